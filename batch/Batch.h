@@ -1,0 +1,123 @@
+#pragma once
+
+// The one model object of the application: the files of the current batch, its phase, its
+// results, its preset and its last save failure, with the commands that move it along.
+// Lives on the main thread. Every assignment to a published property first emits the
+// property's *WillChange signal with the new value (while the getter still returns the old
+// one), then objectWillChange(), then stores the value and emits *Changed. Equal values
+// notify too.
+
+#include "batch/BatchTypes.h"
+#include "batch/ResultPreview.h"
+#include "settings/Quality.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace quillmote {
+
+struct SavedPDF {
+    QUrl url;  // the copy under its final name
+    Sizes sizes;
+    std::shared_ptr<ResultPreview> preview;
+};
+
+class Batch : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The application owns the one batch")
+
+    Q_PROPERTY(PhaseKind phaseKind READ phaseKind NOTIFY phaseChanged)
+    Q_PROPERTY(qint64 index READ index NOTIFY indexChanged)
+    Q_PROPERTY(QList<QUrl> files READ files NOTIFY filesChanged)
+    Q_PROPERTY(int resultCount READ resultCount NOTIFY resultsChanged)
+    Q_PROPERTY(bool canStart READ canStart NOTIFY canStartChanged)
+    Q_PROPERTY(bool hasNextFile READ hasNextFile NOTIFY hasNextFileChanged)
+    Q_PROPERTY(bool hasSaveFailure READ hasSaveFailure NOTIFY saveFailureChanged)
+
+public:
+    using Phase = quillmote::Phase;
+    using Problem = quillmote::Problem;
+    using Sizes = quillmote::Sizes;
+    using SavedPDF = quillmote::SavedPDF;
+    using SaveFailure = quillmote::SaveFailure;
+
+    enum class PhaseKind { Idle, Checking, Compressing, Problem, Finished };
+    Q_ENUM(PhaseKind)
+
+    // Opens the output folder for a new batch and returns its absolute path, or throws.
+    using OpenFolder = std::function<QString()>;
+    // Reveals files in the desktop's file manager.
+    using RevealFiles = std::function<void(const QList<QUrl>&)>;
+
+    // Without a hook the batch opens OutputFolder::open().
+    explicit Batch(OpenFolder openFolder = {}, QObject* parent = nullptr);
+    ~Batch() override;
+
+    const Phase& phase() const { return phase_; }
+    PhaseKind phaseKind() const;
+    const QList<QUrl>& files() const { return files_; }
+    std::int64_t index() const { return index_; }
+    const QList<SavedPDF>& results() const { return results_; }
+    int resultCount() const { return static_cast<int>(results_.size()); }
+    Quality quality() const { return quality_; }
+    const std::optional<SaveFailure>& saveFailure() const { return saveFailure_; }
+    bool hasSaveFailure() const { return saveFailure_.has_value(); }
+    const Quality::Settings& settings() const { return settings_; }
+    const std::optional<QString>& folder() const { return folder_; }
+
+    bool canStart() const;
+    bool hasNextFile() const;
+
+    void start(const QList<QUrl>& files, Quality quality);
+    Q_INVOKABLE void start(const QList<QUrl>& files) { start(files, Quality::current()); }
+    Q_INVOKABLE void stop();
+    Q_INVOKABLE void clear();
+    Q_INVOKABLE void skipFile();
+    void retry(std::optional<Quality> quality = std::nullopt);
+    Q_INVOKABLE void retry() { retry(std::nullopt); }
+    Q_INVOKABLE void retryWithLowSize() { retry(Quality(Quality::lowSize)); }
+    Q_INVOKABLE void replaceFile(const QUrl& file);
+    Q_INVOKABLE void showInFinder();
+    // What the window does when its save-failure alert is dismissed.
+    Q_INVOKABLE void clearSaveFailure();
+
+signals:
+    void objectWillChange();
+    void phaseWillChange(const quillmote::Phase& newPhase);
+    void filesWillChange(const QList<QUrl>& newFiles);
+    void indexWillChange(qint64 newIndex);
+    void resultsWillChange(const QList<quillmote::SavedPDF>& newResults);
+    void qualityWillChange(quillmote::Quality newQuality);
+    void saveFailureWillChange(const std::optional<quillmote::SaveFailure>& newFailure);
+
+    void phaseChanged();
+    void filesChanged();
+    void indexChanged();
+    void resultsChanged();
+    void qualityChanged();
+    void saveFailureChanged();
+    void canStartChanged();
+    void hasNextFileChanged();
+
+private:
+    Phase phase_;
+    QList<QUrl> files_;
+    std::int64_t index_ = 0;
+    QList<SavedPDF> results_;
+    Quality quality_ = Quality::balanced;
+    std::optional<SaveFailure> saveFailure_;
+    Quality::Settings settings_ = Quality(Quality::balanced).settings();
+    std::optional<QString> folder_;
+    OpenFolder openFolder_;
+};
+
+}  // namespace quillmote

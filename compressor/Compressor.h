@@ -1,0 +1,58 @@
+#pragma once
+
+// Turns one source PDF into one compressed PDF whose pages each carry one JPEG.
+
+#include "batch/BatchTypes.h"
+#include "compressor/FileHandle.h"
+#include "settings/Quality.h"
+
+#include <QByteArray>
+#include <QFuture>
+#include <QString>
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <stop_token>
+
+class QObject;
+
+namespace quillmote::Compressor {
+
+using FirstPageJPEG = std::function<void(const QByteArray& jpeg)>;
+using Progress = std::function<void(std::int64_t done, std::int64_t pageCount)>;
+
+// What an asynchronous run ends with: the page count, or the error it was thrown with
+// (a Problem, a FileError, or Cancelled).
+struct Outcome {
+    std::int64_t pageCount = 0;
+    std::exception_ptr error;
+
+    // The page count, or rethrows the run's error.
+    std::int64_t get() const {
+        if (error)
+            std::rethrow_exception(error);
+        return pageCount;
+    }
+};
+
+// Compresses on the calling thread and calls the callbacks on it. Always closes `output`.
+// Throws Problem (notPDF, unreadable, locked, pageTooLarge), FileError (a failed write, or
+// writeUnknown when the output document cannot be set up) or Cancelled.
+std::int64_t compressHere(const QString& source, FileHandle output, const Quality::Settings& settings,
+                          const FirstPageJPEG& firstPageJPEG, const Progress& progress,
+                          std::stop_token stop = {});
+
+// Runs compressHere on the engine's own thread pool. The callbacks run on the thread of
+// `context` (the main thread), queued in order, and all of them before the future finishes;
+// callbacks still queued when `context` is destroyed are dropped. The future never holds an
+// exception of its own: errors travel in Outcome::error.
+QFuture<Outcome> compress(const QString& source, FileHandle output, const Quality::Settings& settings,
+                          FirstPageJPEG firstPageJPEG, Progress progress, std::stop_token stop,
+                          QObject* context);
+
+// Opens a finished copy again and returns its page count; throws Problem::unreadable when it
+// cannot be opened. The batch uses this to verify a copy before keeping it.
+std::int64_t countPages(const QString& path);
+
+}  // namespace quillmote::Compressor
