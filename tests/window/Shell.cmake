@@ -1,0 +1,1 @@
+# Tests of the card, header, title and drop zone.

@@ -1,0 +1,1 @@
+# Tests of the batch status, results list, footer and save-failure alert.

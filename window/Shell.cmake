@@ -1,0 +1,1 @@
+# The card, header, title and drop zone.

@@ -1,0 +1,1 @@
+# The batch status, results list and tiles, footer and save-failure alert.
