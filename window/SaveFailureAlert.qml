@@ -1,0 +1,7 @@
+import QtQuick
+
+// Stand-in until the real view lands; keeps the window's column building.
+Item {
+    required property var batch
+    implicitHeight: 0
+}
