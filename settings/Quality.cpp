@@ -1,0 +1,74 @@
+#include "settings/Quality.h"
+
+#include "settings/Preferences.h"
+
+#include <cmath>
+
+namespace quillmote {
+
+namespace {
+
+// The raw value of a stored number that converts exactly to an integer in the preset range.
+std::optional<long long> exactInteger(double d) {
+    if (!std::isfinite(d) || std::trunc(d) != d || std::fabs(d) > 1e15) {
+        return std::nullopt;
+    }
+    return static_cast<long long>(d);
+}
+
+}  // namespace
+
+std::optional<Quality> Quality::fromRawValue(long long raw) {
+    switch (raw) {
+        case lowSize:
+            return Quality(lowSize);
+        case balanced:
+            return Quality(balanced);
+        case high:
+            return Quality(high);
+        case custom:
+            return Quality(custom);
+        default:
+            return std::nullopt;
+    }
+}
+
+Quality Quality::current() {
+    const auto stored = Preferences::number(Preferences::qualityKey);
+    const auto raw = stored ? exactInteger(*stored) : std::nullopt;
+    const auto quality = raw ? fromRawValue(*raw) : std::nullopt;
+    return quality.value_or(Quality(balanced));
+}
+
+QString Quality::name() const {
+    switch (value) {
+        case lowSize:
+            return QStringLiteral("Low Size");
+        case balanced:
+            return QStringLiteral("Balanced");
+        case high:
+            return QStringLiteral("High Quality");
+        case custom:
+            return QStringLiteral("Custom");
+    }
+    return {};
+}
+
+Quality::Settings Quality::settings() const {
+    switch (value) {
+        case lowSize:
+            return {96, 0.55};
+        case balanced:
+            return {144, 0.75};
+        case high:
+            return {200, 0.88};
+        case custom: {
+            const auto dpi = Preferences::number(Preferences::customDPIKey);
+            const auto jpeg = Preferences::number(Preferences::customJPEGKey);
+            return {dpi.value_or(144), jpeg ? *jpeg / 100 : 0.75};
+        }
+    }
+    return {};
+}
+
+}  // namespace quillmote
