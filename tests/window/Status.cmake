@@ -1,1 +1,11 @@
 # Tests of the batch status, results list, footer and save-failure alert.
+function(quillmote_status_test name source)
+  add_executable(${name} ${source})
+  target_link_libraries(${name} PRIVATE Qt6::Test ${ARGN})
+  quillmote_warnings(${name})
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+quillmote_status_test(window_status_texts tst_status_texts.cpp quillmote_window_texts)
+quillmote_status_test(window_status_choices tst_status_choices.cpp quillmote_window_texts)

@@ -1,0 +1,104 @@
+// Which recovery button a problem offers, and which footer row a phase shows.
+
+#include "window/FooterRow.h"
+#include "window/Recovery.h"
+
+#include <QTest>
+
+using namespace quillmote;
+
+Q_DECLARE_METATYPE(quillmote::Problem)
+Q_DECLARE_METATYPE(quillmote::Phase)
+Q_DECLARE_METATYPE(quillmote::RecoveryButton)
+Q_DECLARE_METATYPE(quillmote::FooterRow)
+
+namespace {
+
+using S = Quality::Settings;
+const S lowSize{96, 0.55};
+const S balanced{144, 0.75};
+const S high{200, 0.88};
+const S custom72at90{72, 0.9};
+
+}  // namespace
+
+class StatusChoices : public QObject {
+    Q_OBJECT
+
+private slots:
+    void recoveryButton_data() {
+        QTest::addColumn<Problem>("problem");
+        QTest::addColumn<S>("used");
+        QTest::addColumn<RecoveryButton>("button");
+        using B = RecoveryButton;
+        for (const auto& [name, settings] :
+             {std::pair{"balanced", balanced}, std::pair{"lowSize", lowSize}}) {
+            QTest::addRow("locked at %s", name) << Problem::locked() << settings << B::replacePDF;
+            QTest::addRow("notPDF at %s", name) << Problem::notPDF() << settings << B::replacePDF;
+            QTest::addRow("unreadable at %s", name) << Problem::unreadable() << settings << B::replacePDF;
+            QTest::addRow("diskFull at %s", name) << Problem::diskFull() << settings << B::retry;
+        }
+        QTest::newRow("pageTooLarge at balanced") << Problem::pageTooLarge() << balanced << B::tryLowSize;
+        QTest::newRow("pageTooLarge at high") << Problem::pageTooLarge() << high << B::tryLowSize;
+        QTest::newRow("pageTooLarge at lowSize") << Problem::pageTooLarge() << lowSize << B::replacePDF;
+        QTest::newRow("pageTooLarge ignores JPEG quality")
+            << Problem::pageTooLarge() << custom72at90 << B::replacePDF;
+        QTest::newRow("pageTooLarge at 97 dpi") << Problem::pageTooLarge() << S{97, 0.1} << B::tryLowSize;
+        const Problem smaller = Problem::originalSmaller({100, 120});
+        QTest::newRow("originalSmaller at balanced") << smaller << balanced << B::tryLowSize;
+        QTest::newRow("originalSmaller counts JPEG quality") << smaller << custom72at90 << B::tryLowSize;
+        QTest::newRow("originalSmaller at lowSize") << smaller << lowSize << B::replacePDF;
+        QTest::newRow("originalSmaller below lowSize") << smaller << S{72, 0.5} << B::replacePDF;
+    }
+    void recoveryButton() {
+        QFETCH(Problem, problem);
+        QFETCH(S, used);
+        QFETCH(RecoveryButton, button);
+        QCOMPARE(quillmote::recoveryButton(problem, used, lowSize), button);
+    }
+
+    void lowSizeIsTheStoredPreset() {
+        QCOMPARE(quillmote::recoveryButton(Problem::pageTooLarge(), Quality(Quality::lowSize).settings()),
+                 RecoveryButton::replacePDF);
+        QVERIFY(lowSizeCanHelp(Problem::pageTooLarge(), balanced));
+    }
+
+    void recoveryTitles() {
+        QCOMPARE(recoveryTitle(RecoveryButton::replacePDF), QString::fromUtf8("Replace PDF\u2026"));
+        QCOMPARE(recoveryTitle(RecoveryButton::retry), QStringLiteral("Retry"));
+        QCOMPARE(recoveryTitle(RecoveryButton::tryLowSize), QStringLiteral("Try Low Size"));
+    }
+
+    void footerRow_data() {
+        QTest::addColumn<Phase>("phase");
+        QTest::addColumn<bool>("hasNextFile");
+        QTest::addColumn<FooterRow>("row");
+        using R = FooterRow;
+        QTest::newRow("checking") << Phase::checking() << true << R::running;
+        QTest::newRow("compressing last file") << Phase::compressing(1, 3) << false << R::running;
+        QTest::newRow("problem, next file")
+            << Phase::problem(Problem::locked()) << true << R::problemWithNext;
+        QTest::newRow("problem, last file") << Phase::problem(Problem::locked()) << false << R::problemLast;
+        QTest::newRow("originalSmaller, next file")
+            << Phase::problem(Problem::originalSmaller({1, 2})) << true << R::problemWithNext;
+        QTest::newRow("diskFull, next file") << Phase::problem(Problem::diskFull()) << true << R::problemLast;
+        QTest::newRow("diskFull, last file")
+            << Phase::problem(Problem::diskFull()) << false << R::problemLast;
+        QTest::newRow("finished") << Phase::finished() << false << R::ended;
+        QTest::newRow("idle") << Phase::idle() << false << R::ended;
+    }
+    void footerRow() {
+        QFETCH(Phase, phase);
+        QFETCH(bool, hasNextFile);
+        QFETCH(FooterRow, row);
+        QCOMPARE(quillmote::footerRow(phase, hasNextFile), row);
+    }
+
+    void endTitleSaysWhetherCopiesStay() {
+        QCOMPARE(endTitle(false), QStringLiteral("Done"));
+        QCOMPARE(endTitle(true), QStringLiteral("Keep Results"));
+    }
+};
+
+QTEST_GUILESS_MAIN(StatusChoices)
+#include "tst_status_choices.moc"

@@ -1,0 +1,135 @@
+// The texts of the batch status, the tiles and the save-failure alert, exactly as shown.
+
+#include "window/ByteCount.h"
+#include "window/ProblemText.h"
+#include "window/SaveFailureText.h"
+#include "window/SizesText.h"
+#include "window/StatusTexts.h"
+
+#include <QTest>
+
+using namespace quillmote;
+
+Q_DECLARE_METATYPE(quillmote::Problem)
+Q_DECLARE_METATYPE(quillmote::Phase)
+
+class StatusTexts : public QObject {
+    Q_OBJECT
+
+private slots:
+    void byteCount_data() {
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero in words") << qint64(0) << "Zero KB";
+        QTest::newRow("one byte") << qint64(1) << "1 byte";
+        QTest::newRow("bytes") << qint64(999) << "999 bytes";
+        QTest::newRow("decimal kilobyte") << qint64(1000) << "1 KB";
+        QTest::newRow("not binary") << qint64(1024) << "1 KB";
+        QTest::newRow("kilobytes whole") << qint64(300'000) << "300 KB";
+        QTest::newRow("kilobytes rounded") << qint64(1'500) << "2 KB";
+        QTest::newRow("rounds up into megabytes") << qint64(999'600) << "1 MB";
+        QTest::newRow("megabytes one decimal") << qint64(1'500'000) << "1.5 MB";
+        QTest::newRow("trailing zero dropped") << qint64(2'000'000) << "2 MB";
+        QTest::newRow("megabytes rounded") << qint64(2'149'999) << "2.1 MB";
+        QTest::newRow("gigabytes two decimals") << qint64(1'234'567'890) << "1.23 GB";
+        QTest::newRow("terabytes") << qint64(5'000'000'000'000) << "5 TB";
+    }
+    void byteCount() {
+        QFETCH(qint64, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(quillmote::byteCount(bytes), text);
+    }
+
+    void sizes() {
+        const Sizes sizes{1'500'000, 300'000};
+        QCOMPARE(summary(sizes), QString::fromUtf8("1.5 MB \u2192 300 KB"));
+        QCOMPARE(spokenDescription(sizes), QStringLiteral("300 KB, original 1.5 MB"));
+        QCOMPARE(summary({0, 0}), QString::fromUtf8("Zero KB \u2192 Zero KB"));
+    }
+
+    void problemTexts_data() {
+        QTest::addColumn<Problem>("problem");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("advice");
+        QTest::addColumn<QString>("spoken");
+        QTest::newRow("originalSmaller")
+            << Problem::originalSmaller({2'000'000, 2'100'000}) << "Original is smaller"
+            << QString::fromUtf8("2 MB \u2192 2.1 MB \u00b7 Copy discarded")
+            << "Copy discarded. 2.1 MB, original 2 MB";
+        QTest::newRow("locked") << Problem::locked() << "Password required"
+                                << "Choose an unlocked copy"
+                                << "Choose an unlocked copy";
+        QTest::newRow("notPDF") << Problem::notPDF() << "Not a PDF"
+                                << "Select a PDF document"
+                                << "Select a PDF document";
+        QTest::newRow("unreadable") << Problem::unreadable() << "Cannot read PDF"
+                                    << "Select a valid copy"
+                                    << "Select a valid copy";
+        QTest::newRow("pageTooLarge") << Problem::pageTooLarge() << "Page too large"
+                                      << "Use a lower resolution or another PDF"
+                                      << "Use a lower resolution or another PDF";
+        QTest::newRow("diskFull") << Problem::diskFull() << "Disk full"
+                                  << "Free up space to continue"
+                                  << "Free up space to continue";
+    }
+    void problemTexts() {
+        QFETCH(Problem, problem);
+        QFETCH(QString, title);
+        QFETCH(QString, advice);
+        QFETCH(QString, spoken);
+        QCOMPARE(quillmote::title(problem), title);
+        QCOMPARE(quillmote::advice(problem), advice);
+        QCOMPARE(spokenAdvice(problem), spoken);
+        QCOMPARE(announcement(problem, QStringLiteral("a.pdf")), title + ", a.pdf. " + spoken);
+    }
+
+    void lockedAnnouncement() {
+        QCOMPARE(announcement(Problem::locked(), QStringLiteral("a.pdf")),
+                 QStringLiteral("Password required, a.pdf. Choose an unlocked copy"));
+    }
+
+    void progress_data() {
+        QTest::addColumn<Phase>("phase");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("pages");
+        QTest::addColumn<double>("fraction");  // negative: indeterminate
+        QTest::newRow("checking") << Phase::checking() << "Checking c.pdf"
+                                  << " " << -1.0;
+        QTest::newRow("first pages") << Phase::compressing(0, 7) << "Compressing c.pdf"
+                                     << "0 / 7 pages" << 0.0;
+        QTest::newRow("part way") << Phase::compressing(4, 10) << "Compressing c.pdf"
+                                  << "4 / 10 pages" << 0.4;
+        QTest::newRow("all pages") << Phase::compressing(10, 10) << "Compressing c.pdf"
+                                   << "10 / 10 pages" << 1.0;
+    }
+    void progress() {
+        QFETCH(Phase, phase);
+        QFETCH(QString, label);
+        QFETCH(QString, pages);
+        QFETCH(double, fraction);
+        QCOMPARE(progressLabel(phase, QStringLiteral("c.pdf")), label);
+        QCOMPARE(pagesText(phase), pages);
+        QCOMPARE(progressFraction(phase).value_or(-1.0), fraction);
+    }
+
+    void fileNumberCountsFromOne() {
+        QCOMPARE(fileNumber(2, 5), QStringLiteral("File 3 of 5"));
+        QCOMPARE(fileNumber(0, 1), QStringLiteral("File 1 of 1"));
+    }
+
+    void currentFileIsTheNameAtIndex() {
+        const QList<QUrl> files{QUrl::fromLocalFile("/in/a.pdf"), QUrl::fromLocalFile("/in/b c.pdf")};
+        QCOMPARE(currentFile(files, 1), QStringLiteral("b c.pdf"));
+        QCOMPARE(currentFile(files, 2), QString());
+    }
+
+    void saveFailure() {
+        QCOMPARE(saveFailureTitle(), QString::fromUtf8("Couldn\u2019t Save PDF"));
+        QCOMPARE(saveFailureMessage({QStringLiteral("report.pdf"), QStringLiteral("Downloads")}),
+                 QString::fromUtf8("\u201creport.pdf\u201d couldn\u2019t be saved to \u201cDownloads\u201d. "
+                                   "Choose another folder in Settings, then try again."));
+    }
+};
+
+QTEST_GUILESS_MAIN(StatusTexts)
+#include "tst_status_texts.moc"

@@ -1,0 +1,24 @@
+#pragma once
+
+// Which row of commands the footer offers for a phase.
+
+#include "batch/BatchTypes.h"
+
+#include <QString>
+
+namespace quillmote {
+
+enum class FooterRow {
+    running,          // preset name, Cancel
+    problemWithNext,  // Cancel, Skip File, recovery
+    problemLast,      // Done or Keep Results, recovery
+    ended,            // Show in Finder, Clear
+};
+
+// A full disk offers no skip: every later file would fail the same way.
+FooterRow footerRow(const Phase& phase, bool hasNextFile);
+
+// The title of the button that ends the batch at a problem with no file to skip to.
+QString endTitle(bool hasResults);
+
+}  // namespace quillmote

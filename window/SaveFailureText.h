@@ -1,0 +1,14 @@
+#pragma once
+
+#include "batch/BatchTypes.h"
+
+#include <QString>
+
+namespace quillmote {
+
+// "Couldn’t Save PDF"
+QString saveFailureTitle();
+// Names the file and the folder, and suggests another folder.
+QString saveFailureMessage(const SaveFailure& failure);
+
+}  // namespace quillmote

@@ -1,0 +1,15 @@
+#include "window/SizesText.h"
+
+#include "window/ByteCount.h"
+
+namespace quillmote {
+
+QString summary(const Sizes& sizes) {
+    return byteCount(sizes.original) + QStringLiteral(" \u2192 ") + byteCount(sizes.copy);
+}
+
+QString spokenDescription(const Sizes& sizes) {
+    return byteCount(sizes.copy) + QStringLiteral(", original ") + byteCount(sizes.original);
+}
+
+}  // namespace quillmote

@@ -1,0 +1,37 @@
+#include "window/StatusTexts.h"
+
+#include <QCoreApplication>
+
+namespace quillmote {
+
+QString currentFile(const QList<QUrl>& files, std::int64_t index) {
+    if (index < 0 || index >= files.size()) {
+        return {};
+    }
+    return files.at(index).fileName();
+}
+
+QString fileNumber(std::int64_t index, std::int64_t count) {
+    return QCoreApplication::translate("BatchStatus", "File %1 of %2").arg(index + 1).arg(count);
+}
+
+QString progressLabel(const Phase& phase, const QString& file) {
+    const QString word = phase.isChecking() ? QStringLiteral("Checking") : QStringLiteral("Compressing");
+    return word + u' ' + file;
+}
+
+QString pagesText(const Phase& phase) {
+    if (const auto* compressing = phase.compressing()) {
+        return QStringLiteral("%1 / %2 pages").arg(compressing->done).arg(compressing->pageCount);
+    }
+    return QStringLiteral(" ");
+}
+
+std::optional<double> progressFraction(const Phase& phase) {
+    if (const auto* compressing = phase.compressing()) {
+        return static_cast<double>(compressing->done) / static_cast<double>(compressing->pageCount);
+    }
+    return std::nullopt;
+}
+
+}  // namespace quillmote

@@ -1,0 +1,32 @@
+#pragma once
+
+// The texts of the progress row.
+
+#include "batch/BatchTypes.h"
+
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+#include <cstdint>
+#include <optional>
+
+namespace quillmote {
+
+// The name of the file at index, or an empty text when index is outside files (only for a
+// moment after skipping the last file).
+QString currentFile(const QList<QUrl>& files, std::int64_t index);
+
+// "File {i} of {n}" for the zero-based index.
+QString fileNumber(std::int64_t index, std::int64_t count);
+
+// "Checking {file}" or "Compressing {file}": the progress bar's accessible name.
+QString progressLabel(const Phase& phase, const QString& file);
+
+// "{d} / {n} pages" while compressing; one space otherwise, so the line keeps its height.
+QString pagesText(const Phase& phase);
+
+// done / pageCount while compressing; none while checking, where the bar is indeterminate.
+std::optional<double> progressFraction(const Phase& phase);
+
+}  // namespace quillmote
