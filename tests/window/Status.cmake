@@ -7,5 +7,8 @@ function(quillmote_status_test name source)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
-quillmote_status_test(window_status_texts tst_status_texts.cpp quillmote_window_texts)
-quillmote_status_test(window_status_choices tst_status_choices.cpp quillmote_window_texts)
+# The window's folder defines the texts once its module exists.
+if(TARGET quillmote_window_texts)
+  quillmote_status_test(window_status_texts tst_status_texts.cpp quillmote_window_texts)
+  quillmote_status_test(window_status_choices tst_status_choices.cpp quillmote_window_texts)
+endif()
