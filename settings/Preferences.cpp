@@ -2,86 +2,49 @@
 
 #include "batch/BatchTypes.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSettings>
+#include <QSaveFile>
 #include <QStandardPaths>
-#include <QVariant>
 
 namespace quillmote::Preferences {
 
 namespace {
 
 // The whole file is one JSON object; anything else counts as damaged and reads as empty.
-std::optional<QJsonObject> parse(const QByteArray& bytes) {
+QJsonObject parse(const QByteArray& bytes) {
     QJsonParseError error{};
     const auto document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) {
-        return std::nullopt;
+        return {};
     }
     return document.object();
 }
 
-// QSettings keeps the QJsonValue itself in its map, so the JSON type survives the round trip.
-bool readJson(QIODevice& device, QSettings::SettingsMap& map) {
-    const auto object = parse(device.readAll());
-    if (!object) {
-        return false;
-    }
-    for (auto it = object->begin(); it != object->end(); ++it) {
-        map.insert(it.key(), QVariant::fromValue(it.value()));
-    }
-    return true;
-}
-
-bool writeJson(QIODevice& device, const QSettings::SettingsMap& map) {
-    QJsonObject object;
-    for (auto it = map.begin(); it != map.end(); ++it) {
-        object.insert(it.key(), QJsonValue::fromVariant(it.value()));
-    }
-    const auto bytes = QJsonDocument(object).toJson(QJsonDocument::Indented);
-    return device.write(bytes) == bytes.size();
-}
-
-QSettings::Format jsonFormat() {
-    static const auto format = QSettings::registerFormat(QStringLiteral("json"), readJson, writeJson);
-    return format;
-}
-
-// QSettings writes through QSaveFile and reports failures only through a sticky status that
-// a damaged file has already set, so a write counts as done only when the file reads back
-// with the new entries.
-bool fileHolds(const QList<Entry>& entries) {
+QJsonObject readStore() {
     QFile file(filePath());
     if (!file.open(QIODevice::ReadOnly)) {
-        return false;
+        return {};
     }
-    const auto object = parse(file.readAll());
-    if (!object) {
-        return false;
-    }
-    for (const auto& [key, v] : entries) {
-        if (!object->contains(key) || object->value(key) != v) {
-            return false;
-        }
-    }
-    return true;
+    return parse(file.readAll());
 }
 
-using Previous = std::pair<QString, std::optional<QVariant>>;
-
-// A failed sync leaves the new values pending in QSettings' shared cache, where later readers
-// in this process would see them and the next successful write would store them. Putting the
-// previous values back keeps the store as it reads on disk.
-void restore(QSettings& settings, const QList<Previous>& previous) {
-    for (const auto& [key, v] : previous) {
-        if (v) {
-            settings.setValue(key, *v);
-        } else {
-            settings.remove(key);
-        }
+void replaceStore(const QJsonObject& store) {
+    const auto path = filePath();
+    if (!QDir().mkpath(QFileInfo(path).path())) {
+        throw FileError::of(FileError::Code::writeUnknown);
+    }
+    // QSaveFile writes a temporary file beside the old one and renames it over it on commit;
+    // without its direct-write fallback a failure anywhere leaves the old file untouched.
+    QSaveFile file(path);
+    const auto bytes = QJsonDocument(store).toJson(QJsonDocument::Indented);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        throw FileError::of(file.error() == QFileDevice::ResourceError ? FileError::Code::outOfSpace
+                                                                       : FileError::Code::writeUnknown);
     }
 }
 
@@ -93,11 +56,12 @@ QString filePath() {
 }
 
 std::optional<QJsonValue> value(const QString& key) {
-    const QSettings settings(filePath(), jsonFormat());
-    if (!settings.contains(key)) {
+    const auto store = readStore();
+    const auto it = store.constFind(key);
+    if (it == store.constEnd()) {
         return std::nullopt;
     }
-    return QJsonValue::fromVariant(settings.value(key));
+    return it.value();
 }
 
 std::optional<double> number(const QString& key) {
@@ -117,18 +81,11 @@ std::optional<QString> string(const QString& key) {
 }
 
 void write(const QList<Entry>& entries) {
-    QSettings settings(filePath(), jsonFormat());
-    QList<Previous> previous;
+    auto store = readStore();
     for (const auto& [key, v] : entries) {
-        previous.append({key, settings.contains(key) ? std::optional(settings.value(key)) : std::nullopt});
-        settings.setValue(key, QVariant::fromValue(v));
+        store.insert(key, v);
     }
-    settings.sync();
-    if (fileHolds(entries)) {
-        return;
-    }
-    restore(settings, previous);
-    throw FileError::of(FileError::Code::writeUnknown);
+    replaceStore(store);
 }
 
 }  // namespace quillmote::Preferences

@@ -1,9 +1,13 @@
 #pragma once
 
-// The per-user preference store: one JSON file in the user's config folder, reached through
-// QSettings with a JSON format of our own so that a stored number stays a number and a
-// string stays a string. Every read goes back to the file (a fresh QSettings syncs from disk),
-// so nothing is cached across calls, and reading never writes.
+// The per-user preference store: one JSON object in $XDG_CONFIG_HOME/Quillmote/preferences.json,
+// so that a stored number stays a number and a string stays a string. Every read parses the
+// file afresh and never writes it.
+//
+// QSettings with a registered JSON format was the first choice, but it keeps the parsed file
+// in a process-wide cache that it reloads only when the file's size or millisecond mtime
+// changed, so a change by another process could go unseen by the next read and be undone
+// by the next write. Reading the small file on every call avoids both.
 
 #include <QJsonValue>
 #include <QList>
@@ -20,7 +24,7 @@ inline const QString customJPEGKey = QStringLiteral("customJPEG");
 inline const QString outputBookmarkKey = QStringLiteral("outputBookmark");
 inline const QString outputNameKey = QStringLiteral("outputName");
 
-// $XDG_CONFIG_HOME/Quillmote/preferences.json, read from the environment on every call.
+// Read from the environment on every call.
 QString filePath();
 
 // The stored value, or none when the key is absent. A damaged or unreadable file holds no keys.
@@ -32,9 +36,9 @@ std::optional<QString> string(const QString& key);
 
 using Entry = std::pair<QString, QJsonValue>;
 
-// Stores the entries together, replacing the file atomically so that a crash mid-write
-// keeps the previous preferences. Throws FileError when the file cannot be written; the
-// store then still reads as it did before the call.
+// Stores the entries together with the other keys as the file holds them now, replacing the
+// file atomically: a crash mid-write keeps the previous preferences. Throws FileError when
+// the file cannot be written, and the file is then unchanged.
 void write(const QList<Entry>& entries);
 inline void write(const QString& key, const QJsonValue& v) {
     write({{key, v}});
