@@ -1,7 +1,104 @@
 import QtQuick
+import QtQuick.Controls
+import QtQuick.Dialogs
+import QtQuick.Layouts
 
-// Stand-in until the real view lands; keeps the window's column building.
-Item {
+// The commands that fit the batch's phase, below the results.
+RowLayout {
+    id: root
+
     required property var batch
-    implicitHeight: 0
+    // What is shown; a test may hand in an object with the same properties instead.
+    property QtObject footer: FooterModel { batch: root.batch }
+    // The window keeps keyboard focus on "Choose PDFs…" after a clear made from here.
+    readonly property alias clearButton: clearButton
+
+    readonly property bool running: footer.row === FooterModel.Running
+    readonly property bool problemWithNext: footer.row === FooterModel.ProblemWithNext
+    readonly property bool problemLast: footer.row === FooterModel.ProblemLast
+    readonly property bool ended: footer.row === FooterModel.Ended
+    readonly property bool problem: problemWithNext || problemLast
+
+    spacing: 8
+
+    function recover() {
+        if (footer.recoveryChoosesFile)
+            replacementDialog.open()
+        else
+            footer.recover()
+    }
+
+    Label {
+        objectName: "presetName"
+        visible: root.running
+        text: root.footer.presetName
+        color: Appearance.secondaryText
+        font.pixelSize: 13
+        elide: Text.ElideRight
+        Layout.fillWidth: true
+    }
+
+    GlassButton {
+        objectName: "cancelButton"
+        visible: root.running || root.problemWithNext
+        text: qsTr("Cancel")
+        onClicked: root.batch.stop()
+    }
+    GlassButton {
+        objectName: "skipButton"
+        visible: root.problemWithNext
+        text: qsTr("Skip File")
+        onClicked: root.batch.skipFile()
+    }
+    GlassButton {
+        objectName: "endButton"
+        visible: root.problemLast
+        text: root.footer.endTitle
+        onClicked: root.batch.stop()
+    }
+    GlassButton {
+        objectName: "showButton"
+        visible: root.ended
+        text: qsTr("Show in Finder")
+        onClicked: root.batch.showInFinder()
+    }
+
+    Item {
+        visible: !root.running
+        Layout.fillWidth: true
+    }
+
+    GlassButton {
+        id: recoveryButton
+        objectName: "recoveryButton"
+        visible: root.problem
+        prominent: true
+        text: root.footer.recoveryTitle
+        onClicked: root.recover()
+    }
+    GlassButton {
+        id: clearButton
+        objectName: "clearButton"
+        visible: root.ended
+        text: qsTr("Clear")
+        onClicked: root.batch.clear()
+    }
+
+    Shortcut {
+        sequence: "Escape"
+        enabled: root.running || root.problemWithNext
+        onActivated: root.batch.stop()
+    }
+    Shortcut {
+        sequences: ["Return", "Enter"]
+        enabled: root.problem
+        onActivated: root.recover()
+    }
+
+    FileDialog {
+        id: replacementDialog
+        fileMode: FileDialog.OpenFile
+        nameFilters: [qsTr("PDF documents (*.pdf)")]
+        onAccepted: root.batch.replaceFile(selectedFile)
+    }
 }

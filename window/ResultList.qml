@@ -1,8 +1,114 @@
 import QtQuick
+import QtQuick.Controls
 
-// Stand-in until the real view lands; keeps the window's column building.
+// The finished copies as tiles. One copy sits alone in the middle; more fill as many columns
+// of at least 150 points as fit. Each new copy is scrolled into view while the user keeps
+// the list at its end.
 Item {
+    id: root
+
     required property var batch
     property var content: null
-    implicitHeight: 0
+    // What is listed; a test may hand in another list model with the same roles.
+    property QtObject results: ResultsModel { batch: root.batch }
+    // Whether each new copy scrolls into view; off once the user scrolls away from the end.
+    property bool followsResults: true
+
+    readonly property alias view: grid
+    readonly property bool single: grid.count === 1
+
+    readonly property int minimumColumnWidth: 150
+    readonly property int rowSpacing: 12
+    readonly property int columnSpacing: 8
+    readonly property int endTolerance: 4
+
+    function isAtEnd() {
+        return grid.contentY + grid.height >= grid.originY + grid.contentHeight + grid.bottomMargin - endTolerance
+    }
+
+    function showLast() {
+        if (followsResults && grid.count > 0)
+            grid.positionViewAtIndex(grid.count - 1, GridView.Contain)
+    }
+
+    // The tallest tile: the icon, two lines of name, the sizes and "Ready", so that every
+    // row is as high as its tallest tile and the tops line up.
+    TextMetrics {
+        id: nameLine
+        font.pixelSize: 13
+        text: "Ag"
+    }
+    TextMetrics {
+        id: summaryLine
+        font.pixelSize: 12
+        text: "Ag"
+    }
+    TextMetrics {
+        id: readyLine
+        font.pixelSize: 11
+        text: "Ag"
+    }
+    readonly property real tileHeight: 2 * 6 + 56 + 3 * 4 + 2 * Math.ceil(nameLine.height * 1.2)
+                                      + Math.ceil(summaryLine.height * 1.2) + Math.ceil(readyLine.height * 1.2)
+
+    GridView {
+        id: grid
+
+        readonly property int columns: root.single ? 1 : Math.max(1, Math.floor((width + root.columnSpacing)
+                                                                                / (root.minimumColumnWidth + root.columnSpacing)))
+        anchors.fill: parent
+        clip: true
+        model: root.results
+        boundsBehavior: Flickable.StopAtBounds
+        cellWidth: width / columns
+        cellHeight: root.tileHeight + root.rowSpacing
+        // A single tile sits in the vertical middle of the visible list.
+        topMargin: root.single ? Math.max(0, (height - cellHeight) / 2) : 0
+
+        delegate: Item {
+            id: cell
+
+            required property int index
+            required property url url
+            required property string fileName
+            required property string summary
+            required property string accessibleName
+            required property var preview
+
+            width: grid.cellWidth
+            height: grid.cellHeight
+
+            SavedPDFTile {
+                anchors.top: parent.top
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.leftMargin: root.single ? 0 : root.columnSpacing / 2
+                anchors.rightMargin: root.single ? 0 : root.columnSpacing / 2
+                height: root.tileHeight
+                url: cell.url
+                fileName: cell.fileName
+                summary: cell.summary
+                accessibleName: cell.accessibleName
+                preview: cell.preview
+            }
+        }
+
+        ScrollBar.vertical: ScrollBar {
+            policy: ScrollBar.AsNeeded
+            onPressedChanged: root.followsResults = !pressed && root.isAtEnd()
+        }
+
+        onMovementStarted: root.followsResults = false
+        onMovementEnded: root.followsResults = root.isAtEnd()
+        property int shownCount: 0
+        Component.onCompleted: shownCount = count
+        onCountChanged: {
+            // A new batch starts from an empty list and follows again.
+            if (count === 0)
+                root.followsResults = true
+            if (count > shownCount)
+                Qt.callLater(root.showLast)
+            shownCount = count
+        }
+    }
 }

@@ -1,8 +1,37 @@
 # The batch status, results list and tiles, footer and save-failure alert.
+
+# Their texts and the choices of footer row and recovery button, kept apart from the views
+# so that tests can check them without a window.
+add_library(quillmote_window_texts STATIC
+  ByteCount.cpp ByteCount.h
+  FooterRow.cpp FooterRow.h
+  ProblemText.cpp ProblemText.h
+  Recovery.cpp Recovery.h
+  SaveFailureText.cpp SaveFailureText.h
+  SizesText.cpp SizesText.h
+  StatusTexts.cpp StatusTexts.h
+)
+target_link_libraries(quillmote_window_texts PUBLIC quillmote_batch_types quillmote_settings Qt6::Core)
+quillmote_warnings(quillmote_window_texts)
+
+target_sources(quillmote_window PRIVATE
+  BatchBinding.cpp BatchBinding.h
+  BatchStatusModel.cpp BatchStatusModel.h
+  FooterModel.cpp FooterModel.h
+  MiddleElision.cpp MiddleElision.h
+  MonospacedDigits.cpp MonospacedDigits.h
+  ProblemAnnouncer.cpp ProblemAnnouncer.h
+  ResultsModel.cpp ResultsModel.h
+  SaveFailureModel.cpp SaveFailureModel.h
+  StatusSymbol.cpp StatusSymbol.h
+)
 qt_target_qml_sources(quillmote_window
   QML_FILES
     BatchStatus.qml
+    FileNameLabel.qml
     ResultList.qml
+    SavedPDFTile.qml
     Footer.qml
     SaveFailureAlert.qml
 )
+target_link_libraries(quillmote_window PRIVATE quillmote_window_texts quillmote_motionplugin)

@@ -1,0 +1,31 @@
+#include "window/BatchStatusModel.h"
+
+#include "window/ProblemText.h"
+#include "window/StatusTexts.h"
+
+namespace quillmote {
+
+void BatchStatusModel::follow(Batch& batch) {
+    connect(&batch, &Batch::phaseChanged, this, &BatchStatusModel::update);
+    connect(&batch, &Batch::filesChanged, this, &BatchStatusModel::update);
+    connect(&batch, &Batch::indexChanged, this, &BatchStatusModel::update);
+}
+
+void BatchStatusModel::refresh() {
+    const Phase phase = batch() ? batch()->phase() : Phase::idle();
+    showsProgress_ = phase.isChecking() || phase.isCompressing();
+    showsProblem_ = phase.isProblem();
+    currentFile_ = batch() ? quillmote::currentFile(batch()->files(), batch()->index()) : QString();
+    fileNumber_ = batch() ? quillmote::fileNumber(batch()->index(), batch()->files().size()) : QString();
+    label_ = progressLabel(phase, currentFile_);
+    const auto fraction = progressFraction(phase);
+    hasFraction_ = fraction.has_value();
+    fraction_ = fraction.value_or(0);
+    pagesText_ = quillmote::pagesText(phase);
+    const Problem* problem = phase.problem();
+    problemTitle_ = problem ? title(*problem) : QString();
+    advice_ = problem ? quillmote::advice(*problem) : QString();
+    spokenAdvice_ = problem ? quillmote::spokenAdvice(*problem) : QString();
+}
+
+}  // namespace quillmote

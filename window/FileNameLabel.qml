@@ -1,0 +1,20 @@
+import QtQuick
+import QtQuick.Controls
+
+// A file's name on one line, cut in the middle when it is too long so that its start and its
+// extension stay; the whole name is its tooltip.
+Label {
+    id: label
+
+    font.pixelSize: 13
+    elide: Text.ElideMiddle
+    maximumLineCount: 1
+    wrapMode: Text.NoWrap
+
+    HoverHandler {
+        id: hover
+    }
+    ToolTip.visible: hover.hovered && text.length > 0
+    ToolTip.text: text
+    ToolTip.delay: 600
+}

@@ -1,0 +1,74 @@
+#include "window/ProblemAnnouncer.h"
+
+#include "window/ProblemText.h"
+#include "window/StatusTexts.h"
+
+#include <QAccessible>
+#include <QAccessibleObject>
+
+#include <mutex>
+
+namespace quillmote {
+
+namespace {
+
+// Marks the one kind of plain object that speaks announcements.
+constexpr auto speakerTag = "quillmoteAnnouncementSpeaker";
+
+// Gives the speaker an accessible face: an alert whose name is the announcement.
+class SpeakerAccessible : public QAccessibleObject {
+public:
+    explicit SpeakerAccessible(QObject* speaker) : QAccessibleObject(speaker) {}
+
+    QAccessibleInterface* parent() const override { return nullptr; }
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text t) const override {
+        return t == QAccessible::Name ? object()->objectName() : QString();
+    }
+    QAccessible::Role role() const override { return QAccessible::AlertMessage; }
+    QAccessible::State state() const override { return {}; }
+};
+
+QAccessibleInterface* speakerFactory(const QString& className, QObject* object) {
+    const bool isSpeaker = className == QLatin1String("QObject") && object->property(speakerTag).toBool();
+    return isSpeaker ? new SpeakerAccessible(object) : nullptr;
+}
+
+}  // namespace
+
+ProblemAnnouncer::ProblemAnnouncer(QObject* parent) : QObject(parent), speaker_(new QObject(this)) {
+    static std::once_flag once;
+    std::call_once(once, [] { QAccessible::installFactory(speakerFactory); });
+    speaker_->setProperty(speakerTag, true);
+}
+
+void ProblemAnnouncer::setBatch(QObject* batch) {
+    auto* typed = qobject_cast<Batch*>(batch);
+    if (typed == batch_) {
+        return;
+    }
+    if (batch_) {
+        disconnect(batch_, nullptr, this, nullptr);
+    }
+    batch_ = typed;
+    if (batch_) {
+        connect(batch_, &Batch::phaseWillChange, this, &ProblemAnnouncer::phaseWillChange);
+    }
+    emit batchChanged();
+}
+
+void ProblemAnnouncer::phaseWillChange(const Phase& newPhase) {
+    if (const Problem* problem = newPhase.problem()) {
+        announce(announcement(*problem, currentFile(batch_->files(), batch_->index())));
+    }
+}
+
+void ProblemAnnouncer::announce(const QString& text) {
+    speaker_->setObjectName(text);
+    QAccessibleEvent event(speaker_, QAccessible::Alert);
+    QAccessible::updateAccessibility(&event);
+}
+
+}  // namespace quillmote

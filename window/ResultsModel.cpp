@@ -1,0 +1,99 @@
+#include "window/ResultsModel.h"
+
+#include "window/SizesText.h"
+
+#include <QQmlEngine>
+
+#include <algorithm>
+
+namespace quillmote {
+
+namespace {
+
+// Whether next only adds copies at the end of shown, the common case while a batch runs.
+bool extends(const QList<SavedPDF>& shown, const QList<SavedPDF>& next) {
+    return next.size() >= shown.size() &&
+           std::equal(shown.begin(), shown.end(), next.begin(),
+                      [](const SavedPDF& a, const SavedPDF& b) { return a.url == b.url; });
+}
+
+}  // namespace
+
+QString tileAccessibleName(const SavedPDF& result) {
+    return result.url.fileName() + QStringLiteral(", ") + spokenDescription(result.sizes) +
+           QStringLiteral(", Ready");
+}
+
+void ResultsModel::setBatch(QObject* batch) {
+    auto* typed = qobject_cast<Batch*>(batch);
+    if (typed == batch_) {
+        return;
+    }
+    if (batch_) {
+        disconnect(batch_, nullptr, this, nullptr);
+    }
+    batch_ = typed;
+    if (batch_) {
+        connect(batch_, &Batch::resultsChanged, this, [this] { show(batch_->results()); });
+    }
+    emit batchChanged();
+    show(batch_ ? batch_->results() : QList<SavedPDF>());
+}
+
+void ResultsModel::show(const QList<SavedPDF>& results) {
+    if (extends(results_, results)) {
+        if (results.size() > results_.size()) {
+            beginInsertRows({}, count(), static_cast<int>(results.size()) - 1);
+            results_ = results;
+            endInsertRows();
+            emit countChanged();
+        }
+        return;
+    }
+    beginResetModel();
+    results_ = results;
+    endResetModel();
+    emit countChanged();
+}
+
+int ResultsModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : count();
+}
+
+QVariant ResultsModel::data(const QModelIndex& index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
+        return {};
+    }
+    const SavedPDF& result = results_.at(index.row());
+    switch (role) {
+        case UrlRole:
+            return result.url;
+        case Qt::DisplayRole:
+        case FileNameRole:
+            return result.url.fileName();
+        case SummaryRole:
+            return summary(result.sizes);
+        case AccessibleNameRole:
+            return tileAccessibleName(result);
+        case PreviewRole: {
+            // The result's shared pointer owns the preview; QML must never collect it.
+            QObject* preview = result.preview.get();
+            if (preview) {
+                QQmlEngine::setObjectOwnership(preview, QQmlEngine::CppOwnership);
+            }
+            return QVariant::fromValue(preview);
+        }
+        default:
+            return {};
+    }
+}
+
+QHash<int, QByteArray> ResultsModel::roleNames() const {
+    return {{UrlRole, "url"},
+            {FileNameRole, "fileName"},
+            {SummaryRole, "summary"},
+            {AccessibleNameRole, "accessibleName"},
+            {PreviewRole, "preview"}};
+}
+
+}  // namespace quillmote

@@ -1,0 +1,46 @@
+#pragma once
+
+// The batch's results as a list model for the results grid, one row per copy.
+
+#include "batch/Batch.h"
+
+#include <QtQml/qqmlregistration.h>
+#include <QAbstractListModel>
+#include <QPointer>
+
+namespace quillmote {
+
+class ResultsModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QObject* batch READ batchObject WRITE setBatch NOTIFY batchChanged)
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+
+public:
+    enum Role { UrlRole = Qt::UserRole + 1, FileNameRole, SummaryRole, AccessibleNameRole, PreviewRole };
+
+    using QAbstractListModel::QAbstractListModel;
+
+    QObject* batchObject() const { return batch_; }
+    void setBatch(QObject* batch);
+    int count() const { return static_cast<int>(results_.size()); }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+signals:
+    void batchChanged();
+    void countChanged();
+
+private:
+    void show(const QList<SavedPDF>& results);
+
+    QPointer<Batch> batch_;
+    QList<SavedPDF> results_;
+};
+
+// "{name}, {spoken sizes}, Ready": what assistive technology reads for a tile.
+QString tileAccessibleName(const SavedPDF& result);
+
+}  // namespace quillmote

@@ -1,0 +1,105 @@
+import QtQuick
+import QtQuick.Controls
+import Quillmote.Motion
+
+// One finished copy: its first page, name and sizes. Dragging the tile hands the copy's
+// file to another application.
+Item {
+    id: tile
+
+    required property url url
+    required property string fileName
+    required property string summary
+    required property string accessibleName
+    required property var preview
+    // The flight landing on this tile, while there is one.
+    property var landing: null
+
+    readonly property alias icon: icon
+
+    implicitHeight: column.implicitHeight + 2 * 6
+
+    Accessible.role: Accessible.ListItem
+    Accessible.name: accessibleName
+    Accessible.description: qsTr("Drag into another app to attach this PDF, or use Show in Finder")
+
+    Column {
+        id: column
+        anchors.fill: parent
+        anchors.margins: 6
+        spacing: 4
+
+        PDFPreviewImage {
+            id: icon
+            size: 56
+            anchors.horizontalCenter: parent.horizontalCenter
+            image: tile.landing ? tile.landing.landedImage
+                                : (tile.preview && tile.preview.hasImage ? tile.preview.image : undefined)
+            opacity: tile.landing && !tile.landing.hasLanded ? 0 : 1
+        }
+
+        Label {
+            id: name
+            objectName: "name"
+            width: parent.width
+            text: MiddleElision.elided(tile.fileName, font, width, 2)
+            font.pixelSize: 13
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+            horizontalAlignment: Text.AlignHCenter
+            Accessible.ignored: true
+        }
+
+        Label {
+            objectName: "summary"
+            width: parent.width
+            text: tile.summary
+            color: Appearance.secondaryText
+            font.pixelSize: 12
+            font.family: MonospacedDigits.family
+            elide: Text.ElideRight
+            horizontalAlignment: Text.AlignHCenter
+            Accessible.ignored: true
+        }
+
+        Row {
+            anchors.horizontalCenter: parent.horizontalCenter
+            spacing: 3
+            Accessible.ignored: true
+
+            StatusSymbol {
+                name: "checkmark"
+                color: Appearance.secondaryText
+                width: 10
+                height: 10
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            Label {
+                text: qsTr("Ready")
+                color: Appearance.secondaryText
+                font.pixelSize: 11
+            }
+        }
+    }
+
+    HoverHandler {
+        id: hover
+    }
+    ToolTip.visible: hover.hovered && !dragHandler.active
+    ToolTip.text: fileName
+    ToolTip.delay: 600
+
+    DragHandler {
+        id: dragHandler
+        target: null
+        onActiveChanged: {
+            if (active)
+                icon.grabToImage(result => tile.Drag.imageSource = result.url)
+        }
+    }
+    Drag.active: dragHandler.active
+    Drag.dragType: Drag.Automatic
+    Drag.supportedActions: Qt.CopyAction
+    Drag.proposedAction: Qt.CopyAction
+    Drag.mimeData: ({ "text/uri-list": tile.url.toString() + "\r\n" })
+}
