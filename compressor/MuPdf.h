@@ -1,0 +1,77 @@
+#pragma once
+
+// Owners for MuPDF objects, and the one way the engine calls into MuPDF.
+//
+// MuPDF reports errors by longjmp out of fz_try blocks. A longjmp must never cross a C++
+// frame with destructors, so every MuPDF call runs inside `attempt`, whose body touches
+// only plain pointers and values, and the failure becomes a C++ exception only after the
+// fz_try block has been left.
+
+#include <mupdf/fitz.h>
+
+#include <memory>
+#include <utility>
+
+namespace quillmote::Compressor::mupdf {
+
+struct ContextDrop {
+    void operator()(fz_context* ctx) const { fz_drop_context(ctx); }
+};
+using Context = std::unique_ptr<fz_context, ContextDrop>;
+
+// A context with the document handlers registered and MuPDF's own error and warning
+// printing silenced (damaged files would otherwise fill the terminal). Throws
+// std::bad_alloc when MuPDF cannot allocate it.
+Context newContext();
+
+// Runs `body`, which calls MuPDF, inside fz_try. Returns false when MuPDF threw.
+template <class Body>
+bool attempt(fz_context* ctx, Body&& body) {
+    bool ok = true;
+    fz_try(ctx) {
+        body();
+    }
+    fz_catch(ctx) {
+        ok = false;
+    }
+    return ok;
+}
+
+// Owns one reference to a MuPDF object of a context.
+template <class T, void (*drop)(fz_context*, T*)>
+class Owner {
+public:
+    Owner() = default;
+    Owner(fz_context* ctx, T* object) : ctx_(ctx), object_(object) {}
+    Owner(Owner&& other) noexcept
+        : ctx_(std::exchange(other.ctx_, nullptr)), object_(std::exchange(other.object_, nullptr)) {}
+    Owner& operator=(Owner&& other) noexcept {
+        if (this != &other) {
+            reset();
+            ctx_ = std::exchange(other.ctx_, nullptr);
+            object_ = std::exchange(other.object_, nullptr);
+        }
+        return *this;
+    }
+    Owner(const Owner&) = delete;
+    Owner& operator=(const Owner&) = delete;
+    ~Owner() { reset(); }
+
+    T* get() const { return object_; }
+    explicit operator bool() const { return object_ != nullptr; }
+
+private:
+    void reset() {
+        if (object_)
+            drop(ctx_, std::exchange(object_, nullptr));
+    }
+
+    fz_context* ctx_ = nullptr;
+    T* object_ = nullptr;
+};
+
+using Document = Owner<fz_document, fz_drop_document>;
+using Page = Owner<fz_page, fz_drop_page>;
+using Pixmap = Owner<fz_pixmap, fz_drop_pixmap>;
+
+}  // namespace quillmote::Compressor::mupdf

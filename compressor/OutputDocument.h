@@ -1,0 +1,48 @@
+#pragma once
+
+#include "compressor/Writer.h"
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <vector>
+
+namespace quillmote::Compressor {
+
+// One encoded page image, as it goes into the output unchanged.
+struct PageImage {
+    QByteArray jpeg;
+    int width = 0;  // pixels
+    int height = 0;
+    int components = 3;  // 3 for RGB, 1 for greyscale
+};
+
+// Streams a PDF whose pages each show one JPEG over their whole media box. Each page goes
+// out through the writer as soon as it is added; only the objects' offsets are kept, so
+// memory does not grow with the document beyond eight bytes per object.
+class OutputDocument {
+public:
+    // Writes the file header.
+    explicit OutputDocument(Writer& writer);
+
+    // Adds a page of width x height points covered by `image`.
+    void addPage(const PageImage& image, double width, double height);
+
+    // Writes the page tree, the cross-reference table and the trailer; later calls do nothing.
+    void finish();
+
+    int pageCount() const { return pageCount_; }
+
+private:
+    void beginObject(int number);
+    void put(const QByteArray& bytes);
+    void put(const void* data, std::size_t size);
+
+    Writer& writer_;
+    std::uint64_t offset_ = 0;
+    std::vector<std::uint64_t> offsets_;  // indexed by object number; 0 is the free entry
+    int pageCount_ = 0;
+    bool finished_ = false;
+};
+
+}  // namespace quillmote::Compressor

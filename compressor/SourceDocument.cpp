@@ -1,0 +1,150 @@
+#include "compressor/SourceDocument.h"
+
+#include "batch/BatchTypes.h"
+#include "compressor/JpegEncoding.h"
+#include "compressor/PixelSize.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeDatabase>
+
+#include <mupdf/pdf.h>
+
+namespace quillmote::Compressor {
+
+namespace {
+
+enum class ContentType { pdf, none, other };
+
+ContentType contentTypeOf(const QString& path) {
+    // A file that is not there has no type; opening it then reports it unreadable.
+    if (!QFileInfo::exists(path))
+        return ContentType::none;
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
+    if (!type.isValid() || type.isDefault())
+        return ContentType::none;
+    return type.inherits(QStringLiteral("application/pdf")) ? ContentType::pdf : ContentType::other;
+}
+
+// Always opened as PDF, whatever the name says: a file without a type is tried as a PDF
+// and nothing else.
+mupdf::Document openPdf(fz_context* ctx, const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    fz_document* doc = nullptr;
+    const bool opened = mupdf::attempt(ctx, [&] {
+        fz_stream* stream = fz_open_file(ctx, name.constData());
+        fz_try(ctx) {
+            doc = fz_open_document_with_stream(ctx, "application/pdf", stream);
+        }
+        fz_always(ctx) {
+            fz_drop_stream(ctx, stream);
+        }
+        fz_catch(ctx) {
+            fz_rethrow(ctx);
+        }
+    });
+    if (!opened || !doc)
+        throw Problem::unreadable();
+    return mupdf::Document(ctx, doc);
+}
+
+int countPages(fz_context* ctx, fz_document* doc) {
+    int count = 0;
+    if (!mupdf::attempt(ctx, [&] { count = fz_count_pages(ctx, doc); }) || count <= 0)
+        throw Problem::unreadable();
+    return count;
+}
+
+// Draws the page into a new white w x h RGB pixmap through `ctm`; none when MuPDF fails.
+fz_pixmap* drawPixmap(fz_context* ctx, fz_page* page, fz_matrix ctm, int w, int h) {
+    fz_pixmap* pixmap = nullptr;
+    fz_device* device = nullptr;
+    fz_var(pixmap);
+    fz_var(device);
+    fz_try(ctx) {
+        pixmap = fz_new_pixmap(ctx, fz_device_rgb(ctx), w, h, nullptr, 0);
+        fz_clear_pixmap_with_value(ctx, pixmap, 255);
+        device = fz_new_draw_device(ctx, fz_identity, pixmap);
+        fz_run_page(ctx, page, device, ctm, nullptr);
+        fz_close_device(ctx, device);
+    }
+    fz_always(ctx) {
+        fz_drop_device(ctx, device);
+    }
+    fz_catch(ctx) {
+        fz_drop_pixmap(ctx, pixmap);
+        return nullptr;
+    }
+    return pixmap;
+}
+
+// MuPDF quietly uses the media box when a page's crop box is empty, but such a page has no
+// visible part at all: its size is zero, which makes it unreadable.
+bool hasEmptyCropBox(fz_context* ctx, fz_page* page) {
+    bool empty = false;
+    const bool read = mupdf::attempt(ctx, [&] {
+        pdf_page* pdfPage = pdf_page_from_fz_page(ctx, page);
+        if (!pdfPage)
+            return;
+        pdf_obj* box = pdf_dict_get_inheritable(ctx, pdfPage->obj, PDF_NAME(CropBox));
+        if (!pdf_is_array(ctx, box))
+            return;
+        const fz_rect rect = pdf_to_rect(ctx, box);
+        empty = rect.x0 == rect.x1 || rect.y0 == rect.y1;
+    });
+    return !read || empty;
+}
+
+}  // namespace
+
+SourceDocument SourceDocument::open(const QString& path) {
+    if (contentTypeOf(path) == ContentType::other)
+        throw Problem::notPDF();
+    mupdf::Context ctx = mupdf::newContext();
+    mupdf::Document doc = openPdf(ctx.get(), path);
+    // MuPDF has already tried the empty password while opening.
+    int needsPassword = 1;
+    if (!mupdf::attempt(ctx.get(), [&] { needsPassword = fz_needs_password(ctx.get(), doc.get()); }))
+        throw Problem::unreadable();
+    if (needsPassword)
+        throw Problem::locked();
+    const int pages = countPages(ctx.get(), doc.get());
+    return SourceDocument(std::move(ctx), std::move(doc), pages);
+}
+
+RenderedPage SourceDocument::render(int index, const Quality::Settings& settings) const {
+    fz_context* ctx = ctx_.get();
+    fz_page* loaded = nullptr;
+    if (!mupdf::attempt(ctx, [&] { loaded = fz_load_page(ctx, doc_.get(), index); }) || !loaded)
+        throw Problem::unreadable();
+    const mupdf::Page page(ctx, loaded);
+
+    // The crop box with the page's rotation applied, in points.
+    fz_rect bounds{};
+    if (hasEmptyCropBox(ctx, page.get()) ||
+        !mupdf::attempt(ctx, [&] { bounds = fz_bound_page(ctx, page.get()); }))
+        throw Problem::unreadable();
+    const double width = static_cast<double>(bounds.x1) - bounds.x0;
+    const double height = static_cast<double>(bounds.y1) - bounds.y0;
+    const PixelSize pixels = pixelSize(width, height, settings.dpi);
+    const int w = static_cast<int>(pixels.width);
+    const int h = static_cast<int>(pixels.height);
+
+    // Each axis gets its own factor so that the rounded-up bitmap is filled edge to edge.
+    const fz_matrix ctm = fz_concat(fz_translate(-bounds.x0, -bounds.y0),
+                                    fz_scale(static_cast<float>(w / width), static_cast<float>(h / height)));
+    const mupdf::Pixmap pixmap(ctx, drawPixmap(ctx, page.get(), ctm, w, h));
+    if (!pixmap)
+        throw Problem::unreadable();
+    return {encodeJpeg(fz_pixmap_samples(ctx, pixmap.get()), w, h, fz_pixmap_stride(ctx, pixmap.get()),
+                       settings.jpegQuality),
+            width, height};
+}
+
+int countPdfPages(const QString& path) {
+    mupdf::Context ctx = mupdf::newContext();
+    const mupdf::Document doc = openPdf(ctx.get(), path);
+    return countPages(ctx.get(), doc.get());
+}
+
+}  // namespace quillmote::Compressor

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "compressor/MuPdf.h"
+#include "compressor/OutputDocument.h"
+#include "settings/Quality.h"
+
+#include <QString>
+
+namespace quillmote::Compressor {
+
+// One source page made ready for the output: its JPEG and its visible size in points.
+struct RenderedPage {
+    PageImage image;
+    double width = 0;
+    double height = 0;
+};
+
+// An opened, readable source PDF with its own MuPDF context. Not shared between threads.
+class SourceDocument {
+public:
+    // Classifies and opens the file. Throws Problem notPDF when its content type is known
+    // and not PDF (without opening it), unreadable when MuPDF cannot open it or it has no
+    // pages, locked when it still needs a password after trying none.
+    static SourceDocument open(const QString& path);
+
+    int pageCount() const { return pageCount_; }
+
+    // Renders page `index` (0-based) upright onto white at the settings' resolution and
+    // encodes it. Throws Problem unreadable or pageTooLarge.
+    RenderedPage render(int index, const Quality::Settings& settings) const;
+
+private:
+    SourceDocument(mupdf::Context ctx, mupdf::Document doc, int pageCount)
+        : ctx_(std::move(ctx)), doc_(std::move(doc)), pageCount_(pageCount) {}
+
+    mupdf::Context ctx_;  // declared first: the document is dropped before its context
+    mupdf::Document doc_;
+    int pageCount_ = 0;
+};
+
+// Opens a PDF only to count its pages; throws Problem unreadable when that fails.
+int countPdfPages(const QString& path);
+
+}  // namespace quillmote::Compressor

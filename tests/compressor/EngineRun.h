@@ -1,0 +1,43 @@
+#pragma once
+
+// Runs the engine synchronously on a fixture and records what it reported.
+
+#include "compressor/Compressor.h"
+#include "tests/fixtures/PdfFixtures.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <exception>
+#include <optional>
+#include <stop_token>
+
+namespace quillmote::testing {
+
+struct EngineRun {
+    std::optional<std::int64_t> pageCount;  // set on success
+    std::exception_ptr error;
+    QStringList events;  // "progress done/count" and "first" in the order they came
+    QByteArray firstPageJPEG;
+
+    std::optional<Problem> problem() const;
+    std::optional<FileError> fileError() const;
+    bool cancelled() const;
+
+    // "pages 3", "problem pageTooLarge", "file error outOfSpace", "cancelled" or "other error".
+    QString outcome() const;
+};
+
+QString nameOf(const Problem& problem);
+QString nameOf(FileError::Code code);
+
+// Compresses `source` into `output` (created here) on this thread. `onFirstPage` runs
+// after the first page's bytes are recorded.
+EngineRun runEngine(const QString& source, const QString& output, Quality::Settings settings = {},
+                    std::stop_source stop = {}, const std::function<void()>& onFirstPage = {});
+
+// The same into an already open handle.
+EngineRun runEngineInto(const QString& source, FileHandle output, Quality::Settings settings = {},
+                        std::stop_source stop = {}, const std::function<void()>& onFirstPage = {});
+
+}  // namespace quillmote::testing

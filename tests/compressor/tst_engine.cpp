@@ -1,0 +1,404 @@
+// The engine end to end on generated fixtures, its output checked by qpdf and poppler.
+
+#include "tests/compressor/EngineRun.h"
+#include "tests/compressor/PdfTools.h"
+#include "tests/fixtures/PdfFixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace quillmote;
+using namespace quillmote::testing;
+using fixtures::Box;
+using fixtures::Page;
+
+Q_DECLARE_METATYPE(quillmote::fixtures::Page)
+Q_DECLARE_METATYPE(quillmote::Problem)
+Q_DECLARE_METATYPE(quillmote::Quality::Settings)
+
+namespace {
+
+constexpr Quality::Settings lowSize{96, 0.55};
+constexpr Quality::Settings balanced{144, 0.75};
+constexpr Quality::Settings high{200, 0.88};
+
+Page letter() {
+    return Page{};
+}
+Page sized(double width, double height) {
+    Page page;
+    page.width = width;
+    page.height = height;
+    return page;
+}
+Page a4() {
+    return sized(595.28, 841.89);
+}
+Page poster() {
+    return sized(2400, 3400);
+}
+Page strip() {
+    return sized(100, 50000);
+}
+Page rotated(int degrees) {
+    Page page;
+    page.rotate = degrees;
+    return page;
+}
+Page cropped(Box box) {
+    Page page;
+    page.cropBox = box;
+    return page;
+}
+Page withTransparentRegion() {
+    Page page;
+    page.transparentRegion = true;
+    return page;
+}
+Page textPage(int i) {
+    Page page;
+    page.colouredMarker = false;
+    page.text = "Page " + QByteArray::number(i) + " of a long text";
+    return page;
+}
+
+enum class Corner { topLeft, topRight, bottomRight, bottomLeft };
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Corner)
+
+class TestEngine : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+
+    QString path(const QString& name) const { return dir.filePath(name); }
+
+    QString fixture(const QString& name, const std::vector<Page>& pages) const {
+        fixtures::writePdf(path(name), pages);
+        return path(name);
+    }
+
+private slots:
+    void geometry_data();
+    void geometry();
+    void orientation_data();
+    void orientation();
+    void transparentPartsAreWhite();
+    void pageProblems_data();
+    void pageProblems();
+    void failingPageLeavesTheFinishedPagesAsADocument();
+    void openingProblems_data();
+    void openingProblems();
+    void encryptedWithEmptyUserPasswordIsCompressed();
+    void callbacksOfOnePage();
+    void callbacksOfManyPages();
+    void firstPageCallbackGetsPageOnesBytes();
+    void cancellationBetweenPages();
+    void cancelledBeforeTheFirstPage();
+    void fullDeviceIsOutOfSpace();
+    void fullFileSystemStopsAfterTheFailingPage();
+    void countPagesOfACopy();
+    void countPagesOfGarbageIsUnreadable();
+};
+
+void TestEngine::geometry_data() {
+    QTest::addColumn<Page>("page");
+    QTest::addColumn<Quality::Settings>("settings");
+    QTest::addColumn<QSize>("pixels");
+    QTest::addColumn<QSizeF>("points");
+
+    QTest::newRow("letter at 96") << letter() << lowSize << QSize(816, 1056) << QSizeF(612, 792);
+    QTest::newRow("letter at 144") << letter() << balanced << QSize(1224, 1584) << QSizeF(612, 792);
+    QTest::newRow("letter at 200") << letter() << high << QSize(1700, 2200) << QSizeF(612, 792);
+    QTest::newRow("A4 rounds both sides up")
+        << a4() << balanced << QSize(1191, 1684) << QSizeF(595.28, 841.89);
+    QTest::newRow("rotate 90 is landscape")
+        << rotated(90) << balanced << QSize(1584, 1224) << QSizeF(792, 612);
+    QTest::newRow("rotate 180 stays portrait")
+        << rotated(180) << balanced << QSize(1224, 1584) << QSizeF(612, 792);
+    QTest::newRow("rotate 270 is landscape")
+        << rotated(270) << balanced << QSize(1584, 1224) << QSizeF(792, 612);
+    QTest::newRow("rotate -90 is landscape")
+        << rotated(-90) << balanced << QSize(1584, 1224) << QSizeF(792, 612);
+    QTest::newRow("crop box away from the origin")
+        << cropped(Box{100, 200, 400, 600}) << balanced << QSize(600, 800) << QSizeF(300, 400);
+    QTest::newRow("poster at 96 fits") << poster() << lowSize << QSize(3200, 4534) << QSizeF(2400, 3400);
+}
+
+void TestEngine::geometry() {
+    QFETCH(Page, page);
+    QFETCH(Quality::Settings, settings);
+    QFETCH(QSize, pixels);
+    QFETCH(QSizeF, points);
+
+    const QString source = fixture("geometry.pdf", {page});
+    const QString output = path("geometry-out.pdf");
+    QFile::remove(output);
+    const EngineRun run = runEngine(source, output, settings);
+    QCOMPARE(run.outcome(), "pages 1");
+
+    QString report;
+    QVERIFY2(qpdfAccepts(output, &report), qPrintable(report));
+    const auto images = listedImages(output);
+    QCOMPARE(images.size(), 1u);
+    QCOMPARE(images[0], (ListedImage{1, pixels.width(), pixels.height(), "jpeg", 3}));
+    const auto sizes = pageSizes(output);
+    QCOMPARE(sizes.size(), 1u);
+    QVERIFY2(
+        qAbs(sizes[0].width() - points.width()) < 0.01 && qAbs(sizes[0].height() - points.height()) < 0.01,
+        qPrintable(QStringLiteral("%1 x %2").arg(sizes[0].width()).arg(sizes[0].height())));
+}
+
+void TestEngine::orientation_data() {
+    QTest::addColumn<Page>("page");
+    QTest::addColumn<Corner>("corner");
+
+    // The marker sits in the stored page's top-left corner; a viewer turns the page
+    // clockwise by its rotation, and so must the engine.
+    QTest::newRow("0") << rotated(0) << Corner::topLeft;
+    QTest::newRow("90") << rotated(90) << Corner::topRight;
+    QTest::newRow("180") << rotated(180) << Corner::bottomRight;
+    QTest::newRow("270") << rotated(270) << Corner::bottomLeft;
+    QTest::newRow("-90") << rotated(-90) << Corner::bottomLeft;
+    QTest::newRow("crop box away from the origin") << cropped(Box{100, 200, 400, 600}) << Corner::topLeft;
+}
+
+void TestEngine::orientation() {
+    QFETCH(Page, page);
+    QFETCH(Corner, corner);
+
+    const QString source = fixture("orientation.pdf", {page});
+    const QString output = path("orientation-out.pdf");
+    QFile::remove(output);
+    QCOMPARE(runEngine(source, output, lowSize).outcome(), "pages 1");
+
+    const Picture picture = decodeJpeg(extractedJpeg(output, 1, dir.path()));
+    QVERIFY(picture.width > 0);
+    // Just inside each corner; the marker covers an eighth of the shorter side.
+    const double nearX = 0.02;
+    const double nearY = 0.02;
+    const bool red[] = {picture.isRed(nearX, nearY), picture.isRed(1 - nearX, nearY),
+                        picture.isRed(1 - nearX, 1 - nearY), picture.isRed(nearX, 1 - nearY)};
+    for (int c = 0; c < 4; ++c)
+        QCOMPARE(red[c], c == static_cast<int>(corner));
+    QVERIFY(picture.isWhite(0.5, 0.5));
+}
+
+void TestEngine::transparentPartsAreWhite() {
+    const QString source = fixture("transparent.pdf", {withTransparentRegion()});
+    const QString output = path("transparent-out.pdf");
+    QCOMPARE(runEngine(source, output, lowSize).outcome(), "pages 1");
+    const Picture picture = decodeJpeg(extractedJpeg(output, 1, dir.path()));
+    QVERIFY(picture.isWhite(0.5, 0.5));
+    QVERIFY(picture.isWhite(0.3, 0.7));
+    QVERIFY(picture.isRed(0.02, 0.02));
+}
+
+void TestEngine::pageProblems_data() {
+    QTest::addColumn<Page>("page");
+    QTest::addColumn<Quality::Settings>("settings");
+    QTest::addColumn<Problem>("problem");
+
+    QTest::newRow("poster at 144 has too many pixels") << poster() << balanced << Problem::pageTooLarge();
+    QTest::newRow("strip at 96 has too long a side") << strip() << lowSize << Problem::pageTooLarge();
+    QTest::newRow("zero-width crop box")
+        << cropped(Box{100, 100, 100, 500}) << lowSize << Problem::unreadable();
+}
+
+void TestEngine::pageProblems() {
+    QFETCH(Page, page);
+    QFETCH(Quality::Settings, settings);
+    QFETCH(Problem, problem);
+
+    const QString source = fixture("problem.pdf", {page});
+    const QString output = path("problem-out.pdf");
+    QFile::remove(output);
+    const EngineRun run = runEngine(source, output, settings);
+    QCOMPARE(run.outcome(), "problem " + nameOf(problem));
+    QCOMPARE(run.events, QStringList{"progress 0/1"});
+}
+
+void TestEngine::failingPageLeavesTheFinishedPagesAsADocument() {
+    const QString source = fixture("third-too-large.pdf", {letter(), a4(), poster(), letter()});
+    const QString output = path("third-too-large-out.pdf");
+    const EngineRun run = runEngine(source, output, balanced);
+    QCOMPARE(run.outcome(), "problem pageTooLarge");
+    QVERIFY(!run.events.contains("progress 3/4"));
+    QString report;
+    QVERIFY2(qpdfAccepts(output, &report), qPrintable(report));
+    QCOMPARE(qpdfPageCount(output), 2);
+}
+
+void TestEngine::openingProblems_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<Problem>("problem");
+
+    const QByteArray png = QByteArray::fromHex("89504e470d0a1a0a0000000d49484452");
+    QTest::newRow("plain text") << "notes.txt" << QByteArray("just some words\n") << Problem::notPDF();
+    QTest::newRow("an image") << "picture.png" << png << Problem::notPDF();
+    QTest::newRow("damaged PDF") << "damaged.pdf" << QByteArray("%PDF-1.4\n1 0 obj <<\n garbage")
+                                 << Problem::unreadable();
+    QTest::newRow("no type, not a PDF")
+        << "mystery" << QByteArray("\x00\x01\x02garbage\x9f", 12).repeated(40) << Problem::unreadable();
+    QTest::newRow("missing file") << "missing.pdf" << QByteArray() << Problem::unreadable();
+    QTest::newRow("zero pages") << "empty.pdf" << QByteArray() << Problem::unreadable();
+    QTest::newRow("needs a user password") << "locked.pdf" << QByteArray() << Problem::locked();
+    QTest::newRow("corpus: password-protected")
+        << QStringLiteral(QUILLMOTE_CORPUS "/libreoffice-writer-password.pdf") << QByteArray()
+        << Problem::locked();
+}
+
+void TestEngine::openingProblems() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(Problem, problem);
+
+    QString source = QDir::isAbsolutePath(name) ? name : path(name);
+    if (name == "empty.pdf")
+        fixtures::writePdf(source, {});
+    else if (name == "locked.pdf")
+        fixtures::writeEncryptedPdf(source, {letter()}, "user", "owner");
+    else if (!bytes.isEmpty())
+        fixtures::writeBytes(source, bytes);
+
+    const QString output = path("opening-out.pdf");
+    QFile::remove(output);
+    FileHandle handle = FileHandle::createExclusive(output);
+    const int fd = handle.fd();
+    const EngineRun run = runEngineInto(source, std::move(handle));
+    QCOMPARE(run.outcome(), "problem " + nameOf(problem));
+    QVERIFY(run.events.isEmpty());
+    QCOMPARE(QFileInfo(output).size(), 0);
+    // The handle was closed: its descriptor no longer names the output file.
+    const QString link = QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(fd));
+    QVERIFY(link != QFileInfo(output).absoluteFilePath());
+}
+
+void TestEngine::encryptedWithEmptyUserPasswordIsCompressed() {
+    const QString source = path("owner-only.pdf");
+    fixtures::writeEncryptedPdf(source, {letter(), rotated(90)}, "", "owner");
+    const QString output = path("owner-only-out.pdf");
+    QCOMPARE(runEngine(source, output, lowSize).outcome(), "pages 2");
+    QVERIFY(qpdfAccepts(output));
+    QCOMPARE(listedImages(output).size(), 2u);
+}
+
+void TestEngine::callbacksOfOnePage() {
+    const QString source = fixture("one.pdf", {letter()});
+    const EngineRun run = runEngine(source, path("one-out.pdf"), lowSize);
+    QCOMPARE(run.outcome(), "pages 1");
+    QCOMPARE(run.events, (QStringList{"progress 0/1", "first", "progress 1/1"}));
+}
+
+void TestEngine::callbacksOfManyPages() {
+    std::vector<Page> pages;
+    for (int i = 1; i <= 40; ++i)
+        pages.push_back(textPage(i));
+    const QString source = fixture("many.pdf", pages);
+    const QString output = path("many-out.pdf");
+    const EngineRun run = runEngine(source, output, lowSize);
+    QCOMPARE(run.outcome(), "pages 40");
+
+    QCOMPARE(run.events.value(0), "progress 0/40");
+    QCOMPARE(run.events.value(1), "first");
+    QCOMPARE(run.events.last(), "progress 40/40");
+    QCOMPARE(run.events.count("first"), 1);
+    int previous = 0;
+    for (const QString& event : run.events.mid(2)) {
+        const int done = event.section(' ', 1).section('/', 0, 0).toInt();
+        QVERIFY2(done > previous, qPrintable(run.events.join(", ")));
+        previous = done;
+    }
+    QVERIFY(qpdfAccepts(output));
+    QCOMPARE(qpdfPageCount(output), 40);
+    QCOMPARE(pageSizes(output).size(), 40u);
+}
+
+void TestEngine::firstPageCallbackGetsPageOnesBytes() {
+    const QString source = fixture("two.pdf", {rotated(90), letter()});
+    const QString output = path("two-out.pdf");
+    const EngineRun run = runEngine(source, output, balanced);
+    QCOMPARE(run.outcome(), "pages 2");
+    QVERIFY(!run.firstPageJPEG.isEmpty());
+    QCOMPARE(extractedJpeg(output, 1, dir.path()), run.firstPageJPEG);
+}
+
+void TestEngine::cancellationBetweenPages() {
+    const QString source = fixture("ten.pdf", fixtures::pages(10));
+    const QString output = path("ten-out.pdf");
+    std::stop_source stop;
+    // Asked while page 1 is being finished: page 1 completes, page 2 never starts.
+    const EngineRun run = runEngine(source, output, lowSize, stop, [&] { stop.request_stop(); });
+    QCOMPARE(run.outcome(), "cancelled");
+    QCOMPARE(run.events.count("first"), 1);
+    QString report;
+    QVERIFY2(qpdfAccepts(output, &report), qPrintable(report));
+    QCOMPARE(qpdfPageCount(output), 1);
+}
+
+void TestEngine::cancelledBeforeTheFirstPage() {
+    const QString source = fixture("ten-early.pdf", fixtures::pages(10));
+    const QString output = path("ten-early-out.pdf");
+    std::stop_source stop;
+    stop.request_stop();
+    const EngineRun run = runEngine(source, output, lowSize, stop);
+    QCOMPARE(run.outcome(), "cancelled");
+    QCOMPARE(run.events, QStringList{"progress 0/10"});
+    QVERIFY(qpdfAccepts(output));
+    QCOMPARE(qpdfPageCount(output), 0);
+}
+
+void TestEngine::fullDeviceIsOutOfSpace() {
+    const QString source = fixture("for-dev-full.pdf", fixtures::pages(3));
+    const EngineRun run = runEngineInto(source, FileHandle::openForWriting("/dev/full"), lowSize);
+    QCOMPARE(run.outcome(), "file error outOfSpace");
+    // The header already failed; the failure surfaces after page 1, before its callbacks.
+    QCOMPARE(run.events, QStringList{"progress 0/3"});
+}
+
+// Run by the compressor_full_disk test inside a private mount namespace whose small tmpfs
+// is named by QUILLMOTE_SMALL_TMPFS.
+void TestEngine::fullFileSystemStopsAfterTheFailingPage() {
+    const QString folder = qEnvironmentVariable("QUILLMOTE_SMALL_TMPFS");
+    if (folder.isEmpty())
+        QSKIP("needs a small file system (run as compressor_full_disk)");
+    std::vector<Page> pages;
+    for (int i = 1; i <= 60; ++i)
+        pages.push_back(textPage(i));
+    const QString source = fixture("fills-the-disk.pdf", pages);
+    const QString output = QDir(folder).filePath("copy.pdf");
+    const EngineRun run = runEngine(source, output, high);
+    QCOMPARE(run.outcome(), "file error outOfSpace");
+    QVERIFY(!run.events.contains("progress 60/60"));
+    // The pages before the failing one fitted and were reported.
+    QVERIFY(run.events.contains("first"));
+}
+
+void TestEngine::countPagesOfACopy() {
+    const QString source = fixture("count.pdf", fixtures::pages(7));
+    const QString output = path("count-out.pdf");
+    QCOMPARE(runEngine(source, output, lowSize).outcome(), "pages 7");
+    QCOMPARE(Compressor::countPages(output), 7);
+}
+
+void TestEngine::countPagesOfGarbageIsUnreadable() {
+    fixtures::writeBytes(path("garbage.pdf"), "not a pdf at all");
+    try {
+        Compressor::countPages(path("garbage.pdf"));
+        QFAIL("counted the pages of garbage");
+    } catch (const Problem& p) {
+        QCOMPARE(p, Problem::unreadable());
+    }
+}
+
+QTEST_GUILESS_MAIN(TestEngine)
+#include "tst_engine.moc"
