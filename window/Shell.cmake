@@ -1,1 +1,33 @@
 # The card, header, title and drop zone.
+
+# The decisions of the shell that need no window: the title, the drop filter and the
+# commands' enabled states, kept apart so that tests can check them directly.
+add_library(quillmote_window_shell STATIC
+  CommandStates.cpp CommandStates.h
+  DropFilter.cpp DropFilter.h
+  WindowTitle.cpp WindowTitle.h
+)
+target_link_libraries(quillmote_window_shell PUBLIC quillmote_batch_types Qt6::Core)
+quillmote_warnings(quillmote_window_shell)
+
+target_sources(quillmote_window PRIVATE
+  Appearance.cpp Appearance.h
+  ContentModel.cpp ContentModel.h
+  FileCommands.cpp FileCommands.h
+)
+qt_target_qml_sources(quillmote_window
+  QML_FILES
+    ContentView.qml
+    CardMenu.qml
+    DropZone.qml
+    GlassButton.qml
+    Header.qml
+    HeaderButton.qml
+    LinkButton.qml
+    PDFChooser.qml
+  RESOURCES
+    GlassQuillmote.svg
+    icons/gearshape.svg
+    icons/xmark.svg
+)
+target_link_libraries(quillmote_window PRIVATE quillmote_window_shell)

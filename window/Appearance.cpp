@@ -1,0 +1,173 @@
+#include "window/Appearance.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QGuiApplication>
+
+namespace quillmote {
+
+namespace {
+
+const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString portalInterface = QStringLiteral("org.freedesktop.portal.Settings");
+const QString appearanceGroup = QStringLiteral("org.freedesktop.appearance");
+const QString colorSchemeKey = QStringLiteral("color-scheme");
+constexpr int portalTimeoutMs = 1000;
+
+QVariant unwrapped(QVariant value) {
+    while (value.metaType() == QMetaType::fromType<QDBusVariant>()) {
+        value = value.value<QDBusVariant>().variant();
+    }
+    if (value.metaType() == QMetaType::fromType<QDBusArgument>()) {
+        QDBusVariant inner;
+        value.value<QDBusArgument>() >> inner;
+        return unwrapped(inner.variant());
+    }
+    return value;
+}
+
+ColorScheme readPortalColorScheme() {
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(portalService, portalPath, portalInterface, QStringLiteral("Read"));
+    call << appearanceGroup << colorSchemeKey;
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, portalTimeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+        return ColorScheme::noPreference;
+    }
+    return colorSchemeFromPortal(reply.arguments().constFirst());
+}
+
+struct Colors {
+    QColor light;
+    QColor dark;
+    QColor pick(bool isDark) const { return isDark ? dark : light; }
+};
+
+const Colors windowBackgroundColors{QColor(0xec, 0xec, 0xec), QColor(0x2c, 0x2c, 0x2e)};
+const Colors textColors{QColor(0x1d, 0x1d, 0x1f), QColor(0xf5, 0xf5, 0xf7)};
+const Colors secondaryTextColors{QColor(0x1d, 0x1d, 0x1f, 0x8c), QColor(0xeb, 0xeb, 0xf5, 0x99)};
+const Colors accentColors{QColor(0x00, 0x7a, 0xff), QColor(0x0a, 0x84, 0xff)};
+const Colors separatorColors{QColor(0x00, 0x00, 0x00, 0x1f), QColor(0xff, 0xff, 0xff, 0x24)};
+const Colors glassFillColors{QColor(0xff, 0xff, 0xff, 0xb3), QColor(0xff, 0xff, 0xff, 0x1c)};
+const Colors glassPressedColors{QColor(0xd8, 0xd8, 0xdc, 0xd9), QColor(0xff, 0xff, 0xff, 0x33)};
+const Colors glassBorderColors{QColor(0x00, 0x00, 0x00, 0x1a), QColor(0xff, 0xff, 0xff, 0x2e)};
+const Colors tealColors{QColor(0x30, 0xb0, 0xc7), QColor(0x40, 0xc8, 0xe0)};
+const Colors mintColors{QColor(0x00, 0xc7, 0xbe), QColor(0x63, 0xe6, 0xe2)};
+
+}  // namespace
+
+ColorScheme colorSchemeFromPortal(const QVariant& value) {
+    const QVariant plain = unwrapped(value);
+    bool ok = false;
+    const uint scheme = plain.toUInt(&ok);
+    if (!ok) {
+        return ColorScheme::noPreference;
+    }
+    switch (scheme) {
+        case 1:
+            return ColorScheme::dark;
+        case 2:
+            return ColorScheme::light;
+        default:
+            return ColorScheme::noPreference;
+    }
+}
+
+bool prefersDark(ColorScheme scheme, const QPalette& platformPalette) {
+    switch (scheme) {
+        case ColorScheme::dark:
+            return true;
+        case ColorScheme::light:
+            return false;
+        case ColorScheme::noPreference:
+            break;
+    }
+    return platformPalette.color(QPalette::Window).lightnessF() < 0.5;
+}
+
+QPalette appearancePalette(bool dark) {
+    const QColor window = windowBackgroundColors.pick(dark);
+    const QColor text = textColors.pick(dark);
+    const QColor base = dark ? QColor(0x1e, 0x1e, 0x1e) : QColor(Qt::white);
+    const QColor button = dark ? QColor(0x3a, 0x3a, 0x3c) : QColor(0xf6, 0xf6, 0xf6);
+    QPalette palette;
+    palette.setColor(QPalette::Window, window);
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::Base, base);
+    palette.setColor(QPalette::AlternateBase, dark ? QColor(0x26, 0x26, 0x28) : QColor(0xf4, 0xf4, 0xf5));
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::PlaceholderText, secondaryTextColors.pick(dark));
+    palette.setColor(QPalette::Button, button);
+    palette.setColor(QPalette::ButtonText, text);
+    palette.setColor(QPalette::BrightText, Qt::white);
+    palette.setColor(QPalette::Highlight, accentColors.pick(dark));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::Link, accentColors.pick(dark));
+    palette.setColor(QPalette::LinkVisited, accentColors.pick(dark));
+    palette.setColor(QPalette::ToolTipBase, dark ? QColor(0x3a, 0x3a, 0x3c) : QColor(0xfb, 0xfb, 0xfb));
+    palette.setColor(QPalette::ToolTipText, text);
+    palette.setColor(QPalette::Light, button.lighter(dark ? 130 : 110));
+    palette.setColor(QPalette::Midlight, button.lighter(dark ? 115 : 105));
+    palette.setColor(QPalette::Mid, button.darker(dark ? 115 : 130));
+    palette.setColor(QPalette::Dark, button.darker(dark ? 150 : 160));
+    palette.setColor(QPalette::Shadow, QColor(0, 0, 0, dark ? 0xcc : 0x66));
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, secondaryTextColors.pick(dark));
+    palette.setColor(QPalette::Disabled, QPalette::Text, secondaryTextColors.pick(dark));
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, secondaryTextColors.pick(dark));
+    return palette;
+}
+
+Appearance::Appearance(QObject* parent) : QObject(parent), platformPalette_(QGuiApplication::palette()) {
+    QDBusConnection::sessionBus().connect(portalService, portalPath, portalInterface,
+                                          QStringLiteral("SettingChanged"), this,
+                                          SLOT(portalSettingChanged(QString, QString, QDBusVariant)));
+    apply(readPortalColorScheme());
+}
+
+QColor Appearance::windowBackground() const {
+    return windowBackgroundColors.pick(dark_);
+}
+QColor Appearance::text() const {
+    return textColors.pick(dark_);
+}
+QColor Appearance::secondaryText() const {
+    return secondaryTextColors.pick(dark_);
+}
+QColor Appearance::accent() const {
+    return accentColors.pick(dark_);
+}
+QColor Appearance::separator() const {
+    return separatorColors.pick(dark_);
+}
+QColor Appearance::glassFill() const {
+    return glassFillColors.pick(dark_);
+}
+QColor Appearance::glassPressedFill() const {
+    return glassPressedColors.pick(dark_);
+}
+QColor Appearance::glassBorder() const {
+    return glassBorderColors.pick(dark_);
+}
+QColor Appearance::teal() const {
+    return tealColors.pick(dark_);
+}
+QColor Appearance::mint() const {
+    return mintColors.pick(dark_);
+}
+
+void Appearance::portalSettingChanged(const QString& group, const QString& key, const QDBusVariant& value) {
+    if (group == appearanceGroup && key == colorSchemeKey) {
+        apply(colorSchemeFromPortal(value.variant()));
+    }
+}
+
+void Appearance::apply(ColorScheme scheme) {
+    dark_ = prefersDark(scheme, platformPalette_);
+    QGuiApplication::setPalette(appearancePalette(dark_));
+    emit changed();
+}
+
+}  // namespace quillmote

@@ -1,0 +1,68 @@
+#pragma once
+
+// Light or dark, as the desktop asks through the freedesktop settings portal; where the portal
+// says nothing, the lightness of the palette the platform gave the application decides.
+// The application palette follows, and the views read their colours from here.
+
+#include <QtQml/qqmlregistration.h>
+#include <QColor>
+#include <QDBusVariant>
+#include <QObject>
+#include <QPalette>
+#include <QVariant>
+
+namespace quillmote {
+
+enum class ColorScheme { noPreference, dark, light };
+
+// The portal's "color-scheme" value (1 dark, 2 light), however deeply it arrives wrapped in
+// D-Bus variants; anything else is no preference.
+ColorScheme colorSchemeFromPortal(const QVariant& value);
+bool prefersDark(ColorScheme scheme, const QPalette& platformPalette);
+QPalette appearancePalette(bool dark);
+
+class Appearance : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(bool dark READ dark NOTIFY changed)
+    Q_PROPERTY(QColor windowBackground READ windowBackground NOTIFY changed)
+    Q_PROPERTY(QColor text READ text NOTIFY changed)
+    Q_PROPERTY(QColor secondaryText READ secondaryText NOTIFY changed)
+    Q_PROPERTY(QColor accent READ accent NOTIFY changed)
+    Q_PROPERTY(QColor separator READ separator NOTIFY changed)
+    Q_PROPERTY(QColor glassFill READ glassFill NOTIFY changed)
+    Q_PROPERTY(QColor glassPressedFill READ glassPressedFill NOTIFY changed)
+    Q_PROPERTY(QColor glassBorder READ glassBorder NOTIFY changed)
+    Q_PROPERTY(QColor teal READ teal NOTIFY changed)
+    Q_PROPERTY(QColor mint READ mint NOTIFY changed)
+
+public:
+    explicit Appearance(QObject* parent = nullptr);
+
+    bool dark() const { return dark_; }
+    QColor windowBackground() const;
+    QColor text() const;
+    QColor secondaryText() const;
+    QColor accent() const;
+    QColor separator() const;
+    QColor glassFill() const;
+    QColor glassPressedFill() const;
+    QColor glassBorder() const;
+    QColor teal() const;
+    QColor mint() const;
+
+signals:
+    void changed();
+
+private slots:
+    void portalSettingChanged(const QString& group, const QString& key, const QDBusVariant& value);
+
+private:
+    void apply(ColorScheme scheme);
+
+    QPalette platformPalette_;
+    bool dark_ = false;
+};
+
+}  // namespace quillmote

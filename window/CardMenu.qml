@@ -1,0 +1,35 @@
+import QtQuick
+import QtQuick.Controls
+
+// The File menu's commands as a context menu of the card, for desktops without a global
+// menu bar.
+Menu {
+    id: menu
+
+    required property var commands
+
+    signal openRequested()
+    signal settingsRequested()
+
+    MenuItem {
+        text: qsTr("Open…")
+        enabled: menu.commands.canOpen
+        onTriggered: menu.openRequested()
+    }
+    MenuSeparator {}
+    MenuItem {
+        text: qsTr("Show in Finder")
+        enabled: menu.commands.canShowInFinder
+        onTriggered: menu.commands.showInFinder()
+    }
+    MenuItem {
+        text: qsTr("Clear")
+        enabled: menu.commands.canClear
+        onTriggered: menu.commands.clear()
+    }
+    MenuSeparator {}
+    MenuItem {
+        text: qsTr("Settings…")
+        onTriggered: menu.settingsRequested()
+    }
+}

@@ -1,0 +1,159 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import QtQuick.Window
+
+// The content of the main window: one rounded card with the header on top and, below it,
+// either the drop zone or the working column of a batch. It observes the application's one
+// batch and offers the File menu's commands as shortcuts and as the card's context menu.
+Item {
+    id: root
+
+    required property var batch
+    readonly property alias content: model
+    readonly property alias commands: fileCommands
+
+    signal settingsRequested()
+
+    // "Open…": the open panel for several PDFs, then a batch with what was chosen.
+    function open() {
+        if (fileCommands.canOpen)
+            chooser.choosePDFs(true, files => fileCommands.open(files))
+    }
+
+    implicitWidth: 440
+    implicitHeight: 404
+
+    ContentModel {
+        id: model
+        batch: root.batch
+    }
+
+    FileCommands {
+        id: fileCommands
+        batch: root.batch
+    }
+
+    PDFChooser {
+        id: chooser
+    }
+
+    Rectangle {
+        id: card
+        anchors.fill: parent
+        radius: 16
+        color: Qt.alpha(Appearance.windowBackground, 0.98)
+        border.width: 1
+        border.color: Appearance.separator
+    }
+
+    TapHandler {
+        acceptedButtons: Qt.RightButton
+        onTapped: eventPoint => cardMenu.popup()
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        Header {
+            Layout.fillWidth: true
+            Layout.preferredHeight: 52
+            title: model.title
+            onCloseRequested: {
+                if (root.Window.window)
+                    root.Window.window.close()
+            }
+            onSettingsRequested: root.settingsRequested()
+        }
+
+        Item {
+            id: mainArea
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            DropZone {
+                id: dropZone
+                objectName: "dropZone"
+                anchors.fill: parent
+                anchors.margins: 16
+                anchors.topMargin: 0
+                visible: model.showsDropZone
+                content: model
+                onChooseRequested: chooser.choosePDFs(true, files => model.choose(files))
+            }
+
+            Loader {
+                id: workingColumn
+                objectName: "workingColumn"
+                anchors.fill: parent
+                anchors.margins: 16
+                anchors.topMargin: 0
+                active: model.showsWorkingColumn
+                enabled: !model.departing
+                Accessible.ignored: model.departing
+                sourceComponent: ColumnLayout {
+                    spacing: 12
+
+                    Loader {
+                        Layout.fillWidth: true
+                        Layout.minimumHeight: 58
+                        Layout.preferredHeight: Math.max(58, item ? item.implicitHeight : 0)
+                        active: model.showsStatus
+                        visible: active
+                        sourceComponent: BatchStatus {
+                            batch: root.batch
+                        }
+                    }
+
+                    ResultList {
+                        Layout.fillWidth: true
+                        Layout.fillHeight: true
+                        batch: root.batch
+                        content: model
+                    }
+
+                    Rectangle {
+                        Layout.fillWidth: true
+                        implicitHeight: 1
+                        color: Appearance.separator
+                    }
+
+                    Footer {
+                        id: footer
+                        Layout.fillWidth: true
+                        batch: root.batch
+                        // The footer tells whether its "Clear" button has keyboard focus.
+                        Binding {
+                            target: model
+                            property: "clearFocused"
+                            value: footer.clearFocused === true
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    SaveFailureAlert {
+        batch: root.batch
+    }
+
+    CardMenu {
+        id: cardMenu
+        commands: fileCommands
+        onOpenRequested: root.open()
+        onSettingsRequested: root.settingsRequested()
+    }
+
+    Shortcut {
+        sequence: StandardKey.Open
+        enabled: fileCommands.canOpen
+        onActivated: root.open()
+    }
+
+    Shortcut {
+        sequence: "Ctrl+,"
+        onActivated: root.settingsRequested()
+    }
+}

@@ -1,0 +1,75 @@
+import QtQuick
+
+// The idle main area: the logo, the invitation to drop PDFs and "Choose PDFs…". Files
+// released anywhere on it start a batch; the whole zone lights up while a drag hovers.
+Item {
+    id: zone
+
+    required property var content
+
+    signal chooseRequested()
+
+    onWidthChanged: content.dropSize = Qt.size(width, height)
+    onHeightChanged: content.dropSize = Qt.size(width, height)
+    onVisibleChanged: {
+        if (visible && content.takeChooseFocus())
+            chooseButton.forceActiveFocus(Qt.TabFocusReason)
+    }
+
+    Rectangle {
+        objectName: "highlight"
+        anchors.fill: parent
+        radius: 12
+        color: zone.content.isDropTarget ? Qt.alpha(Appearance.accent, 0.12) : "transparent"
+    }
+
+    Column {
+        anchors.centerIn: parent
+        anchors.verticalCenterOffset: -26
+        spacing: 8
+
+        Image {
+            anchors.horizontalCenter: parent.horizontalCenter
+            source: "GlassQuillmote.svg"
+            sourceSize: Qt.size(96, 96)
+            Accessible.ignored: true
+        }
+
+        Text {
+            objectName: "invitation"
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: zone.content.isDropTarget ? qsTr("Release to compress") : qsTr("Drop PDFs here")
+            font.pixelSize: 17
+            font.weight: Font.DemiBold
+            color: Appearance.text
+        }
+
+        LinkButton {
+            id: chooseButton
+            objectName: "chooseButton"
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: qsTr("Choose PDFs…")
+            onClicked: zone.chooseRequested()
+        }
+    }
+
+    Shortcut {
+        sequences: ["Return", "Enter"]
+        enabled: zone.visible && zone.enabled
+        onActivated: chooseButton.clicked()
+    }
+
+    DropArea {
+        anchors.fill: parent
+        keys: ["text/uri-list"]
+        onContainsDragChanged: zone.content.isDropTarget = containsDrag
+        // Copy, never move: a file manager would delete the source after a move.
+        onEntered: drag => drag.accept(Qt.CopyAction)
+        onDropped: drop => {
+            if (zone.content.drop(drop.urls, Qt.point(drop.x, drop.y)))
+                drop.accept(Qt.CopyAction)
+            else
+                drop.accepted = false
+        }
+    }
+}

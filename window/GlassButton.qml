@@ -1,0 +1,40 @@
+import QtQuick
+import QtQuick.Templates as T
+
+// A button drawn as a pane of glass: a translucent fill with a hairline rim. The prominent
+// kind is filled with the accent colour, for the one default action of a row.
+T.Button {
+    id: control
+
+    property bool prominent: false
+
+    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                            implicitContentWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
+                             implicitContentHeight + topPadding + bottomPadding)
+    leftPadding: 14
+    rightPadding: 14
+    topPadding: 6
+    bottomPadding: 6
+    font.pixelSize: 13
+    opacity: enabled ? 1 : 0.45
+
+    contentItem: Text {
+        text: control.text
+        font: control.font
+        color: control.prominent ? "white" : Appearance.text
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+    }
+
+    background: Rectangle {
+        implicitWidth: 72
+        implicitHeight: 28
+        radius: height / 2
+        color: control.prominent ? (control.down ? Qt.darker(Appearance.accent, 1.15) : Appearance.accent)
+                                 : (control.down ? Appearance.glassPressedFill : Appearance.glassFill)
+        border.width: 1
+        border.color: control.visualFocus ? Appearance.accent : Appearance.glassBorder
+    }
+}

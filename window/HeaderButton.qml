@@ -1,0 +1,45 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.impl
+import QtQuick.Templates as T
+
+// A circular glass button of the header, showing one symbol; its label is what assistive
+// technology reads and what its tooltip shows.
+T.Button {
+    id: control
+
+    required property url symbol
+
+    implicitWidth: 32
+    implicitHeight: 32
+    padding: 6
+    display: T.AbstractButton.IconOnly
+    focusPolicy: Qt.TabFocus
+    Accessible.name: text
+
+    ToolTip.visible: hovered
+    ToolTip.delay: 600
+    ToolTip.text: text
+
+    contentItem: Item {
+        implicitWidth: 20
+        implicitHeight: 20
+        IconImage {
+            anchors.centerIn: parent
+            width: 20
+            height: 20
+            sourceSize: Qt.size(20, 20)
+            source: control.symbol
+            color: Appearance.text
+            opacity: control.enabled ? 0.85 : 0.4
+        }
+    }
+
+    background: Rectangle {
+        radius: width / 2
+        color: control.down ? Appearance.glassPressedFill
+                            : control.hovered ? Qt.lighter(Appearance.glassFill, 1.08) : Appearance.glassFill
+        border.width: 1
+        border.color: control.visualFocus ? Appearance.accent : Appearance.glassBorder
+    }
+}

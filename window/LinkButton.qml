@@ -1,0 +1,30 @@
+import QtQuick
+import QtQuick.Templates as T
+
+// A button drawn as a text link in the accent colour.
+T.Button {
+    id: control
+
+    implicitWidth: implicitContentWidth + leftPadding + rightPadding
+    implicitHeight: implicitContentHeight + topPadding + bottomPadding
+    padding: 3
+    leftPadding: 6
+    rightPadding: 6
+    font.pixelSize: 13
+
+    contentItem: Text {
+        text: control.text
+        font.pixelSize: control.font.pixelSize
+        font.underline: control.hovered
+        color: control.down ? Qt.darker(Appearance.accent, 1.2) : Appearance.accent
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+    }
+
+    background: Rectangle {
+        radius: 5
+        color: "transparent"
+        border.width: control.visualFocus ? 2 : 0
+        border.color: Qt.alpha(Appearance.accent, 0.5)
+    }
+}
