@@ -8,16 +8,20 @@
 // notify too.
 
 #include "batch/BatchTypes.h"
+#include "batch/Engine.h"
 #include "batch/ResultPreview.h"
 #include "settings/Quality.h"
 
+#include <QtQml/qqmlregistration.h>
+#include <qcoro/qcorotask.h>
+#include <QFuture>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QUrl>
-#include <QtQml/qqmlregistration.h>
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -60,6 +64,8 @@ public:
 
     // Without a hook the batch opens OutputFolder::open().
     explicit Batch(OpenFolder openFolder = {}, QObject* parent = nullptr);
+    // The same with another engine, so that a test can drive the run loop.
+    Batch(OpenFolder openFolder, Engine engine, QObject* parent = nullptr);
     ~Batch() override;
 
     const Phase& phase() const { return phase_; }
@@ -82,13 +88,22 @@ public:
     Q_INVOKABLE void stop();
     Q_INVOKABLE void clear();
     Q_INVOKABLE void skipFile();
-    void retry(std::optional<Quality> quality = std::nullopt);
+    void retry(std::optional<Quality> quality);
     Q_INVOKABLE void retry() { retry(std::nullopt); }
     Q_INVOKABLE void retryWithLowSize() { retry(Quality(Quality::lowSize)); }
     Q_INVOKABLE void replaceFile(const QUrl& file);
     Q_INVOKABLE void showInFinder();
     // What the window does when its save-failure alert is dismissed.
     Q_INVOKABLE void clearSaveFailure();
+
+    // Finishes once the run task started last has wound down, cancelled or not: its
+    // temporary file is gone by then. Ready when no task was ever started.
+    QFuture<void> taskEnded() const;
+
+    // Deletes every temporary file of this application in the folder, ignoring failures.
+    static void removeAbandonedFiles(const QString& folder);
+    // The size in bytes of the file at the path; throws FileError when it cannot be read.
+    static std::int64_t size(const QString& path);
 
 signals:
     void objectWillChange();
@@ -109,6 +124,24 @@ signals:
     void hasNextFileChanged();
 
 private:
+    struct RunTask;
+
+    void run();
+    QCoro::Task<> runLoop(std::shared_ptr<RunTask> task);
+    QCoro::Task<> process(std::shared_ptr<RunTask> task, QUrl url);
+    QString publish(const QString& temporary, const QUrl& source, const QString& folder) const;
+    void fail(std::exception_ptr error);
+    void failToSave();
+
+    void setPhase(Phase phase);
+    void setFiles(QList<QUrl> files);
+    void setIndex(std::int64_t index);
+    void setResults(QList<SavedPDF> results);
+    void setQuality(Quality quality);
+    void setSaveFailure(std::optional<SaveFailure> failure);
+    template <typename T, typename WillChange, typename Changed>
+    void assign(T& field, T value, WillChange willChange, Changed changed);
+
     Phase phase_;
     QList<QUrl> files_;
     std::int64_t index_ = 0;
@@ -117,7 +150,9 @@ private:
     std::optional<SaveFailure> saveFailure_;
     Quality::Settings settings_ = Quality(Quality::balanced).settings();
     std::optional<QString> folder_;
+    std::shared_ptr<RunTask> task_;
     OpenFolder openFolder_;
+    Engine engine_;
 };
 
 }  // namespace quillmote

@@ -65,7 +65,9 @@ struct Phase {
 
     static Phase idle() { return {Idle{}}; }
     static Phase checking() { return {Checking{}}; }
-    static Phase compressing(std::int64_t done, std::int64_t pageCount) { return {Compressing{done, pageCount}}; }
+    static Phase compressing(std::int64_t done, std::int64_t pageCount) {
+        return {Compressing{done, pageCount}};
+    }
     static Phase problem(Problem p) { return {Stopped{p}}; }
     static Phase finished() { return {Finished{}}; }
 
@@ -99,11 +101,15 @@ struct FileError {
 
     static FileError fromErrno(int e) {
         switch (e) {
-        case ENOSPC:
-        case EDQUOT: return {Code::outOfSpace, e};
-        case EEXIST: return {Code::fileExists, e};
-        case ENOENT: return {Code::noSuchFile, e};
-        default: return {Code::other, e};
+            case ENOSPC:
+            case EDQUOT:
+                return {Code::outOfSpace, e};
+            case EEXIST:
+                return {Code::fileExists, e};
+            case ENOENT:
+                return {Code::noSuchFile, e};
+            default:
+                return {Code::other, e};
         }
     }
     static FileError of(Code c) { return {c, 0}; }

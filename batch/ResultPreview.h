@@ -1,10 +1,10 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QByteArray>
 #include <QFuture>
 #include <QImage>
 #include <QObject>
-#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 

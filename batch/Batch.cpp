@@ -1,0 +1,373 @@
+#include "batch/Batch.h"
+
+#include "batch/CopyName.h"
+#include "batch/MoveFile.h"
+#include "batch/RevealFiles.h"
+#include "settings/OutputFolder.h"
+
+#include <qcoro/qcorofuture.h>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPromise>
+#include <QTimer>
+#include <QUuid>
+
+#include <sys/stat.h>
+#include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <coroutine>
+
+namespace quillmote {
+
+namespace {
+
+const QString temporaryPrefix = QStringLiteral(".Quillmote-partial-");
+
+// Resumes the coroutine from the event loop, so that the command that started a run task
+// returns before the task does any work.
+struct NextTurn {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> handle) const {
+        QTimer::singleShot(0, [handle] { handle.resume(); });
+    }
+    void await_resume() const noexcept {}
+};
+
+// Removes the temporary file on every way out of processing a file.
+class TemporaryFile {
+public:
+    explicit TemporaryFile(QString path) : path_(std::move(path)) {}
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    // After a successful move the name is gone and unlink fails; that is expected.
+    ~TemporaryFile() { static_cast<void>(::unlink(QFile::encodeName(path_).constData())); }
+    const QString& path() const { return path_; }
+
+private:
+    QString path_;
+};
+
+QString folderName(const std::optional<QString>& folder) {
+    return folder ? QFileInfo(*folder).fileName() : QString();
+}
+
+}  // namespace
+
+// One run of the loop. It owns its stop source, so a cancelled task still winding down
+// checks its own token and never mistakes a newer task's state for its own.
+struct Batch::RunTask {
+    std::stop_source stop;
+    QPromise<void> ended;
+
+    RunTask() { ended.start(); }
+    bool cancelled() const { return stop.stop_requested(); }
+    // Every state change of the task goes through this, so a cancelled task changes nothing.
+    void ensureCurrent() const {
+        if (cancelled())
+            throw Cancelled{};
+    }
+};
+
+Batch::Batch(OpenFolder openFolder, Engine engine, QObject* parent)
+    : QObject(parent), openFolder_(std::move(openFolder)), engine_(std::move(engine)) {}
+
+Batch::~Batch() {
+    if (task_)
+        task_->stop.request_stop();
+}
+
+Batch::PhaseKind Batch::phaseKind() const {
+    if (phase_.isChecking())
+        return PhaseKind::Checking;
+    if (phase_.isCompressing())
+        return PhaseKind::Compressing;
+    if (phase_.isProblem())
+        return PhaseKind::Problem;
+    if (phase_.isFinished())
+        return PhaseKind::Finished;
+    return PhaseKind::Idle;
+}
+
+bool Batch::canStart() const {
+    return phase_.isIdle() && !saveFailure_;
+}
+
+bool Batch::hasNextFile() const {
+    return index_ + 1 < files_.size();
+}
+
+void Batch::start(const QList<QUrl>& files, Quality quality) {
+    if (!canStart() || files.isEmpty())
+        return;
+    try {
+        folder_ = openFolder_();
+    } catch (...) {
+        setSaveFailure(SaveFailure{files.first().fileName(), OutputFolder::name()});
+        return;
+    }
+    removeAbandonedFiles(*folder_);
+    setFiles(files);
+    setQuality(quality);
+    settings_ = quality.settings();
+    run();
+}
+
+void Batch::stop() {
+    if (task_)
+        task_->stop.request_stop();
+    if (!results_.isEmpty())
+        setPhase(Phase::finished());
+    else
+        clear();
+}
+
+void Batch::clear() {
+    if (task_)
+        task_->stop.request_stop();
+    setFiles({});
+    setResults({});
+    setIndex(0);
+    folder_.reset();
+    setPhase(Phase::idle());
+}
+
+// The three ways on after a problem are ignored in any other phase: a run task is active
+// then, and a second one would work on the same files.
+void Batch::skipFile() {
+    if (!phase_.isProblem())
+        return;
+    setIndex(index_ + 1);
+    run();
+}
+
+void Batch::retry(std::optional<Quality> quality) {
+    if (!phase_.isProblem())
+        return;
+    if (quality) {
+        setQuality(*quality);
+        settings_ = quality->settings();
+    }
+    run();
+}
+
+void Batch::replaceFile(const QUrl& file) {
+    if (!phase_.isProblem())
+        return;
+    QList<QUrl> files = files_;
+    files[index_] = file;
+    setFiles(std::move(files));
+    run();
+}
+
+void Batch::showInFinder() {
+    if (results_.isEmpty())
+        return;
+    QList<QUrl> copies;
+    for (const SavedPDF& result : results_)
+        copies.append(result.url);
+    const QUrl folder =
+        folder_ ? QUrl::fromLocalFile(*folder_) : copies.first().adjusted(QUrl::RemoveFilename);
+    revealFiles(copies, folder, this);
+}
+
+void Batch::clearSaveFailure() {
+    setSaveFailure(std::nullopt);
+}
+
+QFuture<void> Batch::taskEnded() const {
+    return task_ ? task_->ended.future() : QtFuture::makeReadyFuture();
+}
+
+void Batch::run() {
+    setPhase(Phase::checking());
+    task_ = std::make_shared<RunTask>();
+    runLoop(task_);
+}
+
+QCoro::Task<> Batch::runLoop(std::shared_ptr<RunTask> task) {
+    struct EndOnExit {
+        RunTask& task;
+        ~EndOnExit() { task.ended.finish(); }
+    } endOnExit{*task};
+
+    co_await NextTurn{};
+    // A cancelled task leaves everything, `this` included, to whoever cancelled it: the
+    // batch may be gone by now.
+    if (task->cancelled())
+        co_return;
+    std::exception_ptr error;
+    try {
+        while (index_ < files_.size()) {
+            co_await process(task, files_[index_]);
+            task->ensureCurrent();
+            setIndex(index_ + 1);
+        }
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (task->cancelled())
+        co_return;
+    if (error)
+        fail(error);
+    else
+        stop();
+}
+
+QCoro::Task<> Batch::process(std::shared_ptr<RunTask> task, QUrl url) {
+    if (!folder_)
+        throw FileError::of(FileError::Code::noSuchFile);
+    const QString folder = *folder_;
+    task->ensureCurrent();
+    setPhase(Phase::checking());
+
+    std::int64_t originalSize = 0;
+    try {
+        originalSize = size(url.toLocalFile());
+    } catch (const FileError&) {
+        throw Problem::unreadable();
+    }
+
+    const QString temporaryName =
+        temporaryPrefix + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    FileHandle output = FileHandle::createExclusive(QDir(folder).filePath(temporaryName));
+    const TemporaryFile temporary(QDir(folder).filePath(temporaryName));
+    auto preview = std::make_shared<ResultPreview>();
+
+    auto firstPageJPEG = [weak = std::weak_ptr<ResultPreview>(preview)](const QByteArray& jpeg) {
+        if (auto preview = weak.lock())
+            preview->load(jpeg);
+    };
+    auto progress = [this, task](std::int64_t done, std::int64_t pageCount) {
+        if (!task->cancelled())
+            setPhase(Phase::compressing(done, pageCount));
+    };
+    // An engine that drops its run without an outcome ends the file like a cancelled one.
+    const Compressor::Outcome outcome =
+        co_await engine_
+            .compress(url.toLocalFile(), std::move(output), settings_, std::move(firstPageJPEG),
+                      std::move(progress), task->stop.get_token(), this)
+            .onCanceled([] {
+                return Compressor::Outcome{0, std::make_exception_ptr(Cancelled{})};
+            });
+    // Nothing of `this` is touched before this test: a cancelled batch may be gone.
+    task->ensureCurrent();
+    const std::int64_t pageCount = outcome.get();
+
+    std::int64_t verifiedPages = -1;
+    try {
+        verifiedPages = engine_.countPages(temporary.path());
+    } catch (...) {
+        throw FileError::of(FileError::Code::writeUnknown);
+    }
+    if (verifiedPages != pageCount)
+        throw FileError::of(FileError::Code::writeUnknown);
+
+    const std::int64_t copySize = size(temporary.path());
+    const Sizes sizes{originalSize, copySize};
+    if (copySize >= originalSize)
+        throw Problem::originalSmaller(sizes);
+
+    const QString finalPath = publish(temporary.path(), url, folder);
+    QList<SavedPDF> results = results_;
+    results.append(SavedPDF{QUrl::fromLocalFile(finalPath), sizes, preview});
+    setResults(std::move(results));
+}
+
+QString Batch::publish(const QString& temporary, const QUrl& source, const QString& folder) const {
+    const QString stem = CopyName::stem(source.fileName());
+    for (std::int64_t n = 1;; ++n) {
+        const QString candidate = QDir(folder).filePath(CopyName::candidate(stem, n));
+        const QUrl candidateUrl = QUrl::fromLocalFile(candidate);
+        const bool given = std::any_of(results_.cbegin(), results_.cend(),
+                                       [&](const SavedPDF& r) { return r.url == candidateUrl; });
+        if (given)
+            continue;
+        try {
+            moveWithoutReplacing(temporary, candidate);
+            return candidate;
+        } catch (const FileError& error) {
+            if (error.code != FileError::Code::fileExists)
+                throw;
+        }
+    }
+}
+
+void Batch::fail(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const Problem& problem) {
+        setPhase(Phase::problem(problem));
+    } catch (const FileError& fileError) {
+        if (fileError.code == FileError::Code::outOfSpace)
+            setPhase(Phase::problem(Problem::diskFull()));
+        else
+            failToSave();
+    } catch (...) {
+        failToSave();
+    }
+}
+
+void Batch::failToSave() {
+    const QString file = index_ < files_.size() ? files_[index_].fileName() : QString();
+    setSaveFailure(SaveFailure{file, folderName(folder_)});
+    stop();
+}
+
+void Batch::removeAbandonedFiles(const QString& folder) {
+    const QDir dir(folder);
+    const QStringList names = dir.entryList({temporaryPrefix + u'*'},
+                                            QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        // A file that cannot be removed is left for the next batch; nothing depends on it.
+        static_cast<void>(::unlink(QFile::encodeName(dir.filePath(name)).constData()));
+    }
+}
+
+std::int64_t Batch::size(const QString& path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        throw FileError::fromErrno(errno);
+    return static_cast<std::int64_t>(info.st_size);
+}
+
+template <typename T, typename WillChange, typename Changed>
+void Batch::assign(T& field, T value, WillChange willChange, Changed changed) {
+    const bool couldStart = canStart();
+    const bool hadNextFile = hasNextFile();
+    emit(this->*willChange)(value);
+    emit objectWillChange();
+    field = std::move(value);
+    emit(this->*changed)();
+    if (canStart() != couldStart)
+        emit canStartChanged();
+    if (hasNextFile() != hadNextFile)
+        emit hasNextFileChanged();
+}
+
+void Batch::setPhase(Phase phase) {
+    assign(phase_, std::move(phase), &Batch::phaseWillChange, &Batch::phaseChanged);
+}
+
+void Batch::setFiles(QList<QUrl> files) {
+    assign(files_, std::move(files), &Batch::filesWillChange, &Batch::filesChanged);
+}
+
+void Batch::setIndex(std::int64_t index) {
+    assign(index_, index, &Batch::indexWillChange, &Batch::indexChanged);
+}
+
+void Batch::setResults(QList<SavedPDF> results) {
+    assign(results_, std::move(results), &Batch::resultsWillChange, &Batch::resultsChanged);
+}
+
+void Batch::setQuality(Quality quality) {
+    assign(quality_, quality, &Batch::qualityWillChange, &Batch::qualityChanged);
+}
+
+void Batch::setSaveFailure(std::optional<SaveFailure> failure) {
+    assign(saveFailure_, std::move(failure), &Batch::saveFailureWillChange, &Batch::saveFailureChanged);
+}
+
+}  // namespace quillmote

@@ -1,0 +1,35 @@
+#pragma once
+
+// What the batch needs from the compression engine, as values that a test can replace to
+// drive the run loop through every outcome without rendering a page.
+
+#include "compressor/Compressor.h"
+#include "compressor/FileHandle.h"
+#include "settings/Quality.h"
+
+#include <QFuture>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <stop_token>
+
+class QObject;
+
+namespace quillmote {
+
+struct Engine {
+    using Compress = std::function<QFuture<Compressor::Outcome>(
+        const QString& source, FileHandle output, const Quality::Settings& settings,
+        Compressor::FirstPageJPEG firstPageJPEG, Compressor::Progress progress, std::stop_token stop,
+        QObject* context)>;
+    using CountPages = std::function<std::int64_t(const QString& path)>;
+
+    Compress compress;
+    CountPages countPages;
+
+    // Compressor::compress and Compressor::countPages.
+    static Engine standard();
+};
+
+}  // namespace quillmote

@@ -1,0 +1,38 @@
+#include "batch/MoveFile.h"
+
+#include "batch/BatchTypes.h"
+
+#include <QFile>
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cstdio>
+
+namespace quillmote {
+
+namespace {
+
+// For file systems without RENAME_NOREPLACE: link(2) also refuses an existing destination.
+void linkThenUnlink(const QByteArray& from, const QByteArray& to) {
+    if (::link(from.constData(), to.constData()) != 0)
+        throw FileError::fromErrno(errno);
+    // The copy is in place; a source name left behind is removed with the temporary file.
+    static_cast<void>(::unlink(from.constData()));
+}
+
+}  // namespace
+
+void moveWithoutReplacing(const QString& from, const QString& to) {
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray destination = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, destination.constData(), RENAME_NOREPLACE) == 0)
+        return;
+    const int error = errno;
+    if (error == EINVAL || error == ENOSYS)
+        linkThenUnlink(source, destination);
+    else
+        throw FileError::fromErrno(error);
+}
+
+}  // namespace quillmote

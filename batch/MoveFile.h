@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+namespace quillmote {
+
+// Moves a file within one file system without ever replacing a file at the destination.
+// Throws FileError: fileExists when the destination is taken, the errno's code otherwise.
+void moveWithoutReplacing(const QString& from, const QString& to);
+
+}  // namespace quillmote

@@ -1,0 +1,87 @@
+#include "batch/ResultPreview.h"
+
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <turbojpeg.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace quillmote {
+
+namespace {
+
+constexpr int maxSide = 112;
+
+struct TurboJpegDeleter {
+    void operator()(void* handle) const { tjDestroy(handle); }
+};
+using Decompressor = std::unique_ptr<void, TurboJpegDeleter>;
+
+// The smallest of TurboJPEG's scaling factors that still leaves the longer side at least
+// `maxSide` pixels, so that the final smooth scaling works from enough pixels.
+tjscalingfactor scalingFor(int width, int height) {
+    int count = 0;
+    const tjscalingfactor* factors = tjGetScalingFactors(&count);
+    const int longer = std::max(width, height);
+    tjscalingfactor best{1, 1};
+    for (int i = 0; i < count; ++i) {
+        const tjscalingfactor f = factors[i];
+        const int scaled = TJSCALED(longer, f);
+        if (scaled >= maxSide && scaled < TJSCALED(longer, best))
+            best = f;
+    }
+    return best;
+}
+
+std::optional<QImage> decodeThumbnail(const QByteArray& data) {
+    const Decompressor decompressor(tjInitDecompress());
+    if (!decompressor)
+        return std::nullopt;
+    auto* bytes = reinterpret_cast<const unsigned char*>(data.constData());
+    const auto size = static_cast<unsigned long>(data.size());
+    int width = 0;
+    int height = 0;
+    int subsampling = 0;
+    int colourspace = 0;
+    if (tjDecompressHeader3(decompressor.get(), bytes, size, &width, &height, &subsampling, &colourspace) !=
+            0 ||
+        width <= 0 || height <= 0)
+        return std::nullopt;
+
+    const tjscalingfactor factor = scalingFor(width, height);
+    QImage decoded(TJSCALED(width, factor), TJSCALED(height, factor), QImage::Format_RGB888);
+    if (decoded.isNull())
+        return std::nullopt;
+    if (tjDecompress2(decompressor.get(), bytes, size, decoded.bits(), decoded.width(),
+                      static_cast<int>(decoded.bytesPerLine()), decoded.height(), TJPF_RGB, 0) != 0)
+        return std::nullopt;
+    if (decoded.width() <= maxSide && decoded.height() <= maxSide)
+        return decoded;
+    return decoded.scaled(maxSide, maxSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+}  // namespace
+
+ResultPreview::ResultPreview(QObject* parent) : QObject(parent) {}
+
+void ResultPreview::load(const QByteArray& jpeg) {
+    // The decode holds the preview weakly: a preview dropped meanwhile gets nothing.
+    thumbnail(jpeg).then(this, [self = QPointer<ResultPreview>(this)](const std::optional<QImage>& image) {
+        if (self)
+            self->setImage(image.value_or(QImage()));
+    });
+}
+
+QFuture<std::optional<QImage>> ResultPreview::thumbnail(const QByteArray& data) {
+    return QtConcurrent::run(decodeThumbnail, data);
+}
+
+void ResultPreview::setImage(const QImage& image) {
+    emit imageWillChange(image);
+    image_ = image;
+    emit imageChanged();
+}
+
+}  // namespace quillmote

@@ -1,0 +1,70 @@
+#pragma once
+
+// Records the will-change notifications of a batch as short lines, in the order observers
+// receive them, so that a test can compare a whole run with the order it must have.
+
+#include "batch/Batch.h"
+
+#include <QFileInfo>
+#include <QObject>
+#include <QStringList>
+
+inline QString describe(const quillmote::Problem& problem) {
+    using Kind = quillmote::Problem::Kind;
+    switch (problem.kind) {
+        case Kind::originalSmaller:
+            return QStringLiteral("originalSmaller %1 %2")
+                .arg(problem.sizes.original)
+                .arg(problem.sizes.copy);
+        case Kind::locked:
+            return QStringLiteral("locked");
+        case Kind::notPDF:
+            return QStringLiteral("notPDF");
+        case Kind::unreadable:
+            return QStringLiteral("unreadable");
+        case Kind::pageTooLarge:
+            return QStringLiteral("pageTooLarge");
+        case Kind::diskFull:
+            return QStringLiteral("diskFull");
+    }
+    return {};
+}
+
+inline QString describe(const quillmote::Phase& phase) {
+    if (phase.isIdle())
+        return QStringLiteral("idle");
+    if (phase.isChecking())
+        return QStringLiteral("checking");
+    if (const auto* c = phase.compressing())
+        return QStringLiteral("compressing %1/%2").arg(c->done).arg(c->pageCount);
+    if (const auto* p = phase.problem())
+        return QStringLiteral("problem ") + describe(*p);
+    return QStringLiteral("finished");
+}
+
+class BatchLog {
+public:
+    explicit BatchLog(quillmote::Batch& batch) {
+        using quillmote::Batch;
+        auto add = [this](QString line) { lines.append(std::move(line)); };
+        QObject::connect(&batch, &Batch::phaseWillChange,
+                         [add](const quillmote::Phase& p) { add(describe(p)); });
+        QObject::connect(&batch, &Batch::filesWillChange,
+                         [add](const QList<QUrl>& f) { add(QStringLiteral("files %1").arg(f.size())); });
+        QObject::connect(&batch, &Batch::indexWillChange,
+                         [add](qint64 i) { add(QStringLiteral("index %1").arg(i)); });
+        QObject::connect(&batch, &Batch::resultsWillChange, [add](const QList<quillmote::SavedPDF>& r) {
+            add(QStringLiteral("results %1").arg(r.size()));
+        });
+        QObject::connect(&batch, &Batch::qualityWillChange, [add](quillmote::Quality q) {
+            add(QStringLiteral("quality %1").arg(q.rawValue()));
+        });
+        QObject::connect(&batch, &Batch::saveFailureWillChange,
+                         [add](const std::optional<quillmote::SaveFailure>& f) {
+                             add(f ? QStringLiteral("saveFailure %1|%2").arg(f->file, f->folder)
+                                   : QStringLiteral("saveFailure none"));
+                         });
+    }
+
+    QStringList lines;
+};

@@ -1,0 +1,135 @@
+#pragma once
+
+// Stands in for the compression engine so that a test decides how each file ends. Every call
+// follows the next script of the list: it reports its pages on the main thread, one event
+// loop turn apart, and ends with a copy, an error or the cancellation, the way the real
+// engine does. A held call does nothing until the test drives it.
+
+#include "TestJpeg.h"
+#include "batch/Engine.h"
+
+#include <qcoro/qcorotask.h>
+#include <qcoro/qcorotimer.h>
+#include <QFile>
+#include <QPromise>
+#include <QTimer>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <vector>
+
+struct FileScript {
+    enum class End { copy, larger, problem, failedWrite, hold };
+
+    End end = End::copy;
+    std::int64_t pages = 2;
+    quillmote::Problem problem{};          // for End::problem, raised before any page
+    quillmote::FileError fileError{};      // for End::failedWrite, raised after page 1
+    std::function<void()> afterFirstPage;  // runs right after page 1's report
+    std::int64_t pagesInCopy = -1;         // what the copy claims to hold; -1: `pages`
+};
+
+struct EngineCall {
+    QString source;
+    quillmote::Quality::Settings settings;
+    quillmote::FileHandle output;
+    quillmote::Compressor::FirstPageJPEG firstPageJPEG;
+    quillmote::Compressor::Progress progress;
+    std::stop_token stop;
+    QPromise<quillmote::Compressor::Outcome> promise;
+
+    void report(std::int64_t done, std::int64_t pageCount) {
+        if (progress)
+            progress(done, pageCount);
+    }
+    // Writes a copy claiming `pages` pages, `bytes` long in all, and closes the output.
+    void writeCopy(std::int64_t pages, qsizetype bytes) {
+        QByteArray content = "pages:" + QByteArray::number(pages) + "\n";
+        content.append(QByteArray(std::max<qsizetype>(0, bytes - content.size()), 'x'));
+        output.writeAll(content.constData(), static_cast<std::size_t>(content.size()));
+        output.closeQuietly();
+    }
+    void finish(std::int64_t pages) { end({pages, nullptr}); }
+    template <typename Error>
+    void fail(Error error) {
+        end({0, std::make_exception_ptr(error)});
+    }
+    void end(quillmote::Compressor::Outcome outcome) {
+        output.closeQuietly();
+        promise.addResult(outcome);
+        promise.finish();
+    }
+};
+
+class ScriptedEngine {
+public:
+    std::vector<FileScript> scripts;
+    std::vector<std::shared_ptr<EngineCall>> calls;
+    qsizetype copyBytes = 100;     // the size of a copy that is smaller than its source
+    qsizetype largerBytes = 5000;  // the size of a copy that is not
+
+    quillmote::Engine engine() {
+        return quillmote::Engine{
+            [this](const QString& source, quillmote::FileHandle output,
+                   const quillmote::Quality::Settings& settings,
+                   quillmote::Compressor::FirstPageJPEG firstPageJPEG,
+                   quillmote::Compressor::Progress progress, std::stop_token stop, QObject*) {
+                auto call = std::make_shared<EngineCall>();
+                call->source = source;
+                call->settings = settings;
+                call->output = std::move(output);
+                call->firstPageJPEG = std::move(firstPageJPEG);
+                call->progress = std::move(progress);
+                call->stop = stop;
+                call->promise.start();
+                auto future = call->promise.future();
+                const FileScript script =
+                    calls.size() < scripts.size() ? scripts[calls.size()] : FileScript{};
+                calls.push_back(call);
+                if (script.end != FileScript::End::hold)
+                    play(call, script, copyBytes, largerBytes);
+                return future;
+            },
+            [](const QString& path) -> std::int64_t {
+                QFile file(path);
+                if (!file.open(QIODevice::ReadOnly))
+                    throw quillmote::Problem::unreadable();
+                const QByteArray line = file.readLine().trimmed();
+                if (!line.startsWith("pages:"))
+                    throw quillmote::Problem::unreadable();
+                return line.mid(6).toLongLong();
+            }};
+    }
+
+private:
+    static QCoro::Task<> play(std::shared_ptr<EngineCall> call, FileScript script, qsizetype copyBytes,
+                              qsizetype largerBytes) {
+        using namespace std::chrono_literals;
+        co_await QCoro::sleepFor(0ms);
+        if (script.end == FileScript::End::problem) {
+            call->fail(script.problem);
+            co_return;
+        }
+        call->report(0, script.pages);
+        for (std::int64_t page = 1; page <= script.pages; ++page) {
+            co_await QCoro::sleepFor(0ms);
+            if (page == 1 && call->firstPageJPEG)
+                call->firstPageJPEG(testJpeg(60, 80));
+            call->report(page, script.pages);
+            if (page == 1 && script.afterFirstPage)
+                script.afterFirstPage();
+            if (page == 1 && script.end == FileScript::End::failedWrite) {
+                call->fail(script.fileError);
+                co_return;
+            }
+            if (page < script.pages && call->stop.stop_requested()) {
+                call->fail(quillmote::Cancelled{});
+                co_return;
+            }
+        }
+        const std::int64_t claimed = script.pagesInCopy >= 0 ? script.pagesInCopy : script.pages;
+        call->writeCopy(claimed, script.end == FileScript::End::larger ? largerBytes : copyBytes);
+        call->finish(script.pages);
+    }
+};

@@ -1,0 +1,525 @@
+// The batch's commands and state machine, with an engine the test scripts: what observers
+// see, in order, for whole runs and for each way out of a problem.
+
+#include "BatchLog.h"
+#include "ScriptedEngine.h"
+#include "TestHome.h"
+#include "batch/Batch.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+using namespace quillmote;
+
+Q_DECLARE_METATYPE(std::vector<FileScript>)
+
+namespace {
+
+FileScript copy(std::int64_t pages = 2) {
+    return FileScript{FileScript::End::copy, pages, {}, {}, {}, -1};
+}
+FileScript problem(Problem p) {
+    return FileScript{FileScript::End::problem, 2, p, {}, {}, -1};
+}
+FileScript larger() {
+    return FileScript{FileScript::End::larger, 2, {}, {}, {}, -1};
+}
+FileScript failedWrite(FileError e) {
+    return FileScript{FileScript::End::failedWrite, 2, {}, e, {}, -1};
+}
+FileScript wrongPageCount() {
+    return FileScript{FileScript::End::copy, 2, {}, {}, {}, 1};
+}
+
+// What observers see for one file that gives a copy of `pages` pages.
+QStringList fileCopied(std::int64_t pages, int resultsAfter) {
+    QStringList lines{QStringLiteral("checking")};
+    for (std::int64_t done = 0; done <= pages; ++done)
+        lines << QStringLiteral("compressing %1/%2").arg(done).arg(pages);
+    lines << QStringLiteral("results %1").arg(resultsAfter) << QStringLiteral("index %1").arg(resultsAfter);
+    return lines;
+}
+
+QStringList started(int files, int quality = Quality::balanced) {
+    return {QStringLiteral("files %1").arg(files), QStringLiteral("quality %1").arg(quality), "checking"};
+}
+
+const QStringList cleared{"files 0", "results 0", "index 0", "idle"};
+
+QStringList temporaryFiles(const QString& folder) {
+    return QDir(folder).entryList({".Quillmote-partial-*"}, QDir::AllEntries | QDir::Hidden | QDir::System);
+}
+
+}  // namespace
+
+class BatchStates : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestHome> home;
+    QString in;
+    QString out;
+    ScriptedEngine engine;
+    std::unique_ptr<Batch> batch;
+    int folderOpened = 0;
+    bool folderFails = false;
+
+    QUrl source(const QString& name, const QString& folder = {}, qsizetype bytes = 1000) {
+        const QString dir = folder.isEmpty() ? in : home->folder(folder);
+        QFile file(QDir(dir).filePath(name));
+        if (!file.open(QIODevice::WriteOnly))
+            qFatal("cannot write a source file");
+        file.write(QByteArray(bytes, 's'));
+        return QUrl::fromLocalFile(file.fileName());
+    }
+    QList<QUrl> sources(int count) {
+        QList<QUrl> urls;
+        for (int i = 0; i < count; ++i)
+            urls << source(QString(QChar(u'a' + i)) + ".pdf");
+        return urls;
+    }
+    void settle() { QTRY_VERIFY(batch->taskEnded().isFinished()); }
+    void apply(const QString& command) {
+        if (command == "skip")
+            batch->skipFile();
+        else if (command == "retry")
+            batch->retry();
+        else if (command == "retryLow")
+            batch->retryWithLowSize();
+        else if (command == "replace")
+            batch->replaceFile(source("replacement.pdf"));
+        else if (command == "stop")
+            batch->stop();
+        else if (command == "clear")
+            batch->clear();
+        else
+            QFAIL("unknown command");
+    }
+
+private slots:
+    void init() {
+        home = std::make_unique<TestHome>();
+        in = home->folder("in");
+        out = home->folder("out");
+        engine = ScriptedEngine{};
+        folderOpened = 0;
+        folderFails = false;
+        batch = std::make_unique<Batch>(
+            [this] {
+                ++folderOpened;
+                if (folderFails)
+                    throw FileError::of(FileError::Code::noSuchFile);
+                return out;
+            },
+            engine.engine());
+    }
+    void cleanup() {
+        batch.reset();
+        home.reset();
+    }
+
+    void runs_data() {
+        QTest::addColumn<int>("fileCount");
+        QTest::addColumn<std::vector<FileScript>>("scripts");
+        QTest::addColumn<QString>("duringFirstPage");  // a command given while page 2 renders
+        QTest::addColumn<int>("duringFile");
+        QTest::addColumn<QStringList>("afterProblems");  // one command each time a problem stops the run
+        QTest::addColumn<QStringList>("expected");
+
+        QTest::newRow("three files") << 3 << std::vector{copy(), copy(3), copy(1)} << QString() << 0
+                                     << QStringList()
+                                     << started(3) + fileCopied(2, 1) + fileCopied(3, 2) + fileCopied(1, 3) +
+                                            QStringList{"finished"};
+        QTest::newRow("problem on the second file")
+            << 3 << std::vector{copy(), problem(Problem::notPDF())} << QString() << 0 << QStringList()
+            << started(3) + fileCopied(2, 1) + QStringList{"checking", "problem notPDF"};
+        QTest::newRow("stop during a page of the first file")
+            << 2 << std::vector{copy(3)} << "stop" << 0 << QStringList()
+            << started(2) + QStringList{"checking", "compressing 0/3", "compressing 1/3"} + cleared;
+        QTest::newRow("stop during a page after a copy")
+            << 2 << std::vector{copy(), copy(3)} << "stop" << 1 << QStringList()
+            << started(2) + fileCopied(2, 1) +
+                   QStringList{"checking", "compressing 0/3", "compressing 1/3", "finished"};
+        QTest::newRow("clear during a page")
+            << 1 << std::vector{copy(3)} << "clear" << 0 << QStringList()
+            << started(1) + QStringList{"checking", "compressing 0/3", "compressing 1/3"} + cleared;
+        QTest::newRow("skip on the last file")
+            << 2 << std::vector{copy(), problem(Problem::unreadable())} << QString() << 0
+            << QStringList{"skip"}
+            << started(2) + fileCopied(2, 1) +
+                   QStringList{"checking", "problem unreadable", "index 2", "checking", "finished"};
+        QTest::newRow("skip on the last file without copies")
+            << 1 << std::vector{problem(Problem::unreadable())} << QString() << 0 << QStringList{"skip"}
+            << started(1) + QStringList{"checking", "problem unreadable", "index 1", "checking"} + cleared;
+        QTest::newRow("skip to the next file")
+            << 2 << std::vector{problem(Problem::locked()), copy()} << QString() << 0 << QStringList{"skip"}
+            << started(2) + QStringList{"checking",  "problem locked",  "index 1",         "checking",
+                                        "checking",  "compressing 0/2", "compressing 1/2", "compressing 2/2",
+                                        "results 1", "index 2",         "finished"};
+        QTest::newRow("retry with low size")
+            << 1 << std::vector{problem(Problem::pageTooLarge()), copy()} << QString() << 0
+            << QStringList{"retryLow"}
+            << started(1) + QStringList{"checking", "problem pageTooLarge", "quality 0", "checking"} +
+                   fileCopied(2, 1) + QStringList{"finished"};
+        QTest::newRow("retry as it was")
+            << 1 << std::vector{problem(Problem::diskFull()), copy()} << QString() << 0
+            << QStringList{"retry"}
+            << started(1) + QStringList{"checking", "problem diskFull", "checking"} + fileCopied(2, 1) +
+                   QStringList{"finished"};
+        QTest::newRow("replacement") << 2 << std::vector{problem(Problem::locked()), copy(), copy()}
+                                     << QString() << 0 << QStringList{"replace"}
+                                     << started(2) +
+                                            QStringList{"checking", "problem locked", "files 2", "checking"} +
+                                            fileCopied(2, 1) + fileCopied(2, 2) + QStringList{"finished"};
+        QTest::newRow("stop after a problem keeps the copies")
+            << 2 << std::vector{copy(), problem(Problem::notPDF())} << QString() << 0 << QStringList{"stop"}
+            << started(2) + fileCopied(2, 1) + QStringList{"checking", "problem notPDF", "finished"};
+        QTest::newRow("stop after a problem without copies")
+            << 1 << std::vector{problem(Problem::notPDF())} << QString() << 0 << QStringList{"stop"}
+            << started(1) + QStringList{"checking", "problem notPDF"} + cleared;
+        QTest::newRow("copy not smaller")
+            << 1 << std::vector{larger()} << QString() << 0 << QStringList()
+            << started(1) + QStringList{"checking", "compressing 0/2", "compressing 1/2", "compressing 2/2",
+                                        "problem originalSmaller 1000 5000"};
+        QTest::newRow("disk full while writing")
+            << 1 << std::vector{failedWrite(FileError::fromErrno(ENOSPC))} << QString() << 0 << QStringList()
+            << started(1) + QStringList{"checking", "compressing 0/2", "compressing 1/2", "problem diskFull"};
+        QTest::newRow("quota exceeded while writing")
+            << 1 << std::vector{failedWrite(FileError::fromErrno(EDQUOT))} << QString() << 0 << QStringList()
+            << started(1) + QStringList{"checking", "compressing 0/2", "compressing 1/2", "problem diskFull"};
+        QTest::newRow("save failure on the third of five")
+            << 5 << std::vector{copy(), copy(), failedWrite(FileError::fromErrno(EIO))} << QString() << 0
+            << QStringList()
+            << started(5) + fileCopied(2, 1) + fileCopied(2, 2) +
+                   QStringList{"checking", "compressing 0/2", "compressing 1/2", "saveFailure c.pdf|out",
+                               "finished"};
+        QTest::newRow("save failure on the first file")
+            << 2 << std::vector{failedWrite(FileError::of(FileError::Code::writeUnknown))} << QString() << 0
+            << QStringList()
+            << started(2) +
+                   QStringList{"checking", "compressing 0/2", "compressing 1/2", "saveFailure a.pdf|out"} +
+                   cleared;
+        QTest::newRow("copy with another page count")
+            << 1 << std::vector{wrongPageCount()} << QString() << 0 << QStringList()
+            << started(1) +
+                   QStringList{"checking", "compressing 0/2", "compressing 1/2", "compressing 2/2",
+                               "saveFailure a.pdf|out"} +
+                   cleared;
+    }
+    void runs() {
+        QFETCH(int, fileCount);
+        QFETCH(std::vector<FileScript>, scripts);
+        QFETCH(QString, duringFirstPage);
+        QFETCH(int, duringFile);
+        QFETCH(QStringList, afterProblems);
+        QFETCH(QStringList, expected);
+
+        if (!duringFirstPage.isEmpty())
+            scripts[duringFile].afterFirstPage = [this, duringFirstPage] { apply(duringFirstPage); };
+        engine.scripts = scripts;
+        BatchLog log(*batch);
+        batch->start(sources(fileCount), Quality::balanced);
+        settle();
+        for (const QString& command : afterProblems) {
+            QVERIFY(batch->phase().isProblem());
+            apply(command);
+            settle();
+        }
+        // A cancelled call of the engine may still be winding down; its late reports must change nothing.
+        for (const auto& call : engine.calls)
+            QTRY_VERIFY(call->promise.future().isFinished());
+        QCoreApplication::processEvents();
+
+        QCOMPARE(log.lines, expected);
+        QCOMPARE(temporaryFiles(out), QStringList());
+        QCOMPARE(batch->resultCount(), static_cast<int>(QDir(out).entryList(QDir::Files).size()));
+    }
+
+    // A retry with Low Size works with its settings; the other commands keep the batch's.
+    void retrySettings_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("quality");
+        QTest::newRow("retry") << "retry" << int(Quality::high);
+        QTest::newRow("try low size") << "retryLow" << int(Quality::lowSize);
+        QTest::newRow("replace") << "replace" << int(Quality::high);
+    }
+    void retrySettings() {
+        QFETCH(QString, command);
+        QFETCH(int, quality);
+        engine.scripts = {problem(Problem::pageTooLarge()), copy()};
+        batch->start(sources(1), Quality::high);
+        settle();
+        apply(command);
+        settle();
+        QCOMPARE(engine.calls.size(), 2u);
+        QCOMPARE(engine.calls[0]->settings, Quality(Quality::high).settings());
+        QCOMPARE(engine.calls[1]->settings, Quality(Quality::Value(quality)).settings());
+        QCOMPARE(batch->quality(), Quality(Quality::Value(quality)));
+        QCOMPARE(batch->settings(), Quality(Quality::Value(quality)).settings());
+    }
+
+    void replacementTakesThePlace() {
+        engine.scripts = {copy(), problem(Problem::locked()), copy(), copy()};
+        const QList<QUrl> files = sources(3);
+        batch->start(files, Quality::balanced);
+        settle();
+        const QUrl replacement = source("replacement.pdf");
+        batch->replaceFile(replacement);
+        settle();
+        QCOMPARE(batch->files(), (QList<QUrl>{files[0], replacement, files[2]}));
+        QCOMPARE(engine.calls[2]->source, replacement.toLocalFile());
+        QCOMPARE(batch->resultCount(), 3);
+        QCOMPARE(batch->index(), 3);
+    }
+
+    // Observers see the old value inside the will-change notification, and equal values notify.
+    void willChangeComesBeforeTheValue() {
+        QStringList seen;
+        connect(batch.get(), &Batch::phaseWillChange,
+                [&](const Phase& next) { seen << describe(batch->phase()) + " -> " + describe(next); });
+        int objectWillChange = 0;
+        connect(batch.get(), &Batch::objectWillChange, [&] { ++objectWillChange; });
+        engine.scripts = {copy(1)};
+        batch->start(sources(1), Quality::balanced);
+        settle();
+        QCOMPARE(seen, (QStringList{"idle -> checking", "checking -> checking", "checking -> compressing 0/1",
+                                    "compressing 0/1 -> compressing 1/1", "compressing 1/1 -> finished"}));
+        // files, quality, five phases, results and index.
+        QCOMPARE(objectWillChange, 9);
+    }
+
+    void startDoesNothing_data() {
+        QTest::addColumn<QString>("situation");
+        QTest::newRow("empty list") << "empty";
+        QTest::newRow("while a batch runs") << "running";
+        QTest::newRow("while a save failure waits") << "saveFailure";
+        QTest::newRow("after a finished batch") << "finished";
+    }
+    void startDoesNothing() {
+        QFETCH(QString, situation);
+        QList<QUrl> files = sources(1);
+        if (situation == "empty") {
+            files.clear();
+        } else if (situation == "running") {
+            engine.scripts = {FileScript{FileScript::End::hold, 2, {}, {}, {}, -1}};
+            batch->start(sources(1), Quality::balanced);
+            QTRY_COMPARE(engine.calls.size(), 1u);
+        } else if (situation == "saveFailure") {
+            folderFails = true;
+            batch->start(sources(1), Quality::balanced);
+            folderFails = false;
+        } else {
+            batch->start(sources(1), Quality::balanced);
+            settle();
+        }
+        const int opened = folderOpened;
+        BatchLog log(*batch);
+        batch->start(files, Quality::high);
+        QCOMPARE(folderOpened, opened);
+        QCOMPARE(log.lines, QStringList());
+    }
+
+    void openFolderFails() {
+        folderFails = true;
+        BatchLog log(*batch);
+        QSignalSpy canStart(batch.get(), &Batch::canStartChanged);
+        batch->start(sources(2), Quality::high);
+        QCOMPARE(log.lines, QStringList{"saveFailure a.pdf|Downloads"});
+        QCOMPARE(batch->saveFailure(), (SaveFailure{"a.pdf", "Downloads"}));
+        QVERIFY(batch->phase().isIdle());
+        QVERIFY(!batch->canStart());
+        QCOMPARE(canStart.size(), 1);
+
+        folderFails = false;
+        batch->start(sources(1), Quality::balanced);
+        QCOMPARE(folderOpened, 1);
+
+        batch->clearSaveFailure();
+        QVERIFY(batch->canStart());
+        QCOMPARE(canStart.size(), 2);
+        batch->start(sources(1), Quality::balanced);
+        settle();
+        QVERIFY(batch->phase().isFinished());
+    }
+
+    void clearKeepsSaveFailureAndQuality() {
+        engine.scripts = {copy(), failedWrite(FileError::fromErrno(EACCES))};
+        batch->start(sources(2), Quality::lowSize);
+        settle();
+        QVERIFY(batch->phase().isFinished());
+        QCOMPARE(batch->index(), 1);
+        batch->clear();
+        QVERIFY(batch->phase().isIdle());
+        QCOMPARE(batch->saveFailure(), (SaveFailure{"b.pdf", "out"}));
+        QCOMPARE(batch->quality(), Quality(Quality::lowSize));
+        QCOMPARE(batch->settings(), Quality(Quality::lowSize).settings());
+        QVERIFY(!batch->folder());
+        QVERIFY(batch->files().isEmpty());
+        QCOMPARE(batch->resultCount(), 0);
+    }
+
+    void finishedHasEveryFileDone() {
+        engine.scripts = {copy(), copy()};
+        batch->start(sources(2), Quality::balanced);
+        settle();
+        QVERIFY(batch->phase().isFinished());
+        QCOMPARE(batch->index(), batch->files().size());
+        QVERIFY(!batch->hasNextFile());
+        QCOMPARE(*batch->folder(), out);
+    }
+
+    void hasNextFile_data() {
+        QTest::addColumn<int>("fileCount");
+        QTest::addColumn<int>("failingFile");
+        QTest::addColumn<bool>("hasNext");
+        QTest::newRow("one file") << 1 << 0 << false;
+        QTest::newRow("first of two") << 2 << 0 << true;
+        QTest::newRow("last of three") << 3 << 2 << false;
+        QTest::newRow("middle of three") << 3 << 1 << true;
+    }
+    void hasNextFile() {
+        QFETCH(int, fileCount);
+        QFETCH(int, failingFile);
+        QFETCH(bool, hasNext);
+        engine.scripts = std::vector<FileScript>(failingFile, copy());
+        engine.scripts.push_back(problem(Problem::notPDF()));
+        batch->start(sources(fileCount), Quality::balanced);
+        settle();
+        QCOMPARE(batch->index(), failingFile);
+        QCOMPARE(batch->hasNextFile(), hasNext);
+    }
+
+    // The ways on after a problem do nothing while a run task works on the files.
+    void problemCommandsIgnoredWhileRunning() {
+        engine.scripts = {FileScript{FileScript::End::hold, 2, {}, {}, {}, -1}};
+        batch->start(sources(2), Quality::balanced);
+        QTRY_COMPARE(engine.calls.size(), 1u);
+        BatchLog log(*batch);
+        batch->skipFile();
+        batch->retryWithLowSize();
+        batch->replaceFile(source("other.pdf"));
+        QCOMPARE(log.lines, QStringList());
+        QCoreApplication::processEvents();
+        QCOMPARE(engine.calls.size(), 1u);
+        batch->stop();
+        engine.calls[0]->fail(Cancelled{});
+        settle();
+    }
+
+    // A cancelled task still waiting for its engine never touches the state of the batch that
+    // was started after it, nor its temporary file.
+    void cancelledTaskLeavesTheNewerAlone() {
+        const FileScript held{FileScript::End::hold, 2, {}, {}, {}, -1};
+        engine.scripts = {held, held};
+        batch->start(sources(1), Quality::balanced);
+        QTRY_COMPARE(engine.calls.size(), 1u);
+        const auto old = engine.calls[0];
+        old->report(0, 2);
+        batch->clear();
+        batch->start(sources(1), Quality::balanced);
+        QTRY_COMPARE(engine.calls.size(), 2u);
+        const auto current = engine.calls[1];
+        current->report(0, 4);
+
+        BatchLog log(*batch);
+        old->report(1, 2);
+        old->report(2, 2);
+        old->writeCopy(2, 10);
+        old->finish(2);
+        QCOMPARE(temporaryFiles(out).size(), 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(log.lines, QStringList());
+        QCOMPARE(batch->phase(), Phase::compressing(0, 4));
+        QCOMPARE(batch->resultCount(), 0);
+
+        current->report(4, 4);
+        current->writeCopy(4, 10);
+        current->finish(4);
+        QTRY_COMPARE(batch->resultCount(), 1);
+        batch->stop();
+        settle();
+        QCOMPARE(temporaryFiles(out), QStringList());
+    }
+
+    void abandonedFilesRemovedAtStart() {
+        const QString abandoned =
+            QDir(out).filePath(".Quillmote-partial-0BD1F0C2-5F67-4C8B-9B47-1D0F6E0C9A11");
+        for (const QString& name :
+             {abandoned, QDir(out).filePath("notes.txt"), QDir(out).filePath(".Quillmote")}) {
+            QFile file(name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("x");
+        }
+        QVERIFY(QDir(out).mkdir(".Quillmote-partial-folder"));
+        engine.scripts = {FileScript{FileScript::End::hold, 2, {}, {}, {}, -1}};
+        batch->start(sources(1), Quality::balanced);
+        QVERIFY(!QFile::exists(abandoned));
+        QVERIFY(QFile::exists(QDir(out).filePath("notes.txt")));
+        QVERIFY(QFile::exists(QDir(out).filePath(".Quillmote")));
+        QVERIFY(QFileInfo(QDir(out).filePath(".Quillmote-partial-folder")).isDir());
+        // The batch's own temporary file exists while its file is processed, and is gone after.
+        QTRY_COMPARE(engine.calls.size(), 1u);
+        const QStringList during = temporaryFiles(out);
+        QCOMPARE(during.size(), 2);
+        const QString own =
+            during
+                .filter(QRegularExpression(
+                    "^\\.Quillmote-partial-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"))
+                .value(0);
+        QVERIFY(!own.isEmpty());
+        batch->stop();
+        engine.calls[0]->fail(Cancelled{});
+        settle();
+        QCOMPARE(temporaryFiles(out), QStringList{".Quillmote-partial-folder"});
+    }
+
+    void sourceWithoutSizeIsUnreadable() {
+        QList<QUrl> files{QUrl::fromLocalFile(QDir(in).filePath("missing.pdf"))};
+        batch->start(files, Quality::balanced);
+        settle();
+        QCOMPARE(batch->phase(), Phase::problem(Problem::unreadable()));
+        QVERIFY(engine.calls.empty());
+    }
+
+    void emptySourceGivesOriginalSmaller() {
+        engine.scripts = {copy()};
+        batch->start({source("empty.pdf", {}, 0)}, Quality::balanced);
+        settle();
+        QCOMPARE(batch->phase(), Phase::problem(Problem::originalSmaller({0, 100})));
+    }
+
+    void copyAsLargeAsItsSourceIsDiscarded() {
+        engine.scripts = {copy()};
+        batch->start({source("a.pdf", {}, engine.copyBytes)}, Quality::balanced);
+        settle();
+        QCOMPARE(batch->phase(), Phase::problem(Problem::originalSmaller({100, 100})));
+        QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    void outputFolderGoneWhenTheTemporaryFileIsCreated() {
+        engine.scripts = {copy(), copy()};
+        QList<QUrl> files = sources(2);
+        batch->start(files, Quality::balanced);
+        connect(batch.get(), &Batch::resultsChanged, [&] { QDir(out).removeRecursively(); });
+        settle();
+        QCOMPARE(batch->saveFailure(), (SaveFailure{"b.pdf", "out"}));
+        QVERIFY(batch->phase().isFinished());
+        QCOMPARE(batch->resultCount(), 1);
+    }
+
+    void previewReceivesTheFirstPage() {
+        engine.scripts = {copy()};
+        batch->start(sources(1), Quality::balanced);
+        settle();
+        const auto preview = batch->results().value(0).preview;
+        QVERIFY(preview);
+        QTRY_VERIFY(preview->hasImage());
+        QCOMPARE(preview->image().size(), QSize(60, 80));
+    }
+};
+
+QTEST_GUILESS_MAIN(BatchStates)
+#include "tst_batch_states.moc"
