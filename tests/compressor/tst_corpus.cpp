@@ -1,0 +1,92 @@
+// Every file of the shared corpus ends in a valid copy with the source's page count or in
+// one of the named problems; never a crash, a hang or an error of another kind.
+
+#include "tests/compressor/EngineRun.h"
+#include "tests/compressor/PdfTools.h"
+#include "tests/fixtures/PdfFixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace quillmote;
+using namespace quillmote::testing;
+
+class TestCorpus : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+
+private slots:
+    void file_data();
+    void file();
+    void damagedFile_data();
+    void damagedFile();
+};
+
+void TestCorpus::file_data() {
+    QTest::addColumn<QString>("source");
+    const QDir corpus(QStringLiteral(QUILLMOTE_CORPUS));
+    const QStringList names = corpus.entryList(QDir::Files, QDir::Name);
+    QVERIFY2(!names.isEmpty(), QUILLMOTE_CORPUS " is empty or missing");
+    for (const QString& name : names)
+        QTest::newRow(qPrintable(name)) << corpus.filePath(name);
+}
+
+void TestCorpus::file() {
+    QFETCH(QString, source);
+    const QString output = dir.filePath(QFileInfo(source).fileName() + "-small.pdf");
+    const EngineRun run = runEngine(source, output, Quality::Settings{96, 0.55});
+    qInfo() << run.outcome();
+    if (!run.pageCount) {
+        QVERIFY2(run.problem().has_value(), qPrintable(run.outcome()));
+        return;
+    }
+    QString report;
+    QVERIFY2(qpdfAccepts(output, &report), qPrintable(report));
+    QCOMPARE(qpdfPageCount(output), static_cast<int>(*run.pageCount));
+    QCOMPARE(Compressor::countPages(output), *run.pageCount);
+    const int sourcePages = qpdfPageCount(source);
+    if (sourcePages >= 0)
+        QCOMPARE(sourcePages, static_cast<int>(*run.pageCount));
+    QCOMPARE(listedImages(output).size(), static_cast<std::size_t>(*run.pageCount));
+}
+
+// Damaged copies of the corpus's PDFs: cut short, or with a stretch in the middle
+// overwritten. Each ends the same way as a sound file: a valid copy or a named problem.
+void TestCorpus::damagedFile_data() {
+    QTest::addColumn<QString>("source");
+    const QDir corpus(QStringLiteral(QUILLMOTE_CORPUS));
+    for (const QString& name : corpus.entryList({"*.pdf"}, QDir::Files, QDir::Name)) {
+        QFile file(corpus.filePath(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        const QString cut = dir.filePath("cut-" + name);
+        fixtures::writeBytes(cut, bytes.left(bytes.size() / 2));
+        QTest::newRow(qPrintable("cut short: " + name)) << cut;
+        QByteArray overwritten = bytes;
+        const qsizetype middle = bytes.size() / 2;
+        for (qsizetype i = middle; i < qMin(bytes.size(), middle + 2048); ++i)
+            overwritten[i] = static_cast<char>((i * 131) & 0xff);
+        const QString broken = dir.filePath("overwritten-" + name);
+        fixtures::writeBytes(broken, overwritten);
+        QTest::newRow(qPrintable("overwritten: " + name)) << broken;
+    }
+}
+
+void TestCorpus::damagedFile() {
+    QFETCH(QString, source);
+    const QString output = source + "-small.pdf";
+    const EngineRun run = runEngine(source, output, Quality::Settings{96, 0.55});
+    if (!run.pageCount) {
+        QVERIFY2(run.problem().has_value(), qPrintable(run.outcome()));
+        return;
+    }
+    QString report;
+    QVERIFY2(qpdfAccepts(output, &report), qPrintable(report));
+    QCOMPARE(qpdfPageCount(output), static_cast<int>(*run.pageCount));
+}
+
+QTEST_GUILESS_MAIN(TestCorpus)
+#include "tst_corpus.moc"
