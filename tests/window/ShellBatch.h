@@ -1,0 +1,43 @@
+#pragma once
+
+// A real batch for the shell's tests, in a private home, over an engine the test scripts
+// (ScriptedEngine of the batch tests): sources are small files of known size, the output
+// folder is a fresh folder, and opening it can be made to fail.
+
+#include "ScriptedEngine.h"
+#include "TestHome.h"
+#include "batch/Batch.h"
+
+#include <QFile>
+#include <QUrl>
+
+class ShellBatch {
+public:
+    ShellBatch() : batch_([this] { return openFolder(); }, engine.engine()) {}
+
+    quillmote::Batch& batch() { return batch_; }
+
+    // A source file of 1000 bytes, larger than every scripted copy.
+    QUrl source(const QString& name) {
+        const QString path = QDir(home_.folder(QStringLiteral("sources"))).filePath(name);
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write(QByteArray(1000, 'p'));
+        }
+        return QUrl::fromLocalFile(path);
+    }
+
+    ScriptedEngine engine;
+    bool failToOpenFolder = false;
+
+private:
+    QString openFolder() const {
+        if (failToOpenFolder) {
+            throw quillmote::FileError::of(quillmote::FileError::Code::noPermission);
+        }
+        return home_.folder(QStringLiteral("out"));
+    }
+
+    TestHome home_;
+    quillmote::Batch batch_;
+};

@@ -1,0 +1,69 @@
+// The drop filter and the enabled states of the File menu's commands.
+
+#include "window/CommandStates.h"
+#include "window/DropFilter.h"
+
+#include <QTest>
+
+using namespace quillmote;
+
+Q_DECLARE_METATYPE(quillmote::Phase)
+
+class WindowRules : public QObject {
+    Q_OBJECT
+
+private slots:
+    void droppedFiles_data() {
+        QTest::addColumn<QList<QUrl>>("dropped");
+        QTest::addColumn<QList<QUrl>>("kept");
+
+        const QUrl a = QUrl::fromLocalFile("/home/u/a.pdf");
+        const QUrl b = QUrl::fromLocalFile("/home/u/b.pdf");
+        const QUrl c = QUrl::fromLocalFile("/home/u/c.pdf");
+        const QUrl text = QUrl::fromLocalFile("/home/u/notes.txt");
+        const QUrl folder = QUrl::fromLocalFile("/home/u/Documents/");
+        const QUrl web("https://example.org/a.pdf");
+        const QUrl mail("mailto:someone@example.org");
+
+        QTest::newRow("three files keep the drag's order") << QList{c, a, b} << QList{c, a, b};
+        QTest::newRow("web link among files") << QList{a, web, b} << QList{a, b};
+        QTest::newRow("only a web link") << QList{web} << QList<QUrl>{};
+        QTest::newRow("only links") << QList{web, mail} << QList<QUrl>{};
+        QTest::newRow("other kinds of file stay for the batch") << QList{text, folder} << QList{text, folder};
+        QTest::newRow("duplicates stay") << QList{a, a} << QList{a, a};
+        QTest::newRow("nothing") << QList<QUrl>{} << QList<QUrl>{};
+    }
+
+    void droppedFiles() {
+        QFETCH(QList<QUrl>, dropped);
+        QFETCH(QList<QUrl>, kept);
+        QCOMPARE(quillmote::droppedFiles(dropped), kept);
+    }
+
+    void commandStates_data() {
+        QTest::addColumn<Phase>("phase");
+        QTest::addColumn<bool>("canStart");
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<bool>("finishedCommands");
+
+        QTest::newRow("idle") << Phase::idle() << true << true << false;
+        QTest::newRow("idle with a save failure waiting") << Phase::idle() << false << false << false;
+        QTest::newRow("checking") << Phase::checking() << false << false << false;
+        QTest::newRow("compressing") << Phase::compressing(1, 4) << false << false << false;
+        QTest::newRow("problem") << Phase::problem(Problem::notPDF()) << false << false << false;
+        QTest::newRow("finished") << Phase::finished() << false << false << true;
+    }
+
+    void commandStates() {
+        QFETCH(Phase, phase);
+        QFETCH(bool, canStart);
+        QFETCH(bool, open);
+        QFETCH(bool, finishedCommands);
+        const CommandStates expected{
+            .open = open, .showInFinder = finishedCommands, .clear = finishedCommands};
+        QCOMPARE(quillmote::commandStates(phase, canStart), expected);
+    }
+};
+
+QTEST_APPLESS_MAIN(WindowRules)
+#include "tst_window_rules.moc"
