@@ -6,6 +6,7 @@
 #include <turbojpeg.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace quillmote {
@@ -35,6 +36,13 @@ tjscalingfactor scalingFor(int width, int height) {
     return best;
 }
 
+// The longer side becomes maxSide; the shorter keeps the proportions of the full-size image,
+// rounded to the nearest pixel and never less than one.
+QSize thumbnailSize(int width, int height) {
+    const double scale = double(maxSide) / std::max(width, height);
+    return {std::max(1, int(std::lround(width * scale))), std::max(1, int(std::lround(height * scale)))};
+}
+
 std::optional<QImage> decodeThumbnail(const QByteArray& data) {
     const Decompressor decompressor(tjInitDecompress());
     if (!decompressor)
@@ -59,7 +67,7 @@ std::optional<QImage> decodeThumbnail(const QByteArray& data) {
         return std::nullopt;
     if (decoded.width() <= maxSide && decoded.height() <= maxSide)
         return decoded;
-    return decoded.scaled(maxSide, maxSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return decoded.scaled(thumbnailSize(width, height), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 }  // namespace

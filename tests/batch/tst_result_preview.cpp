@@ -1,0 +1,77 @@
+// The first-page thumbnail: decoded in the background, published on the main thread, at most
+// 112 pixels on its longer side with the page's proportions.
+
+#include "TestJpeg.h"
+#include "batch/ResultPreview.h"
+
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+#include <QThread>
+#include <QThreadPool>
+
+#include <cmath>
+#include <memory>
+
+using namespace quillmote;
+
+class ResultPreviews : public QObject {
+    Q_OBJECT
+
+private slots:
+    void thumbnail_data() {
+        QTest::addColumn<QSize>("page");
+        QTest::addColumn<QSize>("thumbnail");
+        QTest::newRow("US Letter portrait at 96 dpi") << QSize(816, 1056) << QSize(87, 112);
+        QTest::newRow("US Letter landscape at 96 dpi") << QSize(1056, 816) << QSize(112, 87);
+        QTest::newRow("A4 portrait at 144 dpi") << QSize(1191, 1684) << QSize(79, 112);
+        QTest::newRow("square") << QSize(500, 500) << QSize(112, 112);
+        QTest::newRow("strip") << QSize(40, 3000) << QSize(1, 112);
+        QTest::newRow("small page left as it is") << QSize(60, 40) << QSize(60, 40);
+    }
+    void thumbnail() {
+        QFETCH(QSize, page);
+        QFETCH(QSize, thumbnail);
+        ResultPreview preview;
+        QSignalSpy changed(&preview, &ResultPreview::imageChanged);
+        bool onMainThread = false;
+        connect(&preview, &ResultPreview::imageWillChange,
+                [&] { onMainThread = QThread::currentThread() == qApp->thread(); });
+        preview.load(testJpeg(page.width(), page.height()));
+        QVERIFY(!preview.hasImage());
+        QVERIFY(changed.wait());
+        QVERIFY(onMainThread);
+        QCOMPARE(preview.image().size(), thumbnail);
+    }
+
+    void undecodableDataLeavesNoImage_data() {
+        QTest::addColumn<QByteArray>("data");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("text") << QByteArray("%PDF-1.7 not a picture");
+        QTest::newRow("truncated JPEG") << testJpeg(300, 400).left(200);
+    }
+    void undecodableDataLeavesNoImage() {
+        QFETCH(QByteArray, data);
+        ResultPreview preview;
+        QSignalSpy changed(&preview, &ResultPreview::imageChanged);
+        preview.load(data);
+        QVERIFY(changed.wait());
+        QVERIFY(!preview.hasImage());
+        QVERIFY(preview.image().isNull());
+    }
+
+    // The decode does not keep a dropped preview alive, and its result goes nowhere.
+    void droppedPreviewGetsNothing() {
+        auto preview = std::make_unique<ResultPreview>();
+        QPointer<ResultPreview> watched(preview.get());
+        preview->load(testJpeg(2000, 3000));
+        preview.reset();
+        QVERIFY(watched.isNull());
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+};
+
+QTEST_GUILESS_MAIN(ResultPreviews)
+#include "tst_result_preview.moc"
