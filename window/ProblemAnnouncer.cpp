@@ -38,7 +38,10 @@ QAccessibleInterface* speakerFactory(const QString& className, QObject* object) 
 
 }  // namespace
 
-ProblemAnnouncer::ProblemAnnouncer(QObject* parent) : QObject(parent), speaker_(new QObject(this)) {
+ProblemAnnouncer::ProblemAnnouncer(QObject* parent)
+    : QObject(parent),
+      speaker_(new QObject(this)),
+      post_([](QAccessibleEvent& event) { QAccessible::updateAccessibility(&event); }) {
     static std::once_flag once;
     std::call_once(once, [] { QAccessible::installFactory(speakerFactory); });
     speaker_->setProperty(speakerTag, true);
@@ -68,7 +71,7 @@ void ProblemAnnouncer::phaseWillChange(const Phase& newPhase) {
 void ProblemAnnouncer::announce(const QString& text) {
     speaker_->setObjectName(text);
     QAccessibleEvent event(speaker_, QAccessible::Alert);
-    QAccessible::updateAccessibility(&event);
+    post_(event);
 }
 
 }  // namespace quillmote

@@ -7,9 +7,12 @@
 #include "batch/Batch.h"
 
 #include <QtQml/qqmlregistration.h>
+
+#include <QAccessibleEvent>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <functional>
 
 namespace quillmote {
 
@@ -19,7 +22,13 @@ class ProblemAnnouncer : public QObject {
     Q_PROPERTY(QObject* batch READ batchObject WRITE setBatch NOTIFY batchChanged)
 
 public:
+    // Hands an event to the accessibility layer. Qt drops events while no assistive
+    // technology listens, so a test observes them here instead.
+    using Post = std::function<void(QAccessibleEvent&)>;
+
     explicit ProblemAnnouncer(QObject* parent = nullptr);
+    // The default posts through QAccessible::updateAccessibility.
+    void setPost(Post post) { post_ = std::move(post); }
 
     QObject* batchObject() const { return batch_; }
     void setBatch(QObject* batch);
@@ -36,6 +45,7 @@ private:
     QPointer<Batch> batch_;
     // The object the alert is about; its name is the text being spoken.
     QObject* speaker_;
+    Post post_;
 };
 
 }  // namespace quillmote

@@ -12,3 +12,8 @@ if(TARGET quillmote_window_texts)
   quillmote_status_test(window_status_texts tst_status_texts.cpp quillmote_window_texts)
   quillmote_status_test(window_status_choices tst_status_choices.cpp quillmote_window_texts)
 endif()
+
+if(TARGET quillmote_window)
+  quillmote_status_test(window_status_models tst_status_models.cpp quillmote_window)
+  target_sources(window_status_models PRIVATE StatusBatch.h)
+endif()

@@ -1,0 +1,204 @@
+// The models behind the status views, following a real batch through its phases.
+
+#include "StatusBatch.h"
+#include "window/BatchStatusModel.h"
+#include "window/FooterModel.h"
+#include "window/ProblemAnnouncer.h"
+#include "window/ResultsModel.h"
+#include "window/SaveFailureModel.h"
+
+#include <QTest>
+
+using namespace quillmote;
+
+namespace {
+
+struct Alert {
+    QString objectName;
+    QString accessibleName;
+    friend bool operator==(const Alert&, const Alert&) = default;
+};
+
+QList<Alert> alerts;
+
+void recordAlert(QAccessibleEvent& event) {
+    if (event.type() != QAccessible::Alert)
+        return;
+    QAccessibleInterface* face = event.accessibleInterface();
+    alerts.append({event.object()->objectName(), face ? face->text(QAccessible::Name) : QString()});
+}
+
+}  // namespace
+
+class StatusModels : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { alerts.clear(); }
+
+    void announcesEveryProblemWithTheFileItStoppedAt() {
+        StatusBatch b;
+        ProblemAnnouncer announcer;
+        announcer.setPost(recordAlert);
+        announcer.setBatch(b.batch.get());
+
+        b.run({"locked-a.pdf", "locked-b.pdf", "c.pdf"});
+        QCOMPARE(alerts.size(), 1);
+        const QString first = "Password required, locked-a.pdf. Choose an unlocked copy";
+        QCOMPARE(alerts.at(0), (Alert{first, first}));
+
+        b.batch->skipFile();
+        b.settle();
+        QCOMPARE(alerts.size(), 2);
+        QCOMPARE(alerts.at(1).accessibleName,
+                 QStringLiteral("Password required, locked-b.pdf. Choose an unlocked copy"));
+
+        b.batch->skipFile();
+        b.settle();
+        QVERIFY(b.batch->phase().isFinished());
+        QCOMPARE(alerts.size(), 2);
+    }
+
+    void statusShowsTheProblemOfTheCurrentFile() {
+        StatusBatch b;
+        BatchStatusModel status;
+        status.setBatch(b.batch.get());
+        QVERIFY(!status.showsProgress() && !status.showsProblem());
+
+        b.run({"a.pdf", "bloated.pdf", "c.pdf"});
+        QVERIFY(status.showsProblem());
+        QVERIFY(!status.showsProgress());
+        QCOMPARE(status.currentFile(), QStringLiteral("bloated.pdf"));
+        QCOMPARE(status.fileNumber(), QStringLiteral("File 2 of 3"));
+        QCOMPARE(status.problemTitle(), QStringLiteral("Original is smaller"));
+        QCOMPARE(status.advice(), QString::fromUtf8("5 KB \u2192 6 KB \u00b7 Copy discarded"));
+        QCOMPARE(status.spokenAdvice(), QStringLiteral("Copy discarded. 6 KB, original 5 KB"));
+    }
+
+    void statusFollowsProgress() {
+        StatusBatch b;
+        BatchStatusModel status;
+        status.setBatch(b.batch.get());
+        QList<std::tuple<bool, QString, QString>> seen;  // hasFraction, pages, label
+        connect(&status, &BatchStatusModel::changed, this, [&] {
+            if (status.showsProgress())
+                seen.append({status.hasFraction(), status.pagesText(), status.label()});
+        });
+        b.run({"a.pdf"});
+        QVERIFY(seen.contains(std::tuple{false, QStringLiteral(" "), QStringLiteral("Checking a.pdf")}));
+        QVERIFY(seen.contains(
+            std::tuple{true, QStringLiteral("2 / 2 pages"), QStringLiteral("Compressing a.pdf")}));
+        QVERIFY(!status.showsProgress());
+    }
+
+    void footerRowsAlongABatch() {
+        StatusBatch b;
+        FooterModel footer;
+        footer.setBatch(b.batch.get());
+        QList<FooterModel::Row> rows{footer.row()};
+        connect(&footer, &FooterModel::changed, this, [&] {
+            if (rows.isEmpty() || rows.last() != footer.row())
+                rows.append(footer.row());
+        });
+
+        b.run({"locked.pdf", "a.pdf", "locked-last.pdf"}, Quality::high);
+        QCOMPARE(footer.row(), FooterModel::Row::ProblemWithNext);
+        QCOMPARE(footer.presetName(), QStringLiteral("High Quality"));
+        QCOMPARE(footer.recoveryTitle(), QString::fromUtf8("Replace PDF\u2026"));
+        QVERIFY(footer.recoveryChoosesFile());
+
+        b.batch->skipFile();
+        b.settle();
+        QCOMPARE(footer.row(), FooterModel::Row::ProblemLast);
+        QCOMPARE(footer.endTitle(), QStringLiteral("Keep Results"));
+
+        b.batch->stop();
+        QCOMPARE(footer.row(), FooterModel::Row::Ended);
+        QCOMPARE(rows, (QList<FooterModel::Row>{FooterModel::Row::Ended, FooterModel::Row::Running,
+                                                FooterModel::Row::ProblemWithNext, FooterModel::Row::Running,
+                                                FooterModel::Row::ProblemLast, FooterModel::Row::Ended}));
+    }
+
+    void doneWhenNoCopyWasMade() {
+        StatusBatch b;
+        FooterModel footer;
+        footer.setBatch(b.batch.get());
+        b.run({"locked.pdf"});
+        QCOMPARE(footer.row(), FooterModel::Row::ProblemLast);
+        QCOMPARE(footer.endTitle(), QStringLiteral("Done"));
+    }
+
+    void fullDiskRetriesWithTheSameSettings() {
+        StatusBatch b;
+        FooterModel footer;
+        footer.setBatch(b.batch.get());
+        b.run({"full.pdf", "a.pdf"}, Quality::high);
+        QCOMPARE(footer.row(), FooterModel::Row::ProblemLast);
+        QCOMPARE(footer.recoveryTitle(), QStringLiteral("Retry"));
+        QVERIFY(!footer.recoveryChoosesFile());
+
+        footer.recover();
+        b.settle();
+        QCOMPARE(b.compressCalls, 2);
+        QCOMPARE(b.lastSettings, Quality(Quality::high).settings());
+        QCOMPARE(b.batch->quality(), Quality(Quality::high));
+    }
+
+    void pageTooLargeTriesLowSize() {
+        StatusBatch b;
+        FooterModel footer;
+        footer.setBatch(b.batch.get());
+        b.run({"huge.pdf"}, Quality::balanced);
+        QCOMPARE(footer.recoveryTitle(), QStringLiteral("Try Low Size"));
+
+        footer.recover();
+        b.settle();
+        QCOMPARE(b.lastSettings, Quality(Quality::lowSize).settings());
+        QCOMPARE(b.batch->quality(), Quality(Quality::lowSize));
+        QCOMPARE(footer.presetName(), QStringLiteral("Low Size"));
+        QCOMPARE(footer.recoveryTitle(), QString::fromUtf8("Replace PDF\u2026"));
+    }
+
+    void resultsGrowByRowsAndResetOnClear() {
+        StatusBatch b;
+        ResultsModel results;
+        results.setBatch(b.batch.get());
+        QSignalSpy inserted(&results, &QAbstractItemModel::rowsInserted);
+        QSignalSpy reset(&results, &QAbstractItemModel::modelReset);
+
+        b.run({"a.pdf", "b.pdf"});
+        QCOMPARE(results.rowCount(), 2);
+        QCOMPARE(inserted.size(), 2);
+        QCOMPARE(reset.size(), 0);
+        const QModelIndex first = results.index(0);
+        QCOMPARE(first.data(ResultsModel::FileNameRole).toString(), QStringLiteral("a-small.pdf"));
+        QCOMPARE(first.data(ResultsModel::SummaryRole).toString(), QString::fromUtf8("5 KB \u2192 1 KB"));
+        QCOMPARE(first.data(ResultsModel::AccessibleNameRole).toString(),
+                 QStringLiteral("a-small.pdf, 1 KB, original 5 KB, Ready"));
+        QCOMPARE(first.data(ResultsModel::UrlRole).toUrl(), b.batch->results().at(0).url);
+        QCOMPARE(first.data(ResultsModel::PreviewRole).value<QObject*>(),
+                 b.batch->results().at(0).preview.get());
+
+        b.batch->clear();
+        QCOMPARE(results.rowCount(), 0);
+        QCOMPARE(reset.size(), 1);
+    }
+
+    void saveFailureUntilDismissed() {
+        StatusBatch b;
+        SaveFailureModel failure;
+        failure.setBatch(b.batch.get());
+        QVERIFY(!failure.presented());
+        b.run({"broken.pdf"});
+        QVERIFY(failure.presented());
+        QCOMPARE(failure.title(), QString::fromUtf8("Couldn\u2019t Save PDF"));
+        QVERIFY(failure.message().startsWith(
+            QString::fromUtf8("\u201cbroken.pdf\u201d couldn\u2019t be saved to \u201c")));
+        failure.dismiss();
+        QVERIFY(!failure.presented());
+        QVERIFY(b.batch->canStart());
+    }
+};
+
+QTEST_MAIN(StatusModels)
+#include "tst_status_models.moc"
