@@ -1,5 +1,6 @@
 #include "batch/ResultPreview.h"
 
+#include <QFutureWatcher>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -75,11 +76,15 @@ std::optional<QImage> decodeThumbnail(const QByteArray& data) {
 ResultPreview::ResultPreview(QObject* parent) : QObject(parent) {}
 
 void ResultPreview::load(const QByteArray& jpeg) {
-    // The decode holds the preview weakly: a preview dropped meanwhile gets nothing.
-    thumbnail(jpeg).then(this, [self = QPointer<ResultPreview>(this)](const std::optional<QImage>& image) {
+    // The watcher belongs to the preview, so a preview dropped meanwhile gets nothing; and it
+    // reports even an already finished decode through the event loop, never inside load().
+    auto* watcher = new QFutureWatcher<std::optional<QImage>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [self = QPointer<ResultPreview>(this), watcher] {
+        watcher->deleteLater();
         if (self)
-            self->setImage(image.value_or(QImage()));
+            self->setImage(watcher->result().value_or(QImage()));
     });
+    watcher->setFuture(thumbnail(jpeg));
 }
 
 QFuture<std::optional<QImage>> ResultPreview::thumbnail(const QByteArray& data) {
