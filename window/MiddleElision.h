@@ -3,9 +3,7 @@
 // Cuts a text in the middle so that it fits in a number of wrapped lines, keeping its start
 // and its end (a file's extension). Qt Quick elides only single lines in the middle.
 
-#include <QtQml/qqmlregistration.h>
 #include <QFont>
-#include <QObject>
 #include <QString>
 
 namespace quillmote {
@@ -16,18 +14,5 @@ int wrappedLineCount(const QString& text, const QFont& font, qreal width);
 // text itself when it fits in maxLines lines of width; otherwise its start, "…" and its end,
 // as much of both as fits.
 QString middleElided(const QString& text, const QFont& font, qreal width, int maxLines);
-
-class MiddleElision : public QObject {
-    Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
-
-public:
-    using QObject::QObject;
-
-    Q_INVOKABLE QString elided(const QString& text, const QFont& font, qreal width, int maxLines) const {
-        return middleElided(text, font, width, maxLines);
-    }
-};
 
 }  // namespace quillmote

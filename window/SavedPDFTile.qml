@@ -42,7 +42,7 @@ Item {
             id: name
             objectName: "name"
             width: parent.width
-            text: MiddleElision.elided(tile.fileName, font, width, 2)
+            text: Elision.middle(tile.fileName, font, width, 2)
             font.pixelSize: 13
             wrapMode: Text.Wrap
             maximumLineCount: 2

@@ -5,22 +5,23 @@
 add_library(quillmote_window_texts STATIC
   ByteCount.cpp ByteCount.h
   FooterRow.cpp FooterRow.h
+  MiddleElision.cpp MiddleElision.h
   ProblemText.cpp ProblemText.h
   Recovery.cpp Recovery.h
   SaveFailureText.cpp SaveFailureText.h
   SizesText.cpp SizesText.h
   StatusTexts.cpp StatusTexts.h
 )
-target_link_libraries(quillmote_window_texts PUBLIC quillmote_batch_types quillmote_settings Qt6::Core)
+target_link_libraries(quillmote_window_texts PUBLIC quillmote_batch_types quillmote_settings Qt6::Gui Qt6::Qml)
 quillmote_warnings(quillmote_window_texts)
 
 target_sources(quillmote_window PRIVATE
   BatchBinding.cpp BatchBinding.h
   BatchStatusModel.cpp BatchStatusModel.h
   FooterModel.cpp FooterModel.h
-  MiddleElision.cpp MiddleElision.h
   MonospacedDigits.cpp MonospacedDigits.h
   ProblemAnnouncer.cpp ProblemAnnouncer.h
+  Elision.h
   ResultsModel.cpp ResultsModel.h
   SaveFailureModel.cpp SaveFailureModel.h
   StatusSymbol.cpp StatusSymbol.h
