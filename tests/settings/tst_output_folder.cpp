@@ -214,14 +214,14 @@ private slots:
         QCOMPARE(PrivateHome::preferences(), before);
     }
 
-    // Removed and made again at the same path: a new folder with a new inode. It is used, and
-    // the record is renewed so that the next open finds it current.
+    // Moved away and made again at the same path: a new folder with a new inode (the old one
+    // still exists, so its inode cannot be reused). The new folder is used, and the record is
+    // renewed so that the next open finds it current.
     void staleRecordIsRenewed() {
         const auto reports = home_->makeFolder("Reports");
         OutputFolder::save(reports);
         const auto oldInode = inodeOf(reports);
-        QVERIFY(QDir(reports).removeRecursively());
-        home_->makeFolder("placeholder");  // keeps the old inode from being reused at once
+        QVERIFY(QDir().rename(reports, home_->path("Reports (old)")));
         home_->makeFolder("Reports");
         QVERIFY(inodeOf(reports) != oldInode);
         PrivateHome::writePreferences(

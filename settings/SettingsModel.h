@@ -1,0 +1,88 @@
+#pragma once
+
+// What the settings window shows and changes: the selected preset, the custom resolution and
+// JPEG quality, and the output folder's name. Every change the user makes is stored at once;
+// nothing else is written. Changes to the preferences file made by anyone else are picked up
+// through a file watcher and shown.
+
+#include <QtQml/qqmlregistration.h>
+#include <QFileSystemWatcher>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+namespace quillmote {
+
+class SettingsModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+
+    Q_PROPERTY(QStringList presetNames READ presetNames CONSTANT)
+    Q_PROPERTY(int quality READ quality WRITE setQuality NOTIFY qualityChanged)
+    Q_PROPERTY(bool isCustom READ isCustom NOTIFY qualityChanged)
+    Q_PROPERTY(double dpi READ dpi WRITE setDpi NOTIFY dpiChanged)
+    Q_PROPERTY(double jpeg READ jpeg WRITE setJpeg NOTIFY jpegChanged)
+    Q_PROPERTY(QString folder READ folder NOTIFY folderChanged)
+    Q_PROPERTY(bool failed READ failed WRITE setFailed NOTIFY failedChanged)
+
+    Q_PROPERTY(QString resolutionLabel READ resolutionLabel NOTIFY dpiChanged)
+    Q_PROPERTY(QString resolutionValue READ resolutionValue NOTIFY dpiChanged)
+    Q_PROPERTY(QString jpegLabel READ jpegLabel NOTIFY jpegChanged)
+    Q_PROPERTY(QString jpegValue READ jpegValue NOTIFY jpegChanged)
+    Q_PROPERTY(QString presetResolution READ presetResolution NOTIFY qualityChanged)
+    Q_PROPERTY(QString presetJPEGQuality READ presetJPEGQuality NOTIFY qualityChanged)
+
+public:
+    explicit SettingsModel(QObject* parent = nullptr);
+
+    QStringList presetNames() const;
+    // The raw value of the selected preset.
+    int quality() const { return quality_; }
+    void setQuality(int raw);
+    bool isCustom() const;
+    // The custom resolution in dots per inch and JPEG quality in percent.
+    double dpi() const { return dpi_; }
+    void setDpi(double dpi);
+    double jpeg() const { return jpeg_; }
+    void setJpeg(double percent);
+    QString folder() const { return folder_; }
+    bool failed() const { return failed_; }
+    void setFailed(bool failed);
+
+    // "Resolution (143 DPI)" for 143.8: whole numbers, truncated towards zero.
+    QString resolutionLabel() const;
+    QString resolutionValue() const;
+    QString jpegLabel() const;
+    QString jpegValue() const;
+    // The read-only rows of a fixed preset: "144 DPI", and the JPEG quality as a percentage
+    // in the user's locale.
+    QString presetResolution() const;
+    QString presetJPEGQuality() const;
+
+    // Remembers the folder the user picked; on failure raises the alert and keeps the old one.
+    Q_INVOKABLE void chooseFolder(const QUrl& folder);
+    // Shows the store as it is now.
+    Q_INVOKABLE void reload();
+
+signals:
+    void qualityChanged();
+    void dpiChanged();
+    void jpegChanged();
+    void folderChanged();
+    void failedChanged();
+
+private:
+    void watch();
+    void store(const QString& key, double value);
+    void assign(int quality, double dpi, double jpeg, const QString& folder);
+
+    QFileSystemWatcher watcher_;
+    int quality_ = 1;
+    double dpi_ = 144;
+    double jpeg_ = 75;
+    QString folder_;
+    bool failed_ = false;
+};
+
+}  // namespace quillmote

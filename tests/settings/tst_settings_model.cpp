@@ -1,0 +1,206 @@
+// The settings window's model: what its labels and rows say, exactly which keys each change
+// writes, and that changes made by another process show up.
+
+#include "PrivateHome.h"
+#include "settings/Preferences.h"
+#include "settings/Quality.h"
+#include "settings/SettingsModel.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUrl>
+
+using quillmote::SettingsModel;
+
+namespace {
+
+QJsonObject storedObject() {
+    return QJsonDocument::fromJson(PrivateHome::preferences()).object();
+}
+
+}  // namespace
+
+class SettingsModelTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<PrivateHome> home_;
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void init() { home_ = std::make_unique<PrivateHome>(); }
+
+    void firstLaunch() {
+        SettingsModel model;
+        QCOMPARE(model.presetNames(), (QStringList{"Low Size", "Balanced", "High Quality", "Custom"}));
+        QCOMPARE(model.quality(), 1);
+        QVERIFY(!model.isCustom());
+        QCOMPARE(model.presetResolution(), QStringLiteral("144 DPI"));
+        QCOMPARE(model.presetJPEGQuality(), QStringLiteral("75%"));
+        QCOMPARE(model.folder(), QStringLiteral("Downloads"));
+        QCOMPARE(model.resolutionLabel(), QStringLiteral("Resolution (144 DPI)"));
+        QCOMPARE(model.jpegLabel(), QStringLiteral("JPEG quality (75%)"));
+        QVERIFY(!model.failed());
+        QVERIFY(!QFileInfo::exists(quillmote::Preferences::filePath()));
+    }
+
+    void presetRows_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("resolution");
+        QTest::addColumn<QString>("jpegQuality");
+        QTest::newRow("Low Size") << QByteArray(R"({"quality": 0})") << "96 DPI"
+                                  << "55%";
+        QTest::newRow("Balanced") << QByteArray(R"({"quality": 1})") << "144 DPI"
+                                  << "75%";
+        QTest::newRow("High Quality") << QByteArray(R"({"quality": 2})") << "200 DPI"
+                                      << "88%";
+        QTest::newRow("out of range shows Balanced") << QByteArray(R"({"quality": 9})") << "144 DPI"
+                                                     << "75%";
+    }
+    void presetRows() {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, resolution);
+        QFETCH(QString, jpegQuality);
+        PrivateHome::writePreferences(file);
+        SettingsModel model;
+        QCOMPARE(model.presetResolution(), resolution);
+        QCOMPARE(model.presetJPEGQuality(), jpegQuality);
+    }
+
+    // Whole numbers, truncated towards zero; fractions stay in the store.
+    void sliderLabels_data() {
+        QTest::addColumn<double>("dpi");
+        QTest::addColumn<double>("jpeg");
+        QTest::addColumn<QString>("resolutionLabel");
+        QTest::addColumn<QString>("resolutionValue");
+        QTest::addColumn<QString>("jpegLabel");
+        QTest::addColumn<QString>("jpegValue");
+        QTest::newRow("143.8, 62.5") << 143.8 << 62.5 << "Resolution (143 DPI)"
+                                     << "143 DPI"
+                                     << "JPEG quality (62%)"
+                                     << "62%";
+        QTest::newRow("lower ends") << 72.0 << 30.0 << "Resolution (72 DPI)"
+                                    << "72 DPI"
+                                    << "JPEG quality (30%)"
+                                    << "30%";
+        QTest::newRow("upper ends") << 240.0 << 95.0 << "Resolution (240 DPI)"
+                                    << "240 DPI"
+                                    << "JPEG quality (95%)"
+                                    << "95%";
+        QTest::newRow("just below whole") << 199.999 << 94.99 << "Resolution (199 DPI)"
+                                          << "199 DPI"
+                                          << "JPEG quality (94%)"
+                                          << "94%";
+    }
+    void sliderLabels() {
+        QFETCH(double, dpi);
+        QFETCH(double, jpeg);
+        QFETCH(QString, resolutionLabel);
+        QFETCH(QString, resolutionValue);
+        QFETCH(QString, jpegLabel);
+        QFETCH(QString, jpegValue);
+        SettingsModel model;
+        model.setDpi(dpi);
+        model.setJpeg(jpeg);
+        QCOMPARE(model.resolutionLabel(), resolutionLabel);
+        QCOMPARE(model.resolutionValue(), resolutionValue);
+        QCOMPARE(model.jpegLabel(), jpegLabel);
+        QCOMPARE(model.jpegValue(), jpegValue);
+        QCOMPARE(storedObject(), (QJsonObject{{"customDPI", dpi}, {"customJPEG", jpeg}}));
+    }
+
+    void choosingCustomStoresOnlyQuality() {
+        SettingsModel model;
+        QSignalSpy spy(&model, &SettingsModel::qualityChanged);
+        model.setQuality(3);
+        QVERIFY(model.isCustom());
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(model.resolutionLabel(), QStringLiteral("Resolution (144 DPI)"));
+        QCOMPARE(model.jpegLabel(), QStringLiteral("JPEG quality (75%)"));
+        QCOMPARE(storedObject(), (QJsonObject{{"quality", 3}}));
+        QCOMPARE(quillmote::Quality::current().settings(), (quillmote::Quality::Settings{144, 0.75}));
+    }
+
+    void switchingAwayKeepsCustomValues() {
+        SettingsModel model;
+        model.setQuality(3);
+        model.setDpi(100.25);
+        model.setQuality(0);
+        QCOMPARE(storedObject(), (QJsonObject{{"quality", 0}, {"customDPI", 100.25}}));
+        QCOMPARE(model.dpi(), 100.25);
+        model.setQuality(3);
+        QCOMPARE(model.resolutionLabel(), QStringLiteral("Resolution (100 DPI)"));
+    }
+
+    void invalidPresetIsNotStored() {
+        SettingsModel model;
+        model.setQuality(4);
+        model.setQuality(-1);
+        QCOMPARE(model.quality(), 1);
+        QVERIFY(!QFileInfo::exists(quillmote::Preferences::filePath()));
+    }
+
+    // Another process replaces the file (a new inode every time) or creates it where no
+    // config folder of ours existed: each change shows.
+    void externalChangesShow() {
+        SettingsModel model;
+        QSignalSpy quality(&model, &SettingsModel::qualityChanged);
+        QSignalSpy folder(&model, &SettingsModel::folderChanged);
+        PrivateHome::writePreferences(R"({"quality": 3})");
+        QTRY_COMPARE(model.quality(), 3);
+        PrivateHome::writePreferences(R"({"quality": 2, "outputName": "Reports"})");
+        QTRY_COMPARE(model.quality(), 2);
+        QTRY_COMPARE(model.folder(), QStringLiteral("Reports"));
+        PrivateHome::writePreferences(R"({"quality": 0, "customDPI": 90, "outputName": "Reports"})");
+        QTRY_COMPARE(model.quality(), 0);
+        QTRY_COMPARE(model.dpi(), 90.0);
+        QCOMPARE(quality.count(), 3);
+        QCOMPARE(folder.count(), 1);
+    }
+
+    // An edit in place, as a text editor without safe saving makes it, shows too.
+    void editInPlaceShows() {
+        PrivateHome::writePreferences(R"({"customJPEG": 40})");
+        SettingsModel model;
+        QCOMPARE(model.jpeg(), 40.0);
+        QFile file(quillmote::Preferences::filePath());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(R"({"customJPEG": 41})");
+        file.close();
+        QTRY_COMPARE(model.jpeg(), 41.0);
+    }
+
+    void chooseFolder() {
+        SettingsModel model;
+        const auto reports = home_->makeFolder("Reports");
+        model.chooseFolder(QUrl::fromLocalFile(reports));
+        QCOMPARE(model.folder(), QStringLiteral("Reports"));
+        QVERIFY(!model.failed());
+        QCOMPARE(storedObject().keys(), (QStringList{"outputBookmark", "outputName"}));
+    }
+
+    void choosingWhatCannotBeSavedRaisesTheAlert_data() {
+        QTest::addColumn<QUrl>("url");
+        QTest::newRow("gone") << QUrl::fromLocalFile("/nonexistent/Reports");
+        QTest::newRow("not local") << QUrl("https://example.org/Reports");
+    }
+    void choosingWhatCannotBeSavedRaisesTheAlert() {
+        QFETCH(QUrl, url);
+        SettingsModel model;
+        model.chooseFolder(QUrl::fromLocalFile(home_->makeFolder("Reports")));
+        const auto before = PrivateHome::preferences();
+        QSignalSpy failed(&model, &SettingsModel::failedChanged);
+        model.chooseFolder(url);
+        QVERIFY(model.failed());
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(model.folder(), QStringLiteral("Reports"));
+        QCOMPARE(PrivateHome::preferences(), before);
+        model.setFailed(false);
+        QVERIFY(!model.failed());
+    }
+};
+
+QTEST_GUILESS_MAIN(SettingsModelTest)
+#include "tst_settings_model.moc"

@@ -1,0 +1,43 @@
+// Runs the settings view's Qt Quick tests in a private home, with a probe that lets them read
+// and replace the preferences file as another process would.
+
+#include "PrivateHome.h"
+
+#include <QtQml/qqmlextensionplugin.h>
+#include <QLocale>
+#include <QQmlEngine>
+#include <QtQuickTest>
+
+Q_IMPORT_QML_PLUGIN(Quillmote_SettingsPlugin)
+
+class PreferencesProbe : public QObject {
+    Q_OBJECT
+
+public:
+    // The file's text, empty when there is none.
+    Q_INVOKABLE QString stored() const { return QString::fromUtf8(PrivateHome::preferences()); }
+    Q_INVOKABLE void replace(const QString& json) const { PrivateHome::writePreferences(json.toUtf8()); }
+    Q_INVOKABLE QString makeFolder(const QString& name) const { return home_->makeFolder(name); }
+    // A fresh home for the next test function.
+    Q_INVOKABLE void reset() { home_ = std::make_unique<PrivateHome>(); }
+
+private:
+    std::unique_ptr<PrivateHome> home_ = std::make_unique<PrivateHome>();
+};
+
+class Setup : public QObject {
+    Q_OBJECT
+
+public slots:
+    void qmlEngineAvailable(QQmlEngine* engine) {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        engine->addImportPath(QStringLiteral("qrc:/"));
+        qmlRegisterSingletonInstance("SettingsTest", 1, 0, "Preferences", &probe_);
+    }
+
+private:
+    PreferencesProbe probe_;
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(settings_view, Setup)
+#include "tst_settings_view.moc"
