@@ -1,0 +1,80 @@
+#include "CommandLine.h"
+
+namespace quillmote::compress {
+
+namespace {
+
+std::optional<Quality> presetNamed(const QString& name) {
+    if (name == u"low")
+        return Quality::lowSize;
+    if (name == u"balanced")
+        return Quality::balanced;
+    if (name == u"high")
+        return Quality::high;
+    if (name == u"custom")
+        return Quality::custom;
+    return std::nullopt;
+}
+
+// "--name=value" or "--name value"; advances `i` past a separate value.
+std::optional<QString> valueOf(const QString& name, const QStringList& arguments, qsizetype& i) {
+    const QString& argument = arguments[i];
+    if (argument.startsWith(name + u'='))
+        return argument.mid(name.size() + 1);
+    if (argument == name && i + 1 < arguments.size())
+        return arguments[++i];
+    return std::nullopt;
+}
+
+bool isOption(const QString& argument, const QString& name) {
+    return argument == name || argument.startsWith(name + u'=');
+}
+
+}  // namespace
+
+ParsedCommandLine parseCommandLine(const QStringList& arguments) {
+    Options options;
+    bool onlyFiles = false;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (onlyFiles || !argument.startsWith(u'-') || argument == u"-") {
+            options.files.append(argument);
+        } else if (argument == u"--") {
+            onlyFiles = true;
+        } else if (argument == u"--help" || argument == u"-h") {
+            return HelpRequested{};
+        } else if (isOption(argument, QStringLiteral("--preset"))) {
+            const auto value = valueOf(QStringLiteral("--preset"), arguments, i);
+            const auto preset = value ? presetNamed(*value) : std::nullopt;
+            if (!preset)
+                return UsageError{QStringLiteral("--preset takes low, balanced, high or custom")};
+            options.preset = preset;
+        } else if (isOption(argument, QStringLiteral("--output"))) {
+            const auto value = valueOf(QStringLiteral("--output"), arguments, i);
+            if (!value || value->isEmpty())
+                return UsageError{QStringLiteral("--output takes a folder")};
+            options.output = value;
+        } else {
+            return UsageError{QStringLiteral("unknown option %1").arg(argument)};
+        }
+    }
+    if (options.files.isEmpty())
+        return UsageError{QStringLiteral("no PDF given")};
+    return options;
+}
+
+QString usageText() {
+    return QStringLiteral(
+        "Usage: quillmote-compress [--preset low|balanced|high|custom] [--output DIR] FILE...\n"
+        "\n"
+        "Writes a smaller copy of each PDF, named {name}-small.pdf, into the output folder.\n"
+        "\n"
+        "  --preset NAME  the quality preset: low (96 dpi), balanced (144 dpi), high (200 dpi)\n"
+        "                 or custom (from the settings); default: the preset chosen in the app\n"
+        "  --output DIR   write into DIR for this run only; default: the app's output folder\n"
+        "\n"
+        "Exit status: 0 when every file gave a copy, 1 when a file had a problem or a copy\n"
+        "could not be saved, 2 for a usage error, 130 when interrupted.\n");
+}
+
+}  // namespace quillmote::compress

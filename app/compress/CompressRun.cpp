@@ -1,0 +1,106 @@
+#include "CompressRun.h"
+
+#include "window/ProblemText.h"
+#include "window/SaveFailureText.h"
+#include "window/SizesText.h"
+
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QTimer>
+
+#include <unistd.h>
+
+namespace quillmote::compress {
+
+CompressRun::CompressRun(Batch::OpenFolder openFolder, std::optional<QString> outputName, QObject* parent)
+    : QObject(parent),
+      batch_(std::move(openFolder)),
+      outputName_(std::move(outputName)),
+      terminal_(::isatty(STDOUT_FILENO) == 1) {
+    connect(&batch_, &Batch::phaseChanged, this, &CompressRun::phaseChanged);
+    connect(&batch_, &Batch::resultsChanged, this, &CompressRun::resultAdded);
+    connect(&batch_, &Batch::saveFailureChanged, this, &CompressRun::saveFailed);
+}
+
+void CompressRun::start(const QList<QUrl>& files, Quality quality) {
+    batch_.start(files, quality);
+    if (batch_.phase().isIdle())
+        end();
+}
+
+void CompressRun::interrupt() {
+    interrupted_ = true;
+    batch_.stop();
+}
+
+void CompressRun::phaseChanged() {
+    const Phase& phase = batch_.phase();
+    if (phase.isChecking()) {
+        showProgress(currentFile() + QStringLiteral(": checking"));
+    } else if (const auto* c = phase.compressing()) {
+        showProgress(QStringLiteral("%1: %2 / %3 pages").arg(currentFile()).arg(c->done).arg(c->pageCount));
+    } else if (const auto* problem = phase.problem()) {
+        anyFailed_ = true;
+        printLine(stdout,
+                  QStringLiteral("%1: %2 — %3")
+                      .arg(batch_.files()[batch_.index()].toLocalFile(), title(*problem), advice(*problem)));
+        // Not from inside the batch's own notification: the skip starts a new run task.
+        QTimer::singleShot(0, &batch_, &Batch::skipFile);
+    } else {
+        end();
+    }
+}
+
+void CompressRun::resultAdded() {
+    if (batch_.results().isEmpty())
+        return;
+    const SavedPDF& result = batch_.results().last();
+    printLine(stdout, QStringLiteral("%1  %2").arg(result.url.toLocalFile(), summary(result.sizes)));
+}
+
+void CompressRun::saveFailed() {
+    const auto& failure = batch_.saveFailure();
+    if (!failure)
+        return;
+    anyFailed_ = true;
+    SaveFailure shown = *failure;
+    if (batch_.phase().isIdle() && outputName_)
+        shown.folder = *outputName_;
+    printLine(stderr, saveFailureTitle() + QStringLiteral(": ") + saveFailureMessage(shown));
+}
+
+// Waits for the run task to wind down (its temporary file is gone then) before reporting.
+void CompressRun::end() {
+    if (ending_)
+        return;
+    ending_ = true;
+    showProgress({});
+    auto* watcher = new QFutureWatcher<void>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        emit finished(interrupted_ ? interrupted : anyFailed_ ? someFailed : allCopied);
+    });
+    watcher->setFuture(batch_.taskEnded());
+}
+
+void CompressRun::printLine(std::FILE* stream, const QString& line) {
+    showProgress({});
+    std::fputs(line.toUtf8().append('\n').constData(), stream);
+    std::fflush(stream);
+}
+
+// One line, rewritten in place, on a terminal only.
+void CompressRun::showProgress(const QString& text) {
+    if (!terminal_ || (text.isEmpty() && !progressShown_))
+        return;
+    std::fputs(QByteArray("\r\033[K").append(text.toUtf8()).constData(), stdout);
+    std::fflush(stdout);
+    progressShown_ = !text.isEmpty();
+}
+
+QString CompressRun::currentFile() const {
+    const auto index = batch_.index();
+    return index < batch_.files().size() ? batch_.files()[index].fileName() : QString();
+}
+
+}  // namespace quillmote::compress

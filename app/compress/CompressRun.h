@@ -1,0 +1,53 @@
+#pragma once
+
+// Runs one batch without a window and reports it on the terminal: a line per finished file,
+// a live progress line when the output is a terminal. A problem skips to the next file, as
+// "Skip File" does; a save failure ends the batch, as in the window.
+
+#include "batch/Batch.h"
+
+#include <QObject>
+#include <QString>
+
+#include <cstdio>
+#include <optional>
+
+namespace quillmote::compress {
+
+class CompressRun : public QObject {
+    Q_OBJECT
+
+public:
+    enum ExitCode { allCopied = 0, someFailed = 1, usage = 2, interrupted = 130 };
+
+    // `outputName` names the folder in a message when it cannot be opened; none: the
+    // stored folder's name.
+    CompressRun(Batch::OpenFolder openFolder, std::optional<QString> outputName, QObject* parent = nullptr);
+
+    // Starts the batch; finished() follows once it has ended and its run task wound down.
+    void start(const QList<QUrl>& files, Quality quality);
+    // Cancels the batch after the page in hand.
+    void interrupt();
+
+signals:
+    void finished(int exitCode);
+
+private:
+    void phaseChanged();
+    void resultAdded();
+    void saveFailed();
+    void end();
+    void printLine(std::FILE* stream, const QString& line);
+    void showProgress(const QString& text);
+    QString currentFile() const;
+
+    Batch batch_;
+    std::optional<QString> outputName_;
+    bool progressShown_ = false;
+    bool anyFailed_ = false;
+    bool interrupted_ = false;
+    bool ending_ = false;
+    const bool terminal_;
+};
+
+}  // namespace quillmote::compress

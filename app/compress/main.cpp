@@ -1,0 +1,70 @@
+// quillmote-compress: the batch of the window application, run from the command line.
+
+#include "CommandLine.h"
+#include "CompressRun.h"
+#include "Interrupts.h"
+#include "batch/BatchTypes.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <unistd.h>
+#include <cstdio>
+
+using namespace quillmote;
+using namespace quillmote::compress;
+
+namespace {
+
+// The folder given with --output, checked the way the stored folder is when it is opened.
+Batch::OpenFolder openGivenFolder(const QString& folder) {
+    return [folder] {
+        const QFileInfo info(folder);
+        if (!info.isDir())
+            throw FileError::of(FileError::Code::noSuchFile);
+        if (::access(QFile::encodeName(info.absoluteFilePath()).constData(), W_OK) != 0)
+            throw FileError::of(FileError::Code::noPermission);
+        return info.canonicalFilePath();
+    };
+}
+
+QList<QUrl> fileUrls(const QStringList& files) {
+    QList<QUrl> urls;
+    for (const QString& file : files)
+        urls.append(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()));
+    return urls;
+}
+
+int usageError(const QString& message) {
+    std::fputs(QStringLiteral("quillmote-compress: %1\n\n%2").arg(message, usageText()).toUtf8().constData(),
+               stderr);
+    return CompressRun::usage;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    blockInterrupts();
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("quillmote-compress"));
+
+    const ParsedCommandLine parsed = parseCommandLine(QCoreApplication::arguments().mid(1));
+    if (const auto* error = std::get_if<UsageError>(&parsed))
+        return usageError(error->message);
+    if (std::holds_alternative<HelpRequested>(parsed)) {
+        std::fputs(usageText().toUtf8().constData(), stdout);
+        return 0;
+    }
+    const Options& options = std::get<Options>(parsed);
+
+    Interrupts interrupts;
+    const auto outputName =
+        options.output ? std::optional(QFileInfo(*options.output).fileName()) : std::nullopt;
+    CompressRun run(options.output ? openGivenFolder(*options.output) : Batch::OpenFolder{}, outputName);
+    QObject::connect(&interrupts, &Interrupts::interrupted, &run, &CompressRun::interrupt);
+    QObject::connect(&run, &CompressRun::finished, &app, &QCoreApplication::exit, Qt::QueuedConnection);
+    run.start(fileUrls(options.files), options.preset.value_or(Quality::current()));
+    return QCoreApplication::exec();
+}
