@@ -1,0 +1,97 @@
+// Compresses one PDF with the engine and prints what it cost: pages per second, peak
+// memory and output bytes, as one line of key=value pairs for the run script to compare.
+//
+//   quillmote-bench-engine SOURCE OUTPUT PRESET [--render-only]
+//
+// PRESET is lowSize, balanced, high or DPI:QUALITY (144:0.75). --render-only renders and
+// encodes every page and writes nothing: the limit the engine's own overhead is measured
+// against.
+
+#include "compressor/Compressor.h"
+#include "compressor/SourceDocument.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <sys/resource.h>
+#include <chrono>
+#include <cstdio>
+#include <optional>
+
+using namespace quillmote;
+
+namespace {
+
+std::optional<Quality::Settings> presetNamed(const QString& name) {
+    if (name == "lowSize")
+        return Quality::Settings{96, 0.55};
+    if (name == "balanced")
+        return Quality::Settings{144, 0.75};
+    if (name == "high")
+        return Quality::Settings{200, 0.88};
+    const QStringList parts = name.split(':');
+    bool dpiOk = false;
+    bool qualityOk = false;
+    if (parts.size() == 2) {
+        const Quality::Settings s{parts[0].toDouble(&dpiOk), parts[1].toDouble(&qualityOk)};
+        if (dpiOk && qualityOk)
+            return s;
+    }
+    return std::nullopt;
+}
+
+rusage usage() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u;
+}
+
+double cpuSeconds(const rusage& u) {
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+std::int64_t renderOnly(const QString& source, const Quality::Settings& settings, std::int64_t* bytes) {
+    const auto document = Compressor::SourceDocument::open(source);
+    for (int i = 0; i < document.pageCount(); ++i)
+        *bytes += document.render(i, settings).image.jpeg.size();
+    return document.pageCount();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const auto settings = args.size() >= 4 ? presetNamed(args[3]) : std::nullopt;
+    if (!settings) {
+        std::fprintf(stderr, "usage: %s SOURCE OUTPUT lowSize|balanced|high|DPI:QUALITY [--render-only]\n",
+                     argv[0]);
+        return 2;
+    }
+    const bool onlyRender = args.contains("--render-only");
+    const double cpuBefore = cpuSeconds(usage());
+    const auto started = std::chrono::steady_clock::now();
+    std::int64_t pages = 0;
+    std::int64_t bytes = 0;
+    try {
+        if (onlyRender) {
+            pages = renderOnly(args[1], *settings, &bytes);
+        } else {
+            pages =
+                Compressor::compressHere(args[1], FileHandle::createExclusive(args[2]), *settings, {}, {});
+            bytes = QFileInfo(args[2]).size();
+        }
+    } catch (...) {
+        std::fprintf(stderr, "the engine failed on %s\n", argv[1]);
+        return 1;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const rusage after = usage();
+    std::printf(
+        "pages=%lld seconds=%.3f cpu_seconds=%.3f pages_per_second=%.2f peak_kb=%ld output_bytes=%lld\n",
+        static_cast<long long>(pages), seconds, cpuSeconds(after) - cpuBefore, pages / seconds,
+        after.ru_maxrss, static_cast<long long>(bytes));
+    return 0;
+}
