@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Quillmote.Window
 
 // The File menu's commands as a context menu of the card, for desktops without a global
 // menu bar.

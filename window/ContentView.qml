@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Window
+import Quillmote.Window
 
 // The content of the main window: one rounded card with the header on top and, below it,
 // either the drop zone or the working column of a batch. It observes the application's one

@@ -1,4 +1,5 @@
 import QtQuick
+import Quillmote.Window
 
 // The idle main area: the logo, the invitation to drop PDFs and "Choose PDFs…". Files
 // released anywhere on it start a batch; the whole zone lights up while a drag hovers.

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Templates as T
+import Quillmote.Window
 
 // A button drawn as a pane of glass: a translucent fill with a hairline rim. The prominent
 // kind is filled with the accent colour, for the one default action of a row.

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Window
+import Quillmote.Window
 
 // The top of the card: "Close" at the leading end, "Settings" at the trailing end and the
 // title centred over the row. Dragging anywhere but on the buttons moves the window.

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.impl
 import QtQuick.Templates as T
+import Quillmote.Window
 
 // A circular glass button of the header, showing one symbol; its label is what assistive
 // technology reads and what its tooltip shows.

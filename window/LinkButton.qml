@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Templates as T
+import Quillmote.Window
 
 // A button drawn as a text link in the accent colour.
 T.Button {

@@ -1,0 +1,84 @@
+import QtQml
+import QtQuick
+import QtQuick.Window
+import Qt.labs.platform as Platform
+import Quillmote.App
+import Quillmote.Settings
+import Quillmote.Window
+
+// The main window: no title bar of its own, its rounded card is the visible shape. It can be
+// moved and resized but neither minimised nor made full screen.
+Window {
+    id: mainWindow
+
+    required property var batch
+
+    function showSettings() {
+        settingsWindow.show()
+        settingsWindow.raise()
+        settingsWindow.requestActivate()
+    }
+
+    title: "Quillmote"
+    width: 440
+    height: 404
+    minimumWidth: 380
+    minimumHeight: 324
+    visible: true
+    color: "transparent"
+    flags: Qt.Window | Qt.FramelessWindowHint
+
+    onVisibilityChanged: visibility => {
+        if (visibility === Window.FullScreen || visibility === Window.Minimized)
+            showNormal()
+    }
+
+    ContentView {
+        id: contentView
+        anchors.fill: parent
+        batch: mainWindow.batch
+        onSettingsRequested: mainWindow.showSettings()
+    }
+
+    SettingsWindow {
+        id: settingsWindow
+    }
+
+    // Only where the desktop draws menu bars; elsewhere the card's context menu and the
+    // shortcuts offer the same commands.
+    Instantiator {
+        active: GlobalMenu.available
+        delegate: Platform.MenuBar {
+            window: mainWindow
+
+            Platform.Menu {
+                title: qsTr("File")
+
+                Platform.MenuItem {
+                    text: qsTr("Open…")
+                    shortcut: StandardKey.Open
+                    enabled: contentView.commands.canOpen
+                    onTriggered: contentView.open()
+                }
+                Platform.MenuSeparator {}
+                Platform.MenuItem {
+                    text: qsTr("Show in Finder")
+                    enabled: contentView.commands.canShowInFinder
+                    onTriggered: contentView.commands.showInFinder()
+                }
+                Platform.MenuItem {
+                    text: qsTr("Clear")
+                    enabled: contentView.commands.canClear
+                    onTriggered: contentView.commands.clear()
+                }
+                Platform.MenuSeparator {}
+                Platform.MenuItem {
+                    text: qsTr("Settings…")
+                    shortcut: "Ctrl+,"
+                    role: Platform.MenuItem.PreferencesRole
+                    onTriggered: mainWindow.showSettings()
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,48 @@
+#include "app/quillmote/SessionLifetime.h"
+
+#include "batch/Batch.h"
+
+namespace quillmote {
+
+HiddenWindowStep stepWithWindowClosed(const Phase& phase) {
+    if (phase.isChecking() || phase.isCompressing()) {
+        return HiddenWindowStep::keepRunning;
+    }
+    if (phase.isProblem()) {
+        return HiddenWindowStep::stopThenQuit;
+    }
+    return HiddenWindowStep::quit;
+}
+
+SessionLifetime::SessionLifetime(Batch& batch, std::function<void()> quit, QObject* parent)
+    : QObject(parent), batch_(batch), quit_(std::move(quit)) {
+    connect(&batch_, &Batch::phaseChanged, this, [this] {
+        if (!windowOpen_ && !quitting_) {
+            follow();
+        }
+    });
+}
+
+void SessionLifetime::windowClosed() {
+    windowOpen_ = false;
+    follow();
+}
+
+void SessionLifetime::windowShown() {
+    windowOpen_ = true;
+}
+
+void SessionLifetime::follow() {
+    const HiddenWindowStep step = stepWithWindowClosed(batch_.phase());
+    if (step == HiddenWindowStep::keepRunning) {
+        return;
+    }
+    // Stopping changes the phase again; that change must not quit a second time.
+    quitting_ = true;
+    if (step == HiddenWindowStep::stopThenQuit) {
+        batch_.stop();
+    }
+    quit_();
+}
+
+}  // namespace quillmote

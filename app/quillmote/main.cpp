@@ -1,0 +1,70 @@
+// The window application: one batch for the life of the process, the main window that shows
+// it, the settings window and the File menu's commands.
+
+#include "app/quillmote/SessionLifetime.h"
+#include "app/quillmote/SingleInstance.h"
+#include "batch/Batch.h"
+
+#include <QtQml/qqmlextensionplugin.h>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QQuickWindow>
+
+Q_IMPORT_QML_PLUGIN(Quillmote_BatchPlugin)
+Q_IMPORT_QML_PLUGIN(Quillmote_MotionPlugin)
+Q_IMPORT_QML_PLUGIN(Quillmote_SettingsPlugin)
+Q_IMPORT_QML_PLUGIN(Quillmote_WindowPlugin)
+
+namespace {
+
+void bringForward(QQuickWindow& window) {
+    window.show();
+    window.raise();
+    window.requestActivate();
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QGuiApplication application(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("Quillmote"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Quillmote"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("quillmote"));
+    // The process outlives a closed main window while a batch works; SessionLifetime decides.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+
+    quillmote::SingleInstance instance(quillmote::SingleInstance::defaultSocketPath());
+    if (!instance.claim()) {
+        return 0;
+    }
+
+    QQuickStyle::setStyle(QStringLiteral("Fusion"));
+    quillmote::Batch batch;
+
+    QQmlApplicationEngine engine;
+    // Qt 6.4 does not look for the modules' qmldir files in the resources by itself.
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    engine.setInitialProperties({{QStringLiteral("batch"), QVariant::fromValue(&batch)}});
+    engine.load(QUrl(QStringLiteral("qrc:/Quillmote/App/Main.qml")));
+    if (engine.rootObjects().isEmpty()) {
+        return 1;
+    }
+    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
+    if (!window) {
+        return 1;
+    }
+
+    quillmote::SessionLifetime lifetime(batch, [] { QCoreApplication::quit(); });
+    QObject::connect(window, &QWindow::visibleChanged, &lifetime, [&lifetime](bool visible) {
+        if (visible) {
+            lifetime.windowShown();
+        } else {
+            lifetime.windowClosed();
+        }
+    });
+    QObject::connect(&instance, &quillmote::SingleInstance::activationRequested, window,
+                     [window] { bringForward(*window); });
+
+    return QGuiApplication::exec();
+}
