@@ -1,0 +1,90 @@
+// One Quillmote per user: a second launch reaches the first and gives way; a socket left by
+// a process that died does not keep a new one from starting.
+
+#include "app/quillmote/SingleInstance.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+
+using namespace quillmote;
+
+namespace {
+
+// A socket file that nobody listens on any more, as a crashed process leaves it.
+bool leaveDeadSocket(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, name.constData(),
+                std::min<std::size_t>(name.size(), sizeof address.sun_path - 1));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0) {
+        return false;
+    }
+    const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    return ::close(fd) == 0 && bound && QFile::exists(path);
+}
+
+}  // namespace
+
+class AppSingleInstance : public QObject {
+    Q_OBJECT
+
+private slots:
+    void aSecondLaunchAsksTheFirstToShowItsWindow() {
+        QTemporaryDir runtime;
+        const QString socket = runtime.filePath("quillmote.socket");
+        SingleInstance first(socket);
+        QSignalSpy shown(&first, &SingleInstance::activationRequested);
+        QVERIFY(first.claim());
+
+        SingleInstance second(socket);
+        QVERIFY(!second.claim());
+        QVERIFY(shown.wait());
+        QCOMPARE(shown.count(), 1);
+
+        SingleInstance third(socket);
+        QVERIFY(!third.claim());
+        QVERIFY(QTest::qWaitFor([&] { return shown.count() == 2; }));
+    }
+
+    void aLeftoverSocketIsTakenOver_data() {
+        QTest::addColumn<bool>("plainFile");
+        QTest::newRow("socket of a dead process") << false;
+        QTest::newRow("plain file in its place") << true;
+    }
+
+    void aLeftoverSocketIsTakenOver() {
+        QFETCH(bool, plainFile);
+        QTemporaryDir runtime;
+        const QString socket = runtime.filePath("quillmote.socket");
+        if (plainFile) {
+            QFile file(socket);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        } else {
+            QVERIFY(leaveDeadSocket(socket));
+        }
+        SingleInstance next(socket);
+        QVERIFY(next.claim());
+        SingleInstance later(socket);
+        QVERIFY(!later.claim());
+    }
+
+    void theDefaultSocketLivesInTheRuntimeFolder() {
+        QTemporaryDir runtime;
+        QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+        QCOMPARE(SingleInstance::defaultSocketPath(), runtime.filePath("quillmote.socket"));
+    }
+};
+
+QTEST_GUILESS_MAIN(AppSingleInstance)
+#include "tst_app_single_instance.moc"
