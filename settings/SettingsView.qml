@@ -21,6 +21,8 @@ Pane {
     readonly property int pickerWidth: 168
     readonly property real hairlineOpacity: 0.35
     readonly property real secondaryOpacity: 0.7
+    readonly property int alertWidth: 340
+    readonly property int alertPadding: 16
     readonly property real minimumDPI: 72
     readonly property real maximumDPI: 240
     readonly property real minimumJPEG: 30
@@ -206,21 +208,48 @@ Pane {
         id: alert
         objectName: "folderAlert"
         anchors.centerIn: Overlay.overlay
-        width: Math.min(view.width - 2 * view.margin, 320)
+        width: view.alertWidth
         modal: true
+        focus: true
+        padding: view.alertPadding
+        topPadding: view.headingGap
         visible: settings.failed
         title: qsTr("Couldn’t Save Folder Access")
         onClosed: settings.failed = false
 
+        background: Rectangle {
+            radius: view.groupRadius
+            color: view.palette.window
+            border.width: 1
+            border.color: view.palette.mid
+        }
+
+        header: Label {
+            text: alert.title
+            font.bold: true
+            elide: Text.ElideRight
+            padding: view.alertPadding
+            bottomPadding: 0
+        }
+
+        contentHeight: message.implicitHeight
+
         Label {
-            width: parent.width
+            id: message
+            width: alert.availableWidth
             text: qsTr("Choose the folder again, or choose a different one.")
             wrapMode: Text.WordWrap
+            focus: true
+            Keys.onReturnPressed: alert.accept()
+            Keys.onEnterPressed: alert.accept()
         }
 
         footer: DialogButtonBox {
+            padding: view.alertPadding
+            topPadding: 0
             Button {
                 text: qsTr("OK")
+                highlighted: true
                 DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
             }
         }

@@ -173,4 +173,14 @@ TestCase {
         compare(child(view, "folderName").text, "Downloads")
         compare(Preferences.stored(), "")
     }
+
+    function test_returnDismissesAlert() {
+        const view = createView()
+        view.model.chooseFolder("file:///nonexistent/Reports")
+        const alert = child(view, "folderAlert")
+        tryCompare(alert, "opened", true)
+        keyClick(Qt.Key_Return)
+        tryCompare(alert, "visible", false)
+        verify(!view.model.failed)
+    }
 }
