@@ -1,0 +1,277 @@
+// quillmote-compress as a user runs it: on the whole corpus, with the stored defaults, with
+// usage errors, and interrupted or killed in the middle of a file.
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <csignal>
+
+namespace {
+
+const QString program = QStringLiteral(QUILLMOTE_COMPRESS);
+const QString corpus = QDir::cleanPath(QStringLiteral(QUILLMOTE_CORPUS));
+
+QStringList temporaryFiles(const QString& folder) {
+    return QDir(folder).entryList({".Quillmote-partial-*"}, QDir::AllEntries | QDir::Hidden | QDir::System);
+}
+
+QStringList entries(const QString& folder) {
+    QStringList names =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    names.sort();
+    return names;
+}
+
+QByteArray fingerprint(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    struct stat info {};
+    ::stat(QFile::encodeName(path).constData(), &info);
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256) + ' ' +
+           QByteArray::number(qint64(info.st_mtim.tv_sec)) + '.' +
+           QByteArray::number(qint64(info.st_mtim.tv_nsec));
+}
+
+const QStringList problemTitles{"Original is smaller", "Password required", "Not a PDF",
+                                "Cannot read PDF",     "Page too large",    "Disk full"};
+
+}  // namespace
+
+class CliCompress : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> home;
+    QString out;
+
+    QString homePath(const QString& relative) const { return QDir(home->path()).filePath(relative); }
+
+    std::unique_ptr<QProcess> launch(const QStringList& arguments) {
+        auto process = std::make_unique<QProcess>();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("HOME", home->path());
+        environment.insert("XDG_CONFIG_HOME", homePath(".config"));
+        environment.insert("XDG_DATA_HOME", homePath(".local/share"));
+        environment.remove("XDG_DOWNLOAD_DIR");
+        process->setProcessEnvironment(environment);
+        process->start(program, arguments);
+        if (!process->waitForStarted())
+            qFatal("cannot start quillmote-compress");
+        return process;
+    }
+    struct Result {
+        int exitCode = -1;
+        QStringList lines;
+        QString errors;
+    };
+    Result run(const QStringList& arguments) {
+        const auto process = launch(arguments);
+        if (!process->waitForFinished(120000))
+            qFatal("quillmote-compress did not finish");
+        Result result;
+        result.exitCode = process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
+        result.lines = QString::fromUtf8(process->readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        result.errors = QString::fromUtf8(process->readAllStandardError());
+        return result;
+    }
+    QString copyOf(const QString& corpusName, const QString& name) {
+        QDir().mkpath(homePath("in"));
+        const QString path = homePath("in/" + name);
+        QFile::copy(QDir(corpus).filePath(corpusName), path);
+        return path;
+    }
+    // Starts a long file.
+    std::unique_ptr<QProcess> launchLongFile() {
+        return launch(
+            {"--preset", "high", "--output", out, QDir(corpus).filePath("GeoTopo-komprimiert.pdf")});
+    }
+    // Waits until the temporary copy of the file is being written.
+    void waitForTemporaryBytes() {
+        QTRY_VERIFY_WITH_TIMEOUT(!temporaryFiles(out).isEmpty(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(QDir(out).filePath(temporaryFiles(out).value(0))).size() > 0,
+                                 30000);
+    }
+
+private slots:
+    void init() {
+        home = std::make_unique<QTemporaryDir>();
+        QDir().mkpath(homePath(".config"));
+        QDir().mkpath(homePath("Downloads"));
+        out = homePath("out");
+        QDir().mkpath(out);
+    }
+
+    // Every file of the corpus ends in a copy or a named problem, and nothing else is left.
+    void wholeCorpus() {
+        QStringList sources;
+        for (const QString& name : QDir(corpus).entryList(QDir::Files, QDir::Name))
+            sources << QDir(corpus).filePath(name);
+        QMap<QString, QByteArray> before;
+        for (const QString& source : sources)
+            before[source] = fingerprint(source);
+
+        const Result result = run(QStringList{"--preset", "low", "--output", out} + sources);
+        QCOMPARE(result.lines.size(), sources.size());
+        QStringList copies;
+        int problems = 0;
+        static const QRegularExpression copyLine("^(.+-small\\.pdf)  \\S+( \\S+)? → \\S+( \\S+)?$");
+        for (qsizetype i = 0; i < sources.size(); ++i) {
+            const QString& line = result.lines[i];
+            QVERIFY2(!line.contains('\r'), qPrintable(line));
+            const auto copy = copyLine.match(line);
+            if (copy.hasMatch()) {
+                QCOMPARE(QFileInfo(copy.captured(1)).path(), out);
+                copies << QFileInfo(copy.captured(1)).fileName();
+                QProcess check;
+                check.start("qpdf", {"--check", copy.captured(1)});
+                QVERIFY(check.waitForFinished(60000));
+                QVERIFY2(check.exitCode() == 0, qPrintable(line));
+                continue;
+            }
+            QVERIFY2(line.startsWith(sources[i] + ": "), qPrintable(line));
+            const QString title = line.mid(sources[i].size() + 2).section(" — ", 0, 0);
+            QVERIFY2(problemTitles.contains(title), qPrintable(line));
+            ++problems;
+        }
+        QVERIFY(!copies.isEmpty());
+        QVERIFY(problems > 0);
+        QCOMPARE(result.exitCode, 1);
+        copies.sort();
+        QCOMPARE(entries(out), copies);
+        for (const QString& source : sources)
+            QVERIFY2(fingerprint(source) == before[source], qPrintable(source));
+        QVERIFY(result.lines
+                    .filter(QRegularExpression("libreoffice-writer-password\\.pdf: Password required — "
+                                               "Choose an unlocked copy$"))
+                    .size() == 1);
+        QVERIFY(
+            result.lines.filter(QRegularExpression("LICENSE: Not a PDF — Select a PDF document$")).size() ==
+            1);
+    }
+
+    void everyFileCopied() {
+        const Result result = run({"--output", out, copyOf("imagemagick-images.pdf", "a.pdf"),
+                                   copyOf("grayscale-image.pdf", "b.pdf")});
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(result.lines.size(), 2);
+        QVERIFY(result.lines[0].startsWith(QDir(out).filePath("a-small.pdf") + "  "));
+        QVERIFY(result.lines[1].startsWith(QDir(out).filePath("b-small.pdf") + "  "));
+        QVERIFY(result.lines[1].contains(" KB → "));
+        QCOMPARE(entries(out), (QStringList{"a-small.pdf", "b-small.pdf"}));
+    }
+
+    void usageErrors_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("no file") << QStringList();
+        QTest::newRow("only options") << QStringList{"--preset", "low"};
+        QTest::newRow("preset without a value") << QStringList{"--preset"};
+        QTest::newRow("unknown preset") << QStringList{"--preset", "fast", "a.pdf"};
+        QTest::newRow("unknown option") << QStringList{"--quality", "a.pdf"};
+        QTest::newRow("output without a folder") << QStringList{"a.pdf", "--output"};
+        QTest::newRow("empty output") << QStringList{"--output=", "a.pdf"};
+    }
+    void usageErrors() {
+        QFETCH(QStringList, arguments);
+        const Result result = run(arguments);
+        QCOMPARE(result.exitCode, 2);
+        QVERIFY(result.lines.isEmpty());
+        QVERIFY(result.errors.contains("Usage: quillmote-compress [--preset low|balanced|high|custom]"));
+    }
+
+    void help() {
+        const Result result = run({"--help"});
+        QCOMPARE(result.exitCode, 0);
+        QVERIFY(result.lines.value(0).startsWith("Usage: quillmote-compress"));
+    }
+
+    // Without options the run uses the stored preset and folder, exactly as the window does;
+    // --output and --preset store nothing.
+    void storedDefaults() {
+        const QString source = copyOf("base64image.pdf", "page.pdf");
+        QDir().mkpath(homePath(".config/Quillmote"));
+        {
+            QFile preferences(homePath(".config/Quillmote/preferences.json"));
+            QVERIFY(preferences.open(QIODevice::WriteOnly));
+            preferences.write(R"({"quality": 2})");
+        }
+        const Result stored = run({source});
+        QCOMPARE(stored.exitCode, 0);
+        const QString inDownloads = homePath("Downloads/page-small.pdf");
+        QCOMPARE(stored.lines, QStringList{stored.lines.value(0)});
+        QVERIFY(stored.lines[0].startsWith(inDownloads + "  "));
+
+        QCOMPARE(run({"--preset", "high", "--output", out, source}).exitCode, 0);
+        QCOMPARE(run({"--preset", "low", "--output", homePath("Downloads"), source}).exitCode, 0);
+        QFile high(QDir(out).filePath("page-small.pdf"));
+        QFile fromStore(inDownloads);
+        QFile low(homePath("Downloads/page-small (2).pdf"));
+        QVERIFY(high.open(QIODevice::ReadOnly) && fromStore.open(QIODevice::ReadOnly) &&
+                low.open(QIODevice::ReadOnly));
+        const QByteArray highBytes = high.readAll();
+        QCOMPARE(fromStore.readAll(), highBytes);
+        QVERIFY(low.readAll() != highBytes);
+
+        QFile preferences(homePath(".config/Quillmote/preferences.json"));
+        QVERIFY(preferences.open(QIODevice::ReadOnly));
+        QCOMPARE(preferences.readAll(), QByteArray(R"({"quality": 2})"));
+    }
+
+    void outputFolderMissing() {
+        const Result result = run({"--output", homePath("nowhere"), copyOf("grayscale-image.pdf", "a.pdf")});
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY(result.lines.isEmpty());
+        QVERIFY2(result.errors.contains(
+                     QString::fromUtf8("Couldn’t Save PDF: “a.pdf” couldn’t be saved to “nowhere”.")),
+                 qPrintable(result.errors));
+    }
+
+    // Ctrl-C ends the run after the page in hand and removes the temporary file.
+    void interrupted() {
+        const auto process = launchLongFile();
+        waitForTemporaryBytes();
+        QCOMPARE(::kill(static_cast<pid_t>(process->processId()), SIGINT), 0);
+        QVERIFY(process->waitForFinished(60000));
+        QCOMPARE(process->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process->exitCode(), 130);
+        QCOMPARE(entries(out), QStringList());
+    }
+
+    // A run killed outright leaves its temporary file; the next batch there removes that file
+    // and nothing else.
+    void killedThenNextBatch() {
+        for (const QString& name :
+             {QString("keep.txt"), QString(".Quillmote-partia"), QString("GeoTopo-small.pdf")}) {
+            QFile file(QDir(out).filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("keep");
+        }
+        const auto process = launchLongFile();
+        waitForTemporaryBytes();
+        QCOMPARE(::kill(static_cast<pid_t>(process->processId()), SIGKILL), 0);
+        QVERIFY(process->waitForFinished(60000));
+        const QStringList leftovers = temporaryFiles(out);
+        QCOMPARE(leftovers.size(), 1);
+        QCOMPARE(entries(out).size(), 4);
+
+        const Result next = run({"--output", out, copyOf("grayscale-image.pdf", "next.pdf")});
+        QCOMPARE(next.exitCode, 0);
+        QCOMPARE(entries(out),
+                 (QStringList{".Quillmote-partia", "GeoTopo-small.pdf", "keep.txt", "next-small.pdf"}));
+        for (const QString& name :
+             {QString("keep.txt"), QString(".Quillmote-partia"), QString("GeoTopo-small.pdf")}) {
+            QFile file(QDir(out).filePath(name));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), QByteArray("keep"));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(CliCompress)
+#include "cli_compress.moc"
