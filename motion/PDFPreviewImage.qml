@@ -1,4 +1,5 @@
 import QtQuick
+import Quillmote.Motion
 
 // The square document icon of a file: its thumbnail when there is one, fitted, rounded and
 // shadowed; the generic PDF icon otherwise. The row or tile around it carries the label.

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Quillmote.Motion
+import Quillmote.Window
 
 // The top of the working column while a file is in work: its progress, or the problem that
 // stopped the batch there.

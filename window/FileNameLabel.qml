@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Quillmote.Window
 
 // A file's name on one line, cut in the middle when it is too long so that its start and its
 // extension stay; the whole name is its tooltip.

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Dialogs
 import QtQuick.Layouts
+import Quillmote.Window
 
 // The commands that fit the batch's phase, below the results.
 RowLayout {
@@ -10,8 +10,9 @@ RowLayout {
     required property var batch
     // What is shown; a test may hand in an object with the same properties instead.
     property QtObject footer: FooterModel { batch: root.batch }
-    // The window keeps keyboard focus on "Choose PDFs…" after a clear made from here.
-    readonly property alias clearButton: clearButton
+    // Whether "Clear" has keyboard focus: the window then gives it to "Choose PDFs…" when the
+    // drop zone comes back.
+    readonly property bool clearFocused: clearButton.activeFocus
 
     readonly property bool running: footer.row === FooterModel.Running
     readonly property bool problemWithNext: footer.row === FooterModel.ProblemWithNext
@@ -23,7 +24,10 @@ RowLayout {
 
     function recover() {
         if (footer.recoveryChoosesFile)
-            replacementDialog.open()
+            chooser.choosePDFs(false, files => {
+                if (files.length > 0)
+                    batch.replaceFile(files[0])
+            })
         else
             footer.recover()
     }
@@ -95,10 +99,7 @@ RowLayout {
         onActivated: root.recover()
     }
 
-    FileDialog {
-        id: replacementDialog
-        fileMode: FileDialog.OpenFile
-        nameFilters: [qsTr("PDF documents (*.pdf)")]
-        onAccepted: root.batch.replaceFile(selectedFile)
+    PDFChooser {
+        id: chooser
     }
 }

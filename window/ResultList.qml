@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Quillmote.Window
 
 // The finished copies as tiles. One copy sits alone in the middle; more fill as many columns
 // of at least 150 points as fit. Each new copy is scrolled into view while the user keeps
@@ -12,7 +13,16 @@ Item {
     // What is listed; a test may hand in another list model with the same roles.
     property QtObject results: ResultsModel { batch: root.batch }
     // Whether each new copy scrolls into view; off once the user scrolls away from the end.
-    property bool followsResults: true
+    // The window's content model keeps it when there is one, so a new batch can reset it.
+    readonly property bool followsResults: content ? content.followsResults : ownFollowsResults
+    property bool ownFollowsResults: true
+
+    function setFollowsResults(follows) {
+        if (content)
+            content.followsResults = follows
+        else
+            ownFollowsResults = follows
+    }
 
     readonly property alias view: grid
     readonly property bool single: grid.count === 1
@@ -95,17 +105,21 @@ Item {
 
         ScrollBar.vertical: ScrollBar {
             policy: ScrollBar.AsNeeded
-            onPressedChanged: root.followsResults = !pressed && root.isAtEnd()
+            onPressedChanged: root.setFollowsResults(!pressed && root.isAtEnd())
         }
 
-        onMovementStarted: root.followsResults = false
-        onMovementEnded: root.followsResults = root.isAtEnd()
+        onHeightChanged: {
+            if (root.content)
+                root.content.listHeight = height
+        }
+        onMovementStarted: root.setFollowsResults(false)
+        onMovementEnded: root.setFollowsResults(root.isAtEnd())
         property int shownCount: 0
         Component.onCompleted: shownCount = count
         onCountChanged: {
             // A new batch starts from an empty list and follows again.
             if (count === 0)
-                root.followsResults = true
+                root.setFollowsResults(true)
             if (count > shownCount)
                 Qt.callLater(root.showLast)
             shownCount = count

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Quillmote.Window
 
 // Reports that a copy could not be written into the output folder. Closing it, by "OK" or
 // by Escape, clears the failure so that a batch can start again.

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Quillmote.Motion
+import Quillmote.Window
 
 // One finished copy: its first page, name and sizes. Dragging the tile hands the copy's
 // file to another application.
