@@ -41,26 +41,6 @@ Item {
             grid.positionViewAtIndex(grid.count - 1, GridView.Contain)
     }
 
-    // The tallest tile: the icon, two lines of name, the sizes and "Ready", so that every
-    // row is as high as its tallest tile and the tops line up.
-    TextMetrics {
-        id: nameLine
-        font.pixelSize: 13
-        text: "Ag"
-    }
-    TextMetrics {
-        id: summaryLine
-        font.pixelSize: 12
-        text: "Ag"
-    }
-    TextMetrics {
-        id: readyLine
-        font.pixelSize: 11
-        text: "Ag"
-    }
-    readonly property real tileHeight: 2 * 6 + 56 + 3 * 4 + 2 * Math.ceil(nameLine.height * 1.2)
-                                      + Math.ceil(summaryLine.height * 1.2) + Math.ceil(readyLine.height * 1.2)
-
     GridView {
         id: grid
 
@@ -71,7 +51,9 @@ Item {
         model: root.results
         boundsBehavior: Flickable.StopAtBounds
         cellWidth: width / columns
-        cellHeight: root.tileHeight + root.rowSpacing
+        // Rows are as high as the tallest tile laid out so far, so that the tops line up.
+        property real tallestTile: 0
+        cellHeight: Math.max(tallestTile, 100) + root.rowSpacing
         // A single tile sits in the vertical middle of the visible list.
         topMargin: root.single ? Math.max(0, (height - cellHeight) / 2) : 0
 
@@ -94,7 +76,8 @@ Item {
                 anchors.right: parent.right
                 anchors.leftMargin: root.single ? 0 : root.columnSpacing / 2
                 anchors.rightMargin: root.single ? 0 : root.columnSpacing / 2
-                height: root.tileHeight
+                onImplicitHeightChanged: grid.tallestTile = Math.max(grid.tallestTile, implicitHeight)
+                Component.onCompleted: grid.tallestTile = Math.max(grid.tallestTile, implicitHeight)
                 url: cell.url
                 fileName: cell.fileName
                 summary: cell.summary
@@ -118,8 +101,10 @@ Item {
         Component.onCompleted: shownCount = count
         onCountChanged: {
             // A new batch starts from an empty list and follows again.
-            if (count === 0)
+            if (count === 0) {
                 root.setFollowsResults(true)
+                tallestTile = 0
+            }
             if (count > shownCount)
                 Qt.callLater(root.showLast)
             shownCount = count
