@@ -5,10 +5,8 @@
 #include "settings/Preferences.h"
 #include "settings/Quality.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QLocale>
-#include <QStandardPaths>
 
 #include <cmath>
 
