@@ -37,6 +37,7 @@ Item {
 
     PDFChooser {
         id: chooser
+        objectName: "chooser"
     }
 
     Rectangle {

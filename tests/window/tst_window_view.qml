@@ -1,0 +1,174 @@
+import QtQuick
+import QtQuick.Dialogs
+import QtTest
+import Quillmote.Test
+import Quillmote.Window
+
+// The card over a real batch: the title follows the phase, the drop zone takes file drops
+// as copies and refuses what cannot start a batch, and the open panel shows PDFs only.
+TestCase {
+    id: testCase
+
+    name: "WindowView"
+    width: 440
+    height: 404
+    when: windowShown
+    // A test case is hidden by default; the drags reach only what the window shows.
+    visible: true
+
+    Component {
+        id: viewComponent
+        ContentView {
+            width: 440
+            height: 404
+        }
+    }
+
+    Component {
+        id: chooserComponent
+        PDFChooser {}
+    }
+
+    function makeView() {
+        return createTemporaryObject(viewComponent, testCase, { batch: Fixture.newBatch() })
+    }
+
+    function title(view) {
+        return findChild(view, "title").text
+    }
+
+    function zone(view) {
+        return findChild(view, "dropZone")
+    }
+
+    function invitation(view) {
+        return findChild(view, "invitation").text
+    }
+
+    function startOneFile(view, name) {
+        verify(Fixture.drag(zone(view), [Fixture.source(name)], Qt.point(120, 90), true))
+        tryVerify(() => Fixture.engineCalls() > 0)
+    }
+
+    function test_titleFollowsThePhase() {
+        const view = makeView()
+        compare(title(view), "Quillmote")
+        startOneFile(view, "report.pdf")
+        compare(title(view), "Checking")
+        verify(!zone(view).visible)
+        Fixture.reportPages(0, 3)
+        compare(title(view), "Compressing")
+        Fixture.reportPages(3, 3)
+        Fixture.finishFile()
+        tryCompare(findChild(view, "title"), "text", "1 PDF ready")
+        view.commands.clear()
+        compare(title(view), "Quillmote")
+        verify(zone(view).visible)
+    }
+
+    function test_titleShowsTheProductDuringAProblem() {
+        const view = makeView()
+        verify(Fixture.drag(zone(view), [Fixture.source("a.pdf"), Fixture.source("b.pdf"),
+                                         Fixture.source("c.pdf")], Qt.point(40, 40), true))
+        tryVerify(() => Fixture.engineCalls() === 1)
+        Fixture.finishFile()
+        tryVerify(() => Fixture.engineCalls() === 2)
+        Fixture.failFile()
+        tryVerify(() => !view.content.showsDropZone && view.content.currentFile === "b.pdf"
+                  && title(view) === "Quillmote" && view.content.showsStatus)
+        view.batch.stop()
+        compare(title(view), "1 PDF ready")
+    }
+
+    function test_dropIsRefused_data() {
+        return [
+            { tag: "only a web link", urls: ["https://example.org/a.pdf"], saveFailure: false },
+            { tag: "only links", urls: ["https://example.org/", "mailto:a@example.org"], saveFailure: false },
+            { tag: "a save failure waits", urls: [], saveFailure: true },
+        ]
+    }
+
+    function test_dropIsRefused(data) {
+        const view = makeView()
+        const urls = data.urls.slice()
+        if (data.saveFailure) {
+            Fixture.failToOpenFolder()
+            view.batch.start([Fixture.source("first.pdf")])
+            verify(view.batch.hasSaveFailure)
+            urls.push(Fixture.source("second.pdf"))
+        }
+        verify(!Fixture.drag(zone(view), urls, Qt.point(60, 60), true))
+        compare(view.batch.files.length, 0)
+        compare(Fixture.engineCalls(), 0)
+        verify(zone(view).visible)
+        compare(invitation(view), "Drop PDFs here")
+        compare(findChild(view, "highlight").color, Qt.rgba(0, 0, 0, 0))
+    }
+
+    function test_dropKeepsFileUrlsInOrderAsACopy() {
+        const view = makeView()
+        const a = Fixture.source("a.pdf")
+        const b = Fixture.source("b.pdf")
+        verify(Fixture.drag(zone(view), [b, "https://example.org/x.pdf", a], Qt.point(10, 10), true))
+        compare(view.batch.files, [b, a])
+    }
+
+    function test_hoveringDragLightsTheZone() {
+        const view = makeView()
+        const highlight = findChild(view, "highlight")
+        Fixture.drag(zone(view), [Fixture.source("a.pdf")], Qt.point(50, 50), false)
+        compare(invitation(view), "Release to compress")
+        fuzzyCompare(highlight.color.a, 0.12, 0.01)
+        Fixture.leave(zone(view))
+        compare(invitation(view), "Drop PDFs here")
+        compare(highlight.color.a, 0)
+        compare(view.batch.files.length, 0)
+    }
+
+    function test_thePanelShowsOnlyPDFs_data() {
+        return [
+            { tag: "several", multiple: true, mode: FileDialog.OpenFiles },
+            { tag: "one", multiple: false, mode: FileDialog.OpenFile },
+        ]
+    }
+
+    function test_thePanelShowsOnlyPDFs(data) {
+        const chooser = createTemporaryObject(chooserComponent, testCase)
+        let chosen = null
+        chooser.choosePDFs(data.multiple, files => chosen = files)
+        verify(chooser.panel)
+        compare(chooser.panel.fileMode, data.mode)
+        compare(chooser.panel.nameFilters.length, 1)
+        verify(chooser.panel.nameFilters[0].endsWith("(*.pdf *.PDF)"))
+        const first = chooser.panel
+        chooser.panel.reject()
+        compare(chosen.length, 0)
+        compare(chooser.panel, null)
+        chooser.choosePDFs(data.multiple, files => chosen = files)
+        verify(chooser.panel !== first)
+        chooser.panel.reject()
+    }
+
+    function test_returnAndCtrlOOpenThePanelOnlyWhenABatchCanStart() {
+        const view = makeView()
+        const chooser = findChild(view, "chooser")
+        testCase.Window.window.requestActivate()
+        tryVerify(() => testCase.Window.window.active)
+        keyClick(Qt.Key_Return)
+        verify(chooser.panel)
+        compare(chooser.panel.fileMode, FileDialog.OpenFiles)
+        chooser.panel.reject()
+        verify(view.content.showsDropZone)
+        compare(view.batch.files.length, 0)
+
+        keySequence(StandardKey.Open)
+        verify(chooser.panel)
+        chooser.panel.reject()
+
+        startOneFile(view, "a.pdf")
+        keySequence(StandardKey.Open)
+        compare(chooser.panel, null)
+        keyClick(Qt.Key_Return)
+        compare(chooser.panel, null)
+    }
+}
