@@ -3,6 +3,7 @@
 #include "batch/CopyName.h"
 #include "batch/MoveFile.h"
 #include "batch/RevealFiles.h"
+#include "batch/TemporaryFile.h"
 #include "settings/OutputFolder.h"
 
 #include <qcoro/qcorofuture.h>
@@ -11,10 +12,8 @@
 #include <QFileInfo>
 #include <QPromise>
 #include <QTimer>
-#include <QUuid>
 
 #include <sys/stat.h>
-#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <coroutine>
@@ -22,8 +21,6 @@
 namespace quillmote {
 
 namespace {
-
-const QString temporaryPrefix = QStringLiteral(".Quillmote-partial-");
 
 // Resumes the coroutine from the event loop, so that the command that started a run task
 // returns before the task does any work.
@@ -33,20 +30,6 @@ struct NextTurn {
         QTimer::singleShot(0, [handle] { handle.resume(); });
     }
     void await_resume() const noexcept {}
-};
-
-// Removes the temporary file on every way out of processing a file.
-class TemporaryFile {
-public:
-    explicit TemporaryFile(QString path) : path_(std::move(path)) {}
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-    // After a successful move the name is gone and unlink fails; that is expected.
-    ~TemporaryFile() { static_cast<void>(::unlink(QFile::encodeName(path_).constData())); }
-    const QString& path() const { return path_; }
-
-private:
-    QString path_;
 };
 
 QString folderName(const std::optional<QString>& folder) {
@@ -229,10 +212,8 @@ QCoro::Task<> Batch::process(std::shared_ptr<RunTask> task, QUrl url) {
         throw Problem::unreadable();
     }
 
-    const QString temporaryName =
-        temporaryPrefix + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-    FileHandle output = FileHandle::createExclusive(QDir(folder).filePath(temporaryName));
-    const TemporaryFile temporary(QDir(folder).filePath(temporaryName));
+    // Removed on every way out from here on, success included.
+    TemporaryFile temporary(folder);
     auto preview = std::make_shared<ResultPreview>();
 
     auto firstPageJPEG = [weak = std::weak_ptr<ResultPreview>(preview)](const QByteArray& jpeg) {
@@ -246,7 +227,7 @@ QCoro::Task<> Batch::process(std::shared_ptr<RunTask> task, QUrl url) {
     // An engine that drops its run without an outcome ends the file like a cancelled one.
     const Compressor::Outcome outcome =
         co_await engine_
-            .compress(url.toLocalFile(), std::move(output), settings_, std::move(firstPageJPEG),
+            .compress(url.toLocalFile(), temporary.takeOutput(), settings_, std::move(firstPageJPEG),
                       std::move(progress), task->stop.get_token(), this)
             .onCanceled([] {
                 return Compressor::Outcome{0, std::make_exception_ptr(Cancelled{})};
@@ -316,13 +297,7 @@ void Batch::failToSave() {
 }
 
 void Batch::removeAbandonedFiles(const QString& folder) {
-    const QDir dir(folder);
-    const QStringList names = dir.entryList({temporaryPrefix + u'*'},
-                                            QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString& name : names) {
-        // A file that cannot be removed is left for the next batch; nothing depends on it.
-        static_cast<void>(::unlink(QFile::encodeName(dir.filePath(name)).constData()));
-    }
+    TemporaryFile::removeAbandoned(folder);
 }
 
 std::int64_t Batch::size(const QString& path) {

@@ -272,7 +272,8 @@ private slots:
         const Mount bind(out, out, nullptr, MS_BIND, {});
         QVERIFY(bind.mounted());
         bool readOnly = false;
-        connect(batch.get(), &Batch::resultsChanged, this, [&] {
+        // Between two files: a file open for writing would keep the remount from happening.
+        connect(batch.get(), &Batch::indexChanged, this, [&] {
             readOnly = ::mount(nullptr, QFile::encodeName(out).constData(), nullptr,
                                MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
         });

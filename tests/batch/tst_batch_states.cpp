@@ -429,7 +429,8 @@ private slots:
         old->report(2, 2);
         old->writeCopy(2, 10);
         old->finish(2);
-        QCOMPARE(temporaryFiles(out).size(), 1);
+        // Its own temporary file goes once it has wound down; the newer task's stays.
+        QTRY_COMPARE(temporaryFiles(out).size(), 1);
         QCoreApplication::processEvents();
         QCOMPARE(log.lines, QStringList());
         QCOMPARE(batch->phase(), Phase::compressing(0, 4));
@@ -474,6 +475,30 @@ private slots:
         engine.calls[0]->fail(Cancelled{});
         settle();
         QCOMPARE(temporaryFiles(out), QStringList{".Quillmote-partial-folder"});
+    }
+
+    // A second batch starting in the same folder (another window, or quillmote-compress) leaves
+    // the file in progress alone; the first batch still finishes its copy.
+    void temporaryFileInUseSurvivesAnotherStart() {
+        engine.scripts = {FileScript{FileScript::End::hold, 2, {}, {}, {}, -1}};
+        batch->start(sources(1), Quality::balanced);
+        QTRY_COMPARE(engine.calls.size(), 1u);
+        const QStringList inUse = temporaryFiles(out);
+        QCOMPARE(inUse.size(), 1);
+
+        ScriptedEngine otherEngine;
+        Batch other([this] { return out; }, otherEngine.engine());
+        other.start({source("other.pdf")}, Quality::balanced);
+        QVERIFY(temporaryFiles(out).contains(inUse.first()));
+
+        engine.calls[0]->writeCopy(2, 10);
+        engine.calls[0]->finish(2);
+        settle();
+        QTRY_VERIFY(other.taskEnded().isFinished());
+        QCOMPARE(batch->resultCount(), 1);
+        QCOMPARE(other.resultCount(), 1);
+        QCOMPARE(temporaryFiles(out), QStringList());
+        QCOMPARE(QDir(out).entryList(QDir::Files), (QStringList{"a-small.pdf", "other-small.pdf"}));
     }
 
     void sourceWithoutSizeIsUnreadable() {

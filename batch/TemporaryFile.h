@@ -1,0 +1,36 @@
+#pragma once
+
+// The temporary copy of the file in progress: ".Quillmote-partial-" and an upper-case UUID,
+// in the output folder. While it exists its batch holds an exclusive flock on it, so that a
+// batch starting in the same folder at the same time (the window and quillmote-compress, or
+// two runs of it) tells a file in use from one abandoned by a run that died.
+
+#include "compressor/FileHandle.h"
+
+#include <QString>
+
+namespace quillmote {
+
+class TemporaryFile {
+public:
+    // Creates the empty file, failing if the name exists; throws FileError.
+    explicit TemporaryFile(const QString& folder);
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    // Removes the file, if it is still there, and releases the lock.
+    ~TemporaryFile();
+
+    const QString& path() const { return path_; }
+    // The handle to write the copy through; the lock stays with this object.
+    FileHandle takeOutput() { return std::move(output_); }
+
+    // Removes the temporary files in the folder that no batch holds, ignoring every failure.
+    static void removeAbandoned(const QString& folder);
+
+private:
+    QString path_;
+    FileHandle output_;
+    FileHandle lock_;
+};
+
+}  // namespace quillmote
