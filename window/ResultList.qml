@@ -62,6 +62,7 @@ Item {
 
             required property int index
             required property url url
+            required property string uriList
             required property string fileName
             required property string summary
             required property string accessibleName
@@ -79,6 +80,7 @@ Item {
                 onImplicitHeightChanged: grid.tallestTile = Math.max(grid.tallestTile, implicitHeight)
                 Component.onCompleted: grid.tallestTile = Math.max(grid.tallestTile, implicitHeight)
                 url: cell.url
+                uriList: cell.uriList
                 fileName: cell.fileName
                 summary: cell.summary
                 accessibleName: cell.accessibleName

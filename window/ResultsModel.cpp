@@ -24,6 +24,10 @@ QString tileAccessibleName(const SavedPDF& result) {
            QStringLiteral(", Ready");
 }
 
+QString uriListEntry(const QUrl& url) {
+    return QString::fromLatin1(url.toEncoded()) + QStringLiteral("\r\n");
+}
+
 void ResultsModel::setBatch(QObject* batch) {
     auto* typed = qobject_cast<Batch*>(batch);
     if (typed == batch_) {
@@ -75,6 +79,8 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const {
             return summary(result.sizes);
         case AccessibleNameRole:
             return tileAccessibleName(result);
+        case UriListRole:
+            return uriListEntry(result.url);
         case PreviewRole: {
             // The result's shared pointer owns the preview; QML must never collect it.
             QObject* preview = result.preview.get();
@@ -89,11 +95,9 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const {
 }
 
 QHash<int, QByteArray> ResultsModel::roleNames() const {
-    return {{UrlRole, "url"},
-            {FileNameRole, "fileName"},
-            {SummaryRole, "summary"},
-            {AccessibleNameRole, "accessibleName"},
-            {PreviewRole, "preview"}};
+    return {{UrlRole, "url"},         {FileNameRole, "fileName"},
+            {SummaryRole, "summary"}, {AccessibleNameRole, "accessibleName"},
+            {PreviewRole, "preview"}, {UriListRole, "uriList"}};
 }
 
 }  // namespace quillmote

@@ -17,7 +17,14 @@ class ResultsModel : public QAbstractListModel {
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
-    enum Role { UrlRole = Qt::UserRole + 1, FileNameRole, SummaryRole, AccessibleNameRole, PreviewRole };
+    enum Role {
+        UrlRole = Qt::UserRole + 1,
+        FileNameRole,
+        SummaryRole,
+        AccessibleNameRole,
+        PreviewRole,
+        UriListRole,
+    };
 
     using QAbstractListModel::QAbstractListModel;
 
@@ -42,5 +49,8 @@ private:
 
 // "{name}, {spoken sizes}, Ready": what assistive technology reads for a tile.
 QString tileAccessibleName(const SavedPDF& result);
+
+// The text/uri-list entry that a drag of the tile offers: the percent-encoded URL and CRLF.
+QString uriListEntry(const QUrl& url);
 
 }  // namespace quillmote

@@ -9,6 +9,8 @@ Item {
     id: tile
 
     required property url url
+    // The copy as a text/uri-list entry, percent-encoded.
+    required property string uriList
     required property string fileName
     required property string summary
     required property string accessibleName
@@ -102,5 +104,5 @@ Item {
     Drag.dragType: Drag.Automatic
     Drag.supportedActions: Qt.CopyAction
     Drag.proposedAction: Qt.CopyAction
-    Drag.mimeData: ({ "text/uri-list": tile.url.toString() + "\r\n" })
+    Drag.mimeData: ({ "text/uri-list": tile.uriList })
 }

@@ -17,3 +17,13 @@ if(TARGET quillmote_window)
   quillmote_status_test(window_status_models tst_status_models.cpp quillmote_window)
   target_sources(window_status_models PRIVATE StatusBatch.h)
 endif()
+
+if(TARGET quillmote_windowplugin)
+  add_executable(window_status_views tst_status_views.cpp)
+  target_link_libraries(window_status_views PRIVATE
+    quillmote_batchplugin quillmote_motionplugin quillmote_windowplugin Qt6::QuickTest Qt6::QuickControls2)
+  quillmote_warnings(window_status_views)
+  add_test(NAME window_status_views
+    COMMAND window_status_views -input ${CMAKE_CURRENT_SOURCE_DIR}/views)
+  set_tests_properties(window_status_views PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endif()

@@ -176,12 +176,20 @@ private slots:
         QCOMPARE(first.data(ResultsModel::AccessibleNameRole).toString(),
                  QStringLiteral("a-small.pdf, 1 KB, original 5 KB, Ready"));
         QCOMPARE(first.data(ResultsModel::UrlRole).toUrl(), b.batch->results().at(0).url);
+        QVERIFY(first.data(ResultsModel::UriListRole)
+                    .toString()
+                    .endsWith(QStringLiteral("/out/a-small.pdf\r\n")));
         QCOMPARE(first.data(ResultsModel::PreviewRole).value<QObject*>(),
                  b.batch->results().at(0).preview.get());
 
         b.batch->clear();
         QCOMPARE(results.rowCount(), 0);
         QCOMPARE(reset.size(), 1);
+    }
+
+    void uriListIsPercentEncoded() {
+        QCOMPARE(uriListEntry(QUrl::fromLocalFile(QStringLiteral("/out/Q1 report #2 – ä-small.pdf"))),
+                 QStringLiteral("file:///out/Q1%20report%20%232%20%E2%80%93%20%C3%A4-small.pdf\r\n"));
     }
 
     void saveFailureUntilDismissed() {

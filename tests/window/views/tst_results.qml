@@ -1,0 +1,115 @@
+import QtQuick
+import QtTest
+import Quillmote.Window
+
+// The results grid: one tile alone in the middle, columns of at least 150 points otherwise,
+// and following new copies while the list is at its end.
+Item {
+    id: top
+    width: 400
+    height: 300
+
+    ListModel {
+        id: copies
+    }
+
+    function addCopies(n) {
+        for (let i = 0; i < n; ++i) {
+            const name = "copy-" + copies.count + "-small.pdf"
+            // ListModel keeps no null roles; an empty text stands for a copy without preview.
+            copies.append({ url: "file:///out/" + name, uriList: "file:///out/" + name + "\r\n", fileName: name,
+                            summary: "2 MB \u2192 1 MB", accessibleName: name + ", 1 MB, original 2 MB, Ready",
+                            preview: "" })
+        }
+    }
+
+    Component {
+        id: listComponent
+        ResultList {
+            anchors.fill: parent
+            batch: null
+            results: copies
+        }
+    }
+
+    TestCase {
+        name: "ResultList"
+        when: windowShown
+
+        function init() {
+            copies.clear()
+            top.width = 400
+        }
+
+        function tiles(list) {
+            const found = []
+            const items = list.view.contentItem.children
+            for (let i = 0; i < items.length; ++i) {
+                if (items[i].width > 0 && items[i].children.length > 0 && items[i].visible)
+                    found.push(items[i].children[0])
+            }
+            return found.sort((a, b) => a.parent.y - b.parent.y || a.parent.x - b.parent.x)
+        }
+
+        function test_singleTileFillsTheWidthInTheMiddle() {
+            addCopies(1)
+            const list = createTemporaryObject(listComponent, top)
+            waitForRendering(list)
+            const tile = tiles(list)[0]
+            compare(tile.width, list.width)
+            const centre = tile.mapToItem(list, 0, tile.height / 2).y
+            verify(Math.abs(centre - list.height / 2) <= list.view.cellHeight - tile.height + 1,
+                   "centre " + centre + " of " + list.height)
+        }
+
+        function test_columnsOfAtLeast150Points_data() {
+            return [
+                { tag: "400 wide", width: 400, columns: 2 },
+                { tag: "348 wide, the narrowest window", width: 348, columns: 2 },
+                { tag: "470 wide", width: 470, columns: 3 },
+                { tag: "300 wide", width: 300, columns: 1 },
+            ]
+        }
+        function test_columnsOfAtLeast150Points(data) {
+            top.width = data.width
+            addCopies(6)
+            const list = createTemporaryObject(listComponent, top)
+            waitForRendering(list)
+            compare(list.view.columns, data.columns)
+            const shown = tiles(list)
+            verify(shown[0].width >= 150 - list.columnSpacing || data.columns === 1)
+            // The first row's tiles sit side by side, their tops aligned.
+            for (let i = 1; i < data.columns; ++i) {
+                compare(shown[i].mapToItem(list, 0, 0).y, shown[0].mapToItem(list, 0, 0).y)
+                verify(shown[i].mapToItem(list, 0, 0).x >= shown[i - 1].mapToItem(list, shown[i - 1].width, 0).x)
+            }
+            const last = shown[data.columns - 1]
+            verify(last.mapToItem(list, last.width, 0).x <= list.width)
+        }
+
+        function test_followsNewCopiesUntilTheUserScrollsAway() {
+            addCopies(2)
+            const list = createTemporaryObject(listComponent, top)
+            waitForRendering(list)
+            addCopies(20)
+            waitForRendering(list)
+            verify(list.view.contentHeight > 2 * list.height)
+            tryVerify(() => list.isAtEnd(), 1000, "follows to the end")
+
+            list.view.flick(0, 3000)
+            tryVerify(() => !list.view.moving)
+            verify(!list.followsResults)
+            const away = list.view.contentY
+            addCopies(4)
+            wait(50)
+            compare(list.view.contentY, away)
+
+            // Back within 4 points of the end: following resumes when the scrolling stops.
+            list.view.flick(0, -6000)
+            tryVerify(() => !list.view.moving)
+            verify(list.followsResults)
+            addCopies(4)
+            tryVerify(() => list.isAtEnd(), 1000)
+        }
+    }
+}

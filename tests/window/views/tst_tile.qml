@@ -1,0 +1,44 @@
+import QtQuick
+import QtTest
+import Quillmote.Window
+
+// A result tile: what assistive technology reads, and what a drag hands to other apps.
+Item {
+    id: top
+    width: 160
+    height: 160
+
+    SavedPDFTile {
+        id: tile
+        width: 160
+        url: "file:///out/Quarterly%20report-small.pdf"
+        uriList: "file:///out/Quarterly%20report-small.pdf\r\n"
+        fileName: "Quarterly report with an extraordinarily long name for two lines-small.pdf"
+        summary: "2 MB \u2192 1 MB"
+        accessibleName: fileName + ", 1 MB, original 2 MB, Ready"
+        preview: null
+    }
+
+    TestCase {
+        name: "SavedPDFTile"
+        when: windowShown
+
+        function test_accessibleLabelAndHint() {
+            compare(tile.Accessible.name, tile.accessibleName)
+            compare(tile.Accessible.description, "Drag into another app to attach this PDF, or use Show in Finder")
+        }
+
+        function test_dragOffersTheCopyAsAFile() {
+            compare(tile.Drag.dragType, Drag.Automatic)
+            compare(tile.Drag.mimeData["text/uri-list"], tile.uriList)
+        }
+
+        function test_nameTakesAtMostTwoLinesCutInTheMiddle() {
+            const name = findChild(tile, "name")
+            verify(name.lineCount <= 2)
+            verify(name.text.indexOf("\u2026") > 0)
+            verify(name.text.endsWith("-small.pdf"))
+            verify(name.text.startsWith("Quarterly"))
+        }
+    }
+}
