@@ -101,5 +101,11 @@ RowLayout {
 
     PDFChooser {
         id: chooser
+        objectName: "chooser"
+    }
+
+    // The footer lives as long as the working column, through every change into a problem.
+    ProblemAnnouncer {
+        batch: root.batch
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Dialogs
 import QtTest
 import Quillmote.Window
 
@@ -123,6 +124,22 @@ Item {
             keyClick(Qt.Key_Return)
             compare(fakeBatch.calls, [])
             compare(fakeFooter.recoveries, 0)
+        }
+
+        function test_replacePDFAsksForOnePDF() {
+            fakeFooter.row = FooterModel.ProblemWithNext
+            fakeFooter.recoveryChoosesFile = true
+            waitForRendering(footer)
+            const chooser = findChild(footer, "chooser")
+
+            mouseClick(findChild(footer, "recoveryButton"))
+            verify(chooser.panel !== null)
+            compare(chooser.panel.fileMode, FileDialog.OpenFile)
+            chooser.panel.reject()
+            compare(fakeBatch.calls, [], "cancelling changes nothing")
+            compare(fakeFooter.recoveries, 0)
+            verify(chooser.panel === null)
+            fakeFooter.recoveryChoosesFile = false
         }
 
         function test_buttonsCallTheBatch() {
