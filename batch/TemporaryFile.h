@@ -17,7 +17,8 @@ public:
     explicit TemporaryFile(const QString& folder);
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
-    // Removes the file, if it is still there, and releases the lock.
+    // Removes the file, if it is still there, and releases the lock. The name is removed
+    // from the folder the file was made in, even when that folder has been moved meanwhile.
     ~TemporaryFile();
 
     const QString& path() const { return path_; }
@@ -28,6 +29,10 @@ public:
     static void removeAbandoned(const QString& folder);
 
 private:
+    void removeName() const;
+
+    FileHandle folder_;
+    QString name_;
     QString path_;
     FileHandle output_;
     FileHandle lock_;

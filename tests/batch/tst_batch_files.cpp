@@ -310,6 +310,7 @@ private slots:
         QVERIFY(batch->phase().isFinished());
         QCOMPARE(copyNames(), QStringList{"a-small.pdf"});
         QCOMPARE(contents(QDir(moved).filePath("a-small.pdf")).size(), batch->results().first().sizes.copy);
+        QCOMPARE(entries(moved), QStringList{"a-small.pdf"});
         QVERIFY(!QFile::exists(out));
     }
 };
