@@ -2,6 +2,7 @@
 
 #include <QFutureWatcher>
 #include <QPointer>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <turbojpeg.h>
@@ -15,6 +16,9 @@ namespace quillmote {
 namespace {
 
 constexpr int maxSide = 112;
+
+// Thumbnails are decoded at a low thread priority, below the engine's page work.
+Q_GLOBAL_STATIC(QThreadPool, utilityPool)
 
 struct TurboJpegDeleter {
     void operator()(void* handle) const { tjDestroy(handle); }
@@ -88,7 +92,8 @@ void ResultPreview::load(const QByteArray& jpeg) {
 }
 
 QFuture<std::optional<QImage>> ResultPreview::thumbnail(const QByteArray& data) {
-    return QtConcurrent::run(decodeThumbnail, data);
+    utilityPool->setThreadPriority(QThread::LowPriority);
+    return QtConcurrent::run(utilityPool(), decodeThumbnail, data);
 }
 
 void ResultPreview::setImage(const QImage& image) {

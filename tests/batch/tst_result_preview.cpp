@@ -8,7 +8,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
-#include <QThreadPool>
 
 #include <cmath>
 #include <memory>
@@ -62,14 +61,19 @@ private slots:
 
     // The decode does not keep a dropped preview alive, and its result goes nowhere.
     void droppedPreviewGetsNothing() {
-        auto preview = std::make_unique<ResultPreview>();
-        QPointer<ResultPreview> watched(preview.get());
-        preview->load(testJpeg(2000, 3000));
-        preview.reset();
+        const QByteArray page = testJpeg(2000, 3000);
+        auto dropped = std::make_unique<ResultPreview>();
+        QPointer<ResultPreview> watched(dropped.get());
+        dropped->load(page);
+        // The same decode for a preview that stays, as a witness of when the dropped one ends.
+        ResultPreview kept;
+        QSignalSpy keptChanged(&kept, &ResultPreview::imageChanged);
+        kept.load(page);
+        dropped.reset();
         QVERIFY(watched.isNull());
-        QThreadPool::globalInstance()->waitForDone();
+        QVERIFY(keptChanged.wait());
         QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
+        QVERIFY(kept.hasImage());
     }
 };
 
