@@ -53,6 +53,9 @@ Item {
         cellWidth: width / columns
         // Rows are as high as the tallest tile laid out so far, so that the tops line up.
         property real tallestTile: 0
+        // How many copies were listed at the last change: more means a new copy to show.
+        property int shownCount: 0
+
         cellHeight: Math.max(tallestTile, 100) + root.rowSpacing
         // A single tile sits in the vertical middle of the visible list.
         topMargin: root.single ? Math.max(0, (height - cellHeight) / 2) : 0
@@ -99,7 +102,6 @@ Item {
         }
         onMovementStarted: root.setFollowsResults(false)
         onMovementEnded: root.setFollowsResults(root.isAtEnd())
-        property int shownCount: 0
         Component.onCompleted: shownCount = count
         onCountChanged: {
             // A new batch starts from an empty list and follows again.

@@ -111,5 +111,19 @@ Item {
             addCopies(4)
             tryVerify(() => list.isAtEnd(), 1000)
         }
+
+        function test_wheelScrollingAwayStopsFollowing() {
+            addCopies(22)
+            const list = createTemporaryObject(listComponent, top)
+            waitForRendering(list)
+            list.view.positionViewAtEnd()
+            mouseWheel(list.view, list.width / 2, list.height / 2, 0, 360)
+            tryVerify(() => !list.view.moving)
+            verify(list.view.contentY < list.view.contentHeight - list.height - 100)
+            verify(!list.followsResults)
+            mouseWheel(list.view, list.width / 2, list.height / 2, 0, -3600)
+            tryVerify(() => !list.view.moving)
+            verify(list.followsResults)
+        }
     }
 }
