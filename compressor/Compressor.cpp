@@ -1,10 +1,14 @@
 #include "compressor/Compressor.h"
 
 #include "compressor/OutputDocument.h"
+#include "compressor/PageLoop.h"
+#include "compressor/PageWorkers.h"
 #include "compressor/SourceDocument.h"
 #include "compressor/Writer.h"
 
+#include <algorithm>
 #include <chrono>
+#include <thread>
 
 namespace quillmote::Compressor {
 
@@ -13,20 +17,21 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr auto progressInterval = std::chrono::milliseconds(100);
 
-// Adds every page in order, checking for cancellation before each one and for a failed
-// write after each one, so that a failure surfaces after the page during which it happened.
-void addPages(const SourceDocument& source, OutputDocument& document, const Writer& writer,
-              const Quality::Settings& settings, const FirstPageJPEG& firstPageJPEG, const Progress& progress,
-              const std::stop_token& stop) {
-    const int count = source.pageCount();
+// Writes every page in order as the workers finish them. Cancellation is tested before
+// each page is started (by the workers) and before each is written (here); a failed write
+// surfaces after the page during which it happened; the first failure in page order is
+// the one thrown, since pages are taken in order.
+void writePages(PageWorkers& workers, int count, OutputDocument& document, const Writer& writer,
+                const FirstPageJPEG& firstPageJPEG, const Progress& progress, const std::stop_token& stop) {
     auto lastReport = Clock::now();
     for (int page = 1; page <= count; ++page) {
+        const RenderedPage rendered = workers.take(page - 1);
         if (stop.stop_requested())
             throw Cancelled{};
-        const RenderedPage rendered = source.render(page - 1, settings);
         document.addPage(rendered.image, rendered.width, rendered.height);
         if (writer.error())
             throw *writer.error();
+        workers.written(page - 1);
         if (page == 1 && firstPageJPEG)
             firstPageJPEG(rendered.image.jpeg);
         const auto now = Clock::now();
@@ -40,12 +45,16 @@ void addPages(const SourceDocument& source, OutputDocument& document, const Writ
 
 }  // namespace
 
-std::int64_t compressHere(const QString& source, FileHandle output, const Quality::Settings& settings,
-                          const FirstPageJPEG& firstPageJPEG, const Progress& progress,
-                          std::stop_token stop) {
+int automaticThreadCount() {
+    return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, maxPageThreads);
+}
+
+std::int64_t compressPages(const QString& source, FileHandle output, const Quality::Settings& settings,
+                           const FirstPageJPEG& firstPageJPEG, const Progress& progress, std::stop_token stop,
+                           const EngineOptions& options) {
     // Owned here so that it is closed before this returns or throws, whatever happens.
     FileHandle file = std::move(output);
-    const SourceDocument document = SourceDocument::open(source);
+    SourceDocument document = SourceDocument::open(source);
     const int count = document.pageCount();
     if (progress)
         progress(0, count);
@@ -53,7 +62,9 @@ std::int64_t compressHere(const QString& source, FileHandle output, const Qualit
     Writer writer(file);
     OutputDocument out(writer);
     try {
-        addPages(document, out, writer, settings, firstPageJPEG, progress, stop);
+        const int threads = std::min(options.threads > 0 ? options.threads : automaticThreadCount(), count);
+        PageWorkers workers({source, count, settings, options.jpeg, stop}, std::move(document), threads);
+        writePages(workers, count, out, writer, firstPageJPEG, progress, stop);
     } catch (...) {
         // Whatever stopped the loop, the pages already written make a complete document.
         out.finish();
@@ -64,6 +75,12 @@ std::int64_t compressHere(const QString& source, FileHandle output, const Qualit
         throw *writer.error();
     file.closeQuietly();
     return count;
+}
+
+std::int64_t compressHere(const QString& source, FileHandle output, const Quality::Settings& settings,
+                          const FirstPageJPEG& firstPageJPEG, const Progress& progress,
+                          std::stop_token stop) {
+    return compressPages(source, std::move(output), settings, firstPageJPEG, progress, std::move(stop), {});
 }
 
 std::int64_t countPages(const QString& path) {

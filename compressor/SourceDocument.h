@@ -1,5 +1,6 @@
 #pragma once
 
+#include "compressor/JpegEncoding.h"
 #include "compressor/MuPdf.h"
 #include "compressor/OutputDocument.h"
 #include "settings/Quality.h"
@@ -27,7 +28,7 @@ public:
 
     // Renders page `index` (0-based) upright onto white at the settings' resolution and
     // encodes it. Throws Problem unreadable or pageTooLarge.
-    RenderedPage render(int index, const Quality::Settings& settings) const;
+    RenderedPage render(int index, const Quality::Settings& settings, const JpegOptions& jpeg = {}) const;
 
 private:
     SourceDocument(mupdf::Context ctx, mupdf::Document doc, int pageCount)

@@ -1,13 +1,16 @@
 // Compresses one PDF with the engine and prints what it cost: pages per second, peak
 // memory and output bytes, as one line of key=value pairs for the run script to compare.
 //
-//   quillmote-bench-engine SOURCE OUTPUT PRESET [--render-only]
+//   quillmote-bench-engine SOURCE OUTPUT PRESET [--threads=K] [--render-only]
+//                          [--no-optimize] [--no-grey] [--progressive]
 //
-// PRESET is lowSize, balanced, high or DPI:QUALITY (144:0.75). --render-only renders and
-// encodes every page and writes nothing: the limit the engine's own overhead is measured
-// against.
+// PRESET is lowSize, balanced, high or DPI:QUALITY (144:0.75). --threads=K renders K pages
+// at once (default: the engine's own choice). --render-only renders and encodes every page
+// on one thread and writes nothing: the limit the engine's own overhead is measured
+// against. The last three change the JPEG coding, to measure what each choice is worth.
 
 #include "compressor/Compressor.h"
+#include "compressor/PageLoop.h"
 #include "compressor/SourceDocument.h"
 
 #include <QCoreApplication>
@@ -52,11 +55,24 @@ double cpuSeconds(const rusage& u) {
            static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-std::int64_t renderOnly(const QString& source, const Quality::Settings& settings, std::int64_t* bytes) {
+std::int64_t renderOnly(const QString& source, const Quality::Settings& settings,
+                        const Compressor::JpegOptions& jpeg, std::int64_t* bytes) {
     const auto document = Compressor::SourceDocument::open(source);
     for (int i = 0; i < document.pageCount(); ++i)
-        *bytes += document.render(i, settings).image.jpeg.size();
+        *bytes += document.render(i, settings, jpeg).image.jpeg.size();
     return document.pageCount();
+}
+
+Compressor::EngineOptions optionsFrom(const QStringList& args) {
+    Compressor::EngineOptions options;
+    for (const QString& arg : args) {
+        if (arg.startsWith("--threads="))
+            options.threads = arg.mid(10).toInt();
+    }
+    options.jpeg.optimizeCoding = !args.contains("--no-optimize");
+    options.jpeg.greyWhenPossible = !args.contains("--no-grey");
+    options.jpeg.progressive = args.contains("--progressive");
+    return options;
 }
 
 }  // namespace
@@ -66,21 +82,25 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments();
     const auto settings = args.size() >= 4 ? presetNamed(args[3]) : std::nullopt;
     if (!settings) {
-        std::fprintf(stderr, "usage: %s SOURCE OUTPUT lowSize|balanced|high|DPI:QUALITY [--render-only]\n",
-                     argv[0]);
+        std::fprintf(
+            stderr,
+            "usage: %s SOURCE OUTPUT lowSize|balanced|high|DPI:QUALITY [--threads=K] [--render-only] "
+            "[--no-optimize] [--no-grey] [--progressive]\n",
+            argv[0]);
         return 2;
     }
     const bool onlyRender = args.contains("--render-only");
+    const Compressor::EngineOptions options = optionsFrom(args);
     const double cpuBefore = cpuSeconds(usage());
     const auto started = std::chrono::steady_clock::now();
     std::int64_t pages = 0;
     std::int64_t bytes = 0;
     try {
         if (onlyRender) {
-            pages = renderOnly(args[1], *settings, &bytes);
+            pages = renderOnly(args[1], *settings, options.jpeg, &bytes);
         } else {
-            pages =
-                Compressor::compressHere(args[1], FileHandle::createExclusive(args[2]), *settings, {}, {});
+            pages = Compressor::compressPages(args[1], FileHandle::createExclusive(args[2]), *settings, {},
+                                              {}, {}, options);
             bytes = QFileInfo(args[2]).size();
         }
     } catch (...) {
@@ -90,7 +110,9 @@ int main(int argc, char** argv) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const rusage after = usage();
     std::printf(
-        "pages=%lld seconds=%.3f cpu_seconds=%.3f pages_per_second=%.2f peak_kb=%ld output_bytes=%lld\n",
+        "threads=%d pages=%lld seconds=%.3f cpu_seconds=%.3f pages_per_second=%.2f peak_kb=%ld "
+        "output_bytes=%lld\n",
+        onlyRender ? 1 : (options.threads > 0 ? options.threads : Compressor::automaticThreadCount()),
         static_cast<long long>(pages), seconds, cpuSeconds(after) - cpuBefore, pages / seconds,
         after.ru_maxrss, static_cast<long long>(bytes));
     return 0;

@@ -82,10 +82,11 @@ QString EngineRun::outcome() const {
 }
 
 EngineRun runEngineInto(const QString& source, FileHandle output, Quality::Settings settings,
-                        std::stop_source stop, const std::function<void()>& onFirstPage) {
+                        std::stop_source stop, const std::function<void()>& onFirstPage,
+                        const Compressor::EngineOptions& options) {
     EngineRun run;
     try {
-        run.pageCount = Compressor::compressHere(
+        run.pageCount = Compressor::compressPages(
             source, std::move(output), settings,
             [&](const QByteArray& jpeg) {
                 run.events << "first";
@@ -96,7 +97,7 @@ EngineRun runEngineInto(const QString& source, FileHandle output, Quality::Setti
             [&](std::int64_t done, std::int64_t count) {
                 run.events << QStringLiteral("progress %1/%2").arg(done).arg(count);
             },
-            stop.get_token());
+            stop.get_token(), options);
     } catch (...) {
         run.error = std::current_exception();
     }
@@ -104,8 +105,10 @@ EngineRun runEngineInto(const QString& source, FileHandle output, Quality::Setti
 }
 
 EngineRun runEngine(const QString& source, const QString& output, Quality::Settings settings,
-                    std::stop_source stop, const std::function<void()>& onFirstPage) {
-    return runEngineInto(source, FileHandle::createExclusive(output), settings, std::move(stop), onFirstPage);
+                    std::stop_source stop, const std::function<void()>& onFirstPage,
+                    const Compressor::EngineOptions& options) {
+    return runEngineInto(source, FileHandle::createExclusive(output), settings, std::move(stop), onFirstPage,
+                         options);
 }
 
 }  // namespace quillmote::testing

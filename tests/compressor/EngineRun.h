@@ -3,6 +3,7 @@
 // Runs the engine synchronously on a fixture and records what it reported.
 
 #include "compressor/Compressor.h"
+#include "compressor/PageLoop.h"
 #include "tests/fixtures/PdfFixtures.h"
 
 #include <QString>
@@ -34,10 +35,12 @@ QString nameOf(FileError::Code code);
 // Compresses `source` into `output` (created here) on this thread. `onFirstPage` runs
 // after the first page's bytes are recorded.
 EngineRun runEngine(const QString& source, const QString& output, Quality::Settings settings = {},
-                    std::stop_source stop = {}, const std::function<void()>& onFirstPage = {});
+                    std::stop_source stop = {}, const std::function<void()>& onFirstPage = {},
+                    const Compressor::EngineOptions& options = {});
 
 // The same into an already open handle.
 EngineRun runEngineInto(const QString& source, FileHandle output, Quality::Settings settings = {},
-                        std::stop_source stop = {}, const std::function<void()>& onFirstPage = {});
+                        std::stop_source stop = {}, const std::function<void()>& onFirstPage = {},
+                        const Compressor::EngineOptions& options = {});
 
 }  // namespace quillmote::testing

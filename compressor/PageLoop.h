@@ -1,0 +1,25 @@
+#pragma once
+
+#include "compressor/Compressor.h"
+#include "compressor/JpegEncoding.h"
+
+namespace quillmote::Compressor {
+
+// Pages rendered at once: the hardware's threads, but never more than this, as each one
+// holds a bitmap and a JPEG and has its own MuPDF context and copy of the document.
+inline constexpr int maxPageThreads = 8;
+
+// min(hardware threads, maxPageThreads), at least 1.
+int automaticThreadCount();
+
+struct EngineOptions {
+    int threads = 0;  // 0: automaticThreadCount()
+    JpegOptions jpeg;
+};
+
+// compressHere with its workings chosen: the engine's tests and benchmarks compare them.
+std::int64_t compressPages(const QString& source, FileHandle output, const Quality::Settings& settings,
+                           const FirstPageJPEG& firstPageJPEG, const Progress& progress, std::stop_token stop,
+                           const EngineOptions& options);
+
+}  // namespace quillmote::Compressor

@@ -1,0 +1,157 @@
+// The page encoder: optimized tables change the bytes, never the pixels; grey pages
+// become one-component JPEGs showing the same picture.
+
+#include "compressor/JpegEncoding.h"
+#include "tests/compressor/EngineRun.h"
+#include "tests/compressor/PdfTools.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <turbojpeg.h>
+
+#include <cstdlib>
+#include <vector>
+
+using namespace quillmote;
+using namespace quillmote::testing;
+using Compressor::JpegOptions;
+
+namespace {
+
+constexpr int width = 333;
+constexpr int height = 251;
+
+// A colourful picture with gradients, edges and noise, so that tables matter.
+std::vector<unsigned char> picture(bool grey) {
+    std::vector<unsigned char> rgb(static_cast<std::size_t>(width) * height * 3);
+    unsigned seed = 7;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            seed = seed * 1103515245 + 12345;
+            const int noise = static_cast<int>((seed >> 16) % 24);
+            unsigned char* px = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
+            px[0] = static_cast<unsigned char>((x * 255 / width + noise) % 256);
+            px[1] = grey ? px[0] : static_cast<unsigned char>(((x / 20 + y / 20) % 2) * 200 + noise);
+            px[2] = grey ? px[0] : static_cast<unsigned char>(y * 255 / height);
+        }
+    }
+    return rgb;
+}
+
+JpegOptions options(bool optimize, bool grey) {
+    JpegOptions o;
+    o.optimizeCoding = optimize;
+    o.greyWhenPossible = grey;
+    return o;
+}
+
+Compressor::PageImage encode(const std::vector<unsigned char>& rgb, const JpegOptions& o) {
+    return Compressor::encodeFinishedJpeg(rgb.data(), width, height, width * 3, 0.75, o);
+}
+
+int largestDifference(const Picture& a, const Picture& b) {
+    int largest = 0;
+    for (std::size_t i = 0; i < a.rgb.size(); ++i)
+        largest = std::max(largest, std::abs(int(a.rgb[i]) - int(b.rgb[i])));
+    return largest;
+}
+
+}  // namespace
+
+class TestJpeg : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+
+private slots:
+    void optimizedTablesKeepThePixels_data();
+    void optimizedTablesKeepThePixels();
+    void greyPagesHaveOneComponent_data();
+    void greyPagesHaveOneComponent();
+    void greyJpegShowsTheSamePicture();
+    void greyPageInTheOutput();
+};
+
+void TestJpeg::optimizedTablesKeepThePixels_data() {
+    QTest::addColumn<bool>("grey");
+    QTest::newRow("colour") << false;
+    QTest::newRow("grey") << true;
+}
+
+void TestJpeg::optimizedTablesKeepThePixels() {
+    QFETCH(bool, grey);
+    const auto rgb = picture(grey);
+    const auto standard = encode(rgb, options(false, true));
+    const auto optimized = encode(rgb, options(true, true));
+    QVERIFY(standard.jpeg != optimized.jpeg);
+    QVERIFY(optimized.jpeg.size() < standard.jpeg.size());
+    const Picture a = decodeJpeg(standard.jpeg);
+    const Picture b = decodeJpeg(optimized.jpeg);
+    QCOMPARE(a.width, width);
+    QVERIFY(a.rgb == b.rgb);
+}
+
+void TestJpeg::greyPagesHaveOneComponent_data() {
+    QTest::addColumn<bool>("greyPixels");
+    QTest::addColumn<bool>("greyAllowed");
+    QTest::addColumn<bool>("oneColouredPixel");
+    QTest::addColumn<int>("components");
+
+    QTest::newRow("all grey") << true << true << false << 1;
+    QTest::newRow("one coloured pixel stays RGB") << true << true << true << 3;
+    QTest::newRow("colour") << false << true << false << 3;
+    QTest::newRow("grey, but not allowed") << true << false << false << 3;
+}
+
+void TestJpeg::greyPagesHaveOneComponent() {
+    QFETCH(bool, greyPixels);
+    QFETCH(bool, greyAllowed);
+    QFETCH(bool, oneColouredPixel);
+    QFETCH(int, components);
+
+    auto rgb = picture(greyPixels);
+    if (oneColouredPixel)
+        rgb[(static_cast<std::size_t>(height - 1) * width + width - 1) * 3 + 2] ^= 1;
+    const auto image = encode(rgb, options(true, greyAllowed));
+    QCOMPARE(image.components, components);
+    int subsampling = 0;
+    int colourspace = 0;
+    int w = 0;
+    int h = 0;
+    tjhandle decoder = tjInitDecompress();
+    QCOMPARE(tjDecompressHeader3(decoder, reinterpret_cast<const unsigned char*>(image.jpeg.constData()),
+                                 static_cast<unsigned long>(image.jpeg.size()), &w, &h, &subsampling,
+                                 &colourspace),
+             0);
+    tjDestroy(decoder);
+    QCOMPARE(colourspace == TJCS_GRAY, components == 1);
+}
+
+void TestJpeg::greyJpegShowsTheSamePicture() {
+    const auto rgb = picture(true);
+    const Picture asGrey = decodeJpeg(encode(rgb, options(true, true)).jpeg);
+    const Picture asColour = decodeJpeg(encode(rgb, options(true, false)).jpeg);
+    QCOMPARE(asGrey.width, asColour.width);
+    // The same luminance coding; only the colour planes' rounding differs.
+    QVERIFY2(largestDifference(asGrey, asColour) <= 4,
+             qPrintable(QString::number(largestDifference(asGrey, asColour))));
+}
+
+void TestJpeg::greyPageInTheOutput() {
+    fixtures::Page grey;
+    grey.colouredMarker = false;
+    grey.text = "black on white";
+    const QString source = dir.filePath("grey-and-colour.pdf");
+    fixtures::writePdf(source, {grey, fixtures::Page{}});
+    const QString output = dir.filePath("grey-and-colour-out.pdf");
+    QCOMPARE(runEngine(source, output, Quality::Settings{96, 0.55}).outcome(), "pages 2");
+    QVERIFY(qpdfAccepts(output));
+    const auto images = listedImages(output);
+    QCOMPARE(images.size(), 2u);
+    QCOMPARE(images[0].components, 1);
+    QCOMPARE(images[1].components, 3);
+}
+
+QTEST_GUILESS_MAIN(TestJpeg)
+#include "tst_jpeg.moc"
