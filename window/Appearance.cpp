@@ -57,6 +57,30 @@ const Colors glassBorderColors{QColor(0x00, 0x00, 0x00, 0x1a), QColor(0xff, 0xff
 const Colors tealColors{QColor(0x30, 0xb0, 0xc7), QColor(0x40, 0xc8, 0xe0)};
 const Colors mintColors{QColor(0x00, 0xc7, 0xbe), QColor(0x63, 0xe6, 0xe2)};
 
+// The roles of a QML colour group by their property names.
+const std::pair<const char*, QPalette::ColorRole> paletteRoles[] = {
+    {"alternateBase", QPalette::AlternateBase},
+    {"base", QPalette::Base},
+    {"brightText", QPalette::BrightText},
+    {"button", QPalette::Button},
+    {"buttonText", QPalette::ButtonText},
+    {"dark", QPalette::Dark},
+    {"highlight", QPalette::Highlight},
+    {"highlightedText", QPalette::HighlightedText},
+    {"light", QPalette::Light},
+    {"link", QPalette::Link},
+    {"linkVisited", QPalette::LinkVisited},
+    {"mid", QPalette::Mid},
+    {"midlight", QPalette::Midlight},
+    {"placeholderText", QPalette::PlaceholderText},
+    {"shadow", QPalette::Shadow},
+    {"text", QPalette::Text},
+    {"toolTipBase", QPalette::ToolTipBase},
+    {"toolTipText", QPalette::ToolTipText},
+    {"window", QPalette::Window},
+    {"windowText", QPalette::WindowText},
+};
+
 }  // namespace
 
 ColorScheme colorSchemeFromPortal(const QVariant& value) {
@@ -164,10 +188,44 @@ void Appearance::portalSettingChanged(const QString& group, const QString& key, 
     }
 }
 
+void Appearance::follow(QObject* windowOrItem) {
+    if (!windowOrItem) {
+        return;
+    }
+    followers_.removeAll(nullptr);
+    followers_.append(windowOrItem);
+    paint(*windowOrItem);
+}
+
 void Appearance::apply(ColorScheme scheme) {
     dark_ = prefersDark(scheme, platformPalette_);
     QGuiApplication::setPalette(appearancePalette(dark_));
+    for (const QPointer<QObject>& follower : std::as_const(followers_)) {
+        if (follower) {
+            paint(*follower);
+        }
+    }
     emit changed();
+}
+
+void Appearance::paint(QObject& windowOrItem) const {
+    // The QML palette of windows and items: a colour group per state, a colour per role.
+    auto* palette = windowOrItem.property("palette").value<QObject*>();
+    if (!palette) {
+        return;
+    }
+    const QPalette colors = appearancePalette(dark_);
+    const std::pair<const char*, QPalette::ColorGroup> groups[] = {
+        {"active", QPalette::Active}, {"inactive", QPalette::Inactive}, {"disabled", QPalette::Disabled}};
+    for (const auto& [groupName, group] : groups) {
+        auto* colorGroup = palette->property(groupName).value<QObject*>();
+        if (!colorGroup) {
+            continue;
+        }
+        for (const auto& [roleName, role] : paletteRoles) {
+            colorGroup->setProperty(roleName, colors.color(group, role));
+        }
+    }
 }
 
 }  // namespace quillmote

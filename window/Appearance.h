@@ -7,8 +7,10 @@
 #include <QtQml/qqmlregistration.h>
 #include <QColor>
 #include <QDBusVariant>
+#include <QList>
 #include <QObject>
 #include <QPalette>
+#include <QPointer>
 #include <QVariant>
 
 namespace quillmote {
@@ -52,6 +54,10 @@ public:
     QColor teal() const;
     QColor mint() const;
 
+    // Keeps the palette of a window or item in the current scheme, now and on every change:
+    // the controls take their colours from there, not from the application palette.
+    Q_INVOKABLE void follow(QObject* windowOrItem);
+
 signals:
     void changed();
 
@@ -60,8 +66,10 @@ private slots:
 
 private:
     void apply(ColorScheme scheme);
+    void paint(QObject& windowOrItem) const;
 
     QPalette platformPalette_;
+    QList<QPointer<QObject>> followers_;
     bool dark_ = false;
 };
 

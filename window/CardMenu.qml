@@ -12,6 +12,9 @@ Menu {
     signal openRequested()
     signal settingsRequested()
 
+    // A popup does not take the window's palette along when the scheme changes.
+    Component.onCompleted: Appearance.follow(menu)
+
     MenuItem {
         text: qsTr("Open…")
         enabled: menu.commands.canOpen

@@ -30,6 +30,12 @@ Item {
         batch: root.batch
     }
 
+    // Speaks each problem as the batch stops at it, after the model above has ended the
+    // files' flight into the card (both follow the same change, in this order).
+    ProblemAnnouncer {
+        batch: root.batch
+    }
+
     FileCommands {
         id: fileCommands
         batch: root.batch
@@ -129,7 +135,7 @@ Item {
                         Binding {
                             target: model
                             property: "clearFocused"
-                            value: footer.clearFocused === true
+                            value: footer.clearFocused
                         }
                     }
                 }

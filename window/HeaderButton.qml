@@ -18,9 +18,14 @@ T.Button {
     focusPolicy: Qt.TabFocus
     Accessible.name: text
 
-    ToolTip.visible: hovered
-    ToolTip.delay: 600
-    ToolTip.text: text
+    ToolTip {
+        id: tip
+        visible: control.hovered
+        delay: 600
+        text: control.text
+        // A popup does not take the window's palette along when the scheme changes.
+        Component.onCompleted: Appearance.follow(tip)
+    }
 
     contentItem: Item {
         implicitWidth: 20

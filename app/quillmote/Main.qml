@@ -28,6 +28,11 @@ Window {
     color: "transparent"
     flags: Qt.Window | Qt.FramelessWindowHint
 
+    Component.onCompleted: {
+        Appearance.follow(mainWindow)
+        Appearance.follow(settingsWindow)
+    }
+
     onVisibilityChanged: visibility => {
         if (visibility === Window.FullScreen || visibility === Window.Minimized)
             showNormal()

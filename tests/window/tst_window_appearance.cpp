@@ -8,6 +8,7 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QGuiApplication>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -49,6 +50,13 @@ public slots:
         return QDBusVariant(QVariant(QString()));
     }
 };
+
+// A colour of the QML palette of a window or item, in its active group.
+QColor paletteColor(QObject& target, const char* role) {
+    auto* palette = target.property("palette").value<QObject*>();
+    auto* active = palette ? palette->property("active").value<QObject*>() : nullptr;
+    return active ? active->property(role).value<QColor>() : QColor();
+}
 
 QPalette paletteWithWindow(QColor window) {
     QPalette palette;
@@ -128,6 +136,10 @@ private slots:
         Appearance appearance;
         QVERIFY(appearance.dark());
         QVERIFY(QGuiApplication::palette().color(QPalette::Window).lightnessF() < 0.5);
+        QQuickWindow window;
+        appearance.follow(&window);
+        QCOMPARE(paletteColor(window, "window"), appearancePalette(true).color(QPalette::Window));
+        QCOMPARE(paletteColor(window, "buttonText"), appearancePalette(true).color(QPalette::ButtonText));
 
         QSignalSpy changed(&appearance, &Appearance::changed);
         portal.announce(2);
@@ -135,6 +147,8 @@ private slots:
         QVERIFY(!appearance.dark());
         QVERIFY(QGuiApplication::palette().color(QPalette::Window).lightnessF() > 0.5);
         QVERIFY(appearance.text().lightnessF() < 0.5);
+        QCOMPARE(paletteColor(window, "window"), appearancePalette(false).color(QPalette::Window));
+        QCOMPARE(paletteColor(window, "text"), appearancePalette(false).color(QPalette::Text));
 
         bus.unregisterService(portalService);
         bus.unregisterObject(portalPath);
