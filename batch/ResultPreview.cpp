@@ -1,5 +1,6 @@
 #include "batch/ResultPreview.h"
 
+#include <QCoreApplication>
 #include <QFutureWatcher>
 #include <QPointer>
 #include <QThreadPool>
@@ -19,6 +20,22 @@ constexpr int maxSide = 112;
 
 // Thumbnails are decoded at a low thread priority, below the engine's page work.
 Q_GLOBAL_STATIC(QThreadPool, utilityPool)
+
+// A decode still running when the application object goes must end first: it uses Qt's
+// image code, whose own globals do not outlive the process's exit.
+void finishDecodes() {
+    utilityPool->waitForDone();
+}
+
+QThreadPool* decoders() {
+    static const bool prepared = [] {
+        utilityPool->setThreadPriority(QThread::LowPriority);
+        qAddPostRoutine(finishDecodes);
+        return true;
+    }();
+    static_cast<void>(prepared);
+    return utilityPool();
+}
 
 struct TurboJpegDeleter {
     void operator()(void* handle) const { tjDestroy(handle); }
@@ -64,11 +81,13 @@ std::optional<QImage> decodeThumbnail(const QByteArray& data) {
         return std::nullopt;
 
     const tjscalingfactor factor = scalingFor(width, height);
-    QImage decoded(TJSCALED(width, factor), TJSCALED(height, factor), QImage::Format_RGB888);
+    // 32-bit pixels in the byte order of QImage::Format_RGB32, which Qt scales smoothly
+    // without a painter.
+    QImage decoded(TJSCALED(width, factor), TJSCALED(height, factor), QImage::Format_RGB32);
     if (decoded.isNull())
         return std::nullopt;
     if (tjDecompress2(decompressor.get(), bytes, size, decoded.bits(), decoded.width(),
-                      static_cast<int>(decoded.bytesPerLine()), decoded.height(), TJPF_RGB, 0) != 0)
+                      static_cast<int>(decoded.bytesPerLine()), decoded.height(), TJPF_BGRX, 0) != 0)
         return std::nullopt;
     if (decoded.width() <= maxSide && decoded.height() <= maxSide)
         return decoded;
@@ -92,8 +111,7 @@ void ResultPreview::load(const QByteArray& jpeg) {
 }
 
 QFuture<std::optional<QImage>> ResultPreview::thumbnail(const QByteArray& data) {
-    utilityPool->setThreadPriority(QThread::LowPriority);
-    return QtConcurrent::run(utilityPool(), decodeThumbnail, data);
+    return QtConcurrent::run(decoders(), decodeThumbnail, data);
 }
 
 void ResultPreview::setImage(const QImage& image) {

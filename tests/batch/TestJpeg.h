@@ -9,12 +9,17 @@
 #include <memory>
 #include <vector>
 
-inline QByteArray testJpeg(int width, int height) {
+// Every pixel of the given colour.
+inline QByteArray testJpeg(int width, int height, unsigned char red = 200, unsigned char green = 200,
+                           unsigned char blue = 200) {
     struct Deleter {
         void operator()(void* handle) const { tjDestroy(handle); }
     };
     const std::unique_ptr<void, Deleter> compressor(tjInitCompress());
-    std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * height * 3, 200);
+    std::vector<unsigned char> pixels;
+    pixels.reserve(static_cast<std::size_t>(width) * height * 3);
+    for (int i = 0; i < width * height; ++i)
+        pixels.insert(pixels.end(), {red, green, blue});
     unsigned char* jpeg = nullptr;
     unsigned long size = 0;
     if (tjCompress2(compressor.get(), pixels.data(), width, width * 3, height, TJPF_RGB, &jpeg, &size,

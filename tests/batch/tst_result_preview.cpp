@@ -43,6 +43,18 @@ private slots:
         QCOMPARE(preview.image().size(), thumbnail);
     }
 
+    void coloursKept() {
+        ResultPreview preview;
+        QSignalSpy changed(&preview, &ResultPreview::imageChanged);
+        preview.load(testJpeg(800, 600, 220, 30, 40));
+        QVERIFY(changed.wait());
+        const QColor pixel = preview.image().pixelColor(50, 40);
+        QVERIFY2(
+            qAbs(pixel.red() - 220) < 12 && qAbs(pixel.green() - 30) < 12 && qAbs(pixel.blue() - 40) < 12,
+            qPrintable(pixel.name()));
+        QCOMPARE(pixel.alpha(), 255);
+    }
+
     void undecodableDataLeavesNoImage_data() {
         QTest::addColumn<QByteArray>("data");
         QTest::newRow("empty") << QByteArray();
