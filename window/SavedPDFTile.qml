@@ -87,6 +87,11 @@ Item {
 
     HoverHandler {
         id: hover
+        // The drag image is the icon as it looks now; it is ready before a drag can start.
+        onHoveredChanged: {
+            if (hovered)
+                icon.grabToImage(result => tile.Drag.imageSource = result.url)
+        }
     }
     ToolTip.visible: hover.hovered && !dragHandler.active
     ToolTip.text: fileName
@@ -95,14 +100,12 @@ Item {
     DragHandler {
         id: dragHandler
         target: null
-        onActiveChanged: {
-            if (active)
-                icon.grabToImage(result => tile.Drag.imageSource = result.url)
-        }
     }
     Drag.active: dragHandler.active
     Drag.dragType: Drag.Automatic
     Drag.supportedActions: Qt.CopyAction
     Drag.proposedAction: Qt.CopyAction
+    Drag.hotSpot.x: icon.width / 2
+    Drag.hotSpot.y: icon.height / 2
     Drag.mimeData: ({ "text/uri-list": tile.uriList })
 }
