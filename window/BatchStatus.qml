@@ -51,6 +51,7 @@ Item {
                     FileNameLabel {
                         text: root.status.currentFile
                         font.weight: Font.DemiBold
+                        font.family: MonospacedDigits.family
                         Layout.fillWidth: true
                     }
                     Label {
