@@ -171,4 +171,30 @@ TestCase {
         keyClick(Qt.Key_Return)
         compare(chooser.panel, null)
     }
+
+    function test_clearingFromTheKeyboardHandsFocusToChoose_data() {
+        return [
+            { tag: "Clear pressed with the keyboard", fromKeyboard: true },
+            { tag: "Clear clicked", fromKeyboard: false },
+        ]
+    }
+
+    function test_clearingFromTheKeyboardHandsFocusToChoose(data) {
+        const view = makeView()
+        testCase.Window.window.requestActivate()
+        tryVerify(() => testCase.Window.window.active)
+        startOneFile(view, "a.pdf")
+        Fixture.finishFile()
+        tryVerify(() => title(view) === "1 PDF ready")
+        const clear = findChild(view, "clearButton")
+        if (data.fromKeyboard) {
+            clear.forceActiveFocus(Qt.TabFocusReason)
+            verify(clear.activeFocus)
+            keyClick(Qt.Key_Space)
+        } else {
+            clear.clicked()
+        }
+        verify(view.content.showsDropZone)
+        compare(findChild(view, "chooseButton").activeFocus, data.fromKeyboard)
+    }
 }
