@@ -103,9 +103,4 @@ RowLayout {
         id: chooser
         objectName: "chooser"
     }
-
-    // The footer lives as long as the working column, through every change into a problem.
-    ProblemAnnouncer {
-        batch: root.batch
-    }
 }
