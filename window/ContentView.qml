@@ -18,7 +18,7 @@ Item {
 
     // "Open…": the open panel for several PDFs, then a batch with what was chosen.
     function open() {
-        if (fileCommands.canOpen)
+        if (fileCommands.canOpen && !chooser.panel)
             chooser.choosePDFs(true, files => fileCommands.open(files))
     }
 
@@ -85,9 +85,9 @@ Item {
                 objectName: "dropZone"
                 anchors.fill: parent
                 anchors.margins: 16
-                anchors.topMargin: 0
                 visible: model.showsDropZone
                 content: model
+                choosing: chooser.panel !== null
                 onChooseRequested: chooser.choosePDFs(true, files => model.choose(files))
             }
 
@@ -96,7 +96,6 @@ Item {
                 objectName: "workingColumn"
                 anchors.fill: parent
                 anchors.margins: 16
-                anchors.topMargin: 0
                 active: model.showsWorkingColumn
                 enabled: !model.departing
                 Accessible.ignored: model.departing
@@ -156,8 +155,13 @@ Item {
 
     Shortcut {
         sequence: StandardKey.Open
-        enabled: fileCommands.canOpen
+        enabled: fileCommands.canOpen && !chooser.panel
         onActivated: root.open()
+    }
+
+    Shortcut {
+        sequences: ["Menu", "Shift+F10"]
+        onActivated: cardMenu.popup(root.width / 2, 52)
     }
 
     Shortcut {

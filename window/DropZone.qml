@@ -7,6 +7,8 @@ Item {
     id: zone
 
     required property var content
+    // An open panel is on show; Return must not open another.
+    property bool choosing: false
 
     signal chooseRequested()
 
@@ -56,7 +58,7 @@ Item {
 
     Shortcut {
         sequences: ["Return", "Enter"]
-        enabled: zone.visible && zone.enabled
+        enabled: zone.visible && zone.enabled && !zone.choosing
         onActivated: chooseButton.clicked()
     }
 

@@ -162,7 +162,10 @@ TestCase {
         compare(view.batch.files.length, 0)
 
         keySequence(StandardKey.Open)
-        verify(chooser.panel)
+        const shown = chooser.panel
+        verify(shown)
+        keySequence(StandardKey.Open)
+        compare(chooser.panel, shown)
         chooser.panel.reject()
 
         startOneFile(view, "a.pdf")
