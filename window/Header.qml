@@ -39,6 +39,7 @@ Item {
         anchors.verticalCenter: closeButton.verticalCenter
         width: Math.min(implicitWidth, parent.width - 2 * (closeButton.x + closeButton.width + 8))
         text: header.title
+        font.family: MonospacedDigits.family
         font.pixelSize: 13
         font.weight: Font.DemiBold
         color: Appearance.text
