@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cmath>
 #include <csetjmp>
-#include <cstring>
 #include <memory>
 
 namespace quillmote::Compressor {
@@ -52,6 +51,7 @@ struct Encoding {
     std::ptrdiff_t stride;
     int quality;
     bool grey;
+    JpegOptions options;
 };
 
 // Runs libjpeg over the rows; false when it failed. Holds nothing with a destructor, as
@@ -79,6 +79,9 @@ bool encodeRows(const Encoding& e, unsigned char** out, unsigned long* size) {
     jpeg_set_quality(&cinfo, e.quality, TRUE);
     // The fast integer transform, as TurboJPEG chooses it below quality 96.
     cinfo.dct_method = e.quality >= 96 ? JDCT_ISLOW : JDCT_IFAST;
+    cinfo.optimize_coding = e.options.optimizeCoding ? TRUE : FALSE;
+    if (e.options.progressive)
+        jpeg_simple_progression(&cinfo);
     jpeg_start_compress(&cinfo, TRUE);
     constexpr int rowsPerCall = 16;
     JSAMPROW rows[rowsPerCall];
@@ -91,43 +94,6 @@ bool encodeRows(const Encoding& e, unsigned char** out, unsigned long* size) {
     }
     jpeg_finish_compress(&cinfo);
     jpeg_destroy_compress(&cinfo);
-    return true;
-}
-
-// Reads the coefficients of `in` and writes them again with optimized tables. The
-// same rules as encodeRows: plain locals only.
-bool rewriteCoefficients(const QByteArray& in, bool progressive, unsigned char** out, unsigned long* size) {
-    jpeg_decompress_struct source;
-    jpeg_compress_struct target;
-    ErrorJump error;
-    // Zeroed, so that destroying one not yet created does nothing.
-    std::memset(&source, 0, sizeof source);
-    std::memset(&target, 0, sizeof target);
-    source.err = jpeg_std_error(&error.manager);
-    target.err = &error.manager;
-    error.manager.error_exit = jumpOnError;
-    error.manager.emit_message = ignoreMessage;
-    if (setjmp(error.jump)) {
-        jpeg_destroy_compress(&target);
-        jpeg_destroy_decompress(&source);
-        return false;
-    }
-    jpeg_create_decompress(&source);
-    jpeg_create_compress(&target);
-    jpeg_mem_src(&source, reinterpret_cast<const unsigned char*>(in.constData()),
-                 static_cast<unsigned long>(in.size()));
-    jpeg_read_header(&source, TRUE);
-    jvirt_barray_ptr* coefficients = jpeg_read_coefficients(&source);
-    jpeg_copy_critical_parameters(&source, &target);
-    target.optimize_coding = TRUE;
-    if (progressive)
-        jpeg_simple_progression(&target);
-    jpeg_mem_dest(&target, out, size);
-    jpeg_write_coefficients(&target, coefficients);
-    jpeg_finish_compress(&target);
-    jpeg_finish_decompress(&source);
-    jpeg_destroy_compress(&target);
-    jpeg_destroy_decompress(&source);
     return true;
 }
 
@@ -165,29 +131,16 @@ bool isAllGrey(const unsigned char* rgb, int width, int height, std::ptrdiff_t s
     return true;
 }
 
+// The one place where pages become JPEGs.
 PageImage encodeJpeg(const unsigned char* rgb, int width, int height, std::ptrdiff_t stride, double quality,
                      const JpegOptions& options) {
     const bool grey = options.greyWhenPossible && isAllGrey(rgb, width, height, stride);
     unsigned char* out = nullptr;
     unsigned long size = 0;
-    const bool encoded = encodeRows({rgb, width, height, stride, libjpegQuality(quality), grey}, &out, &size);
-    return {adopted(out, size, encoded), width, height, grey ? 1 : 3};
-}
-
-void finishJpeg(PageImage& image, const JpegOptions& options) {
-    if (options.optimizeCoding || options.progressive) {
-        unsigned char* out = nullptr;
-        unsigned long size = 0;
-        const bool rewritten = rewriteCoefficients(image.jpeg, options.progressive, &out, &size);
-        image.jpeg = adopted(out, size, rewritten);
-    }
-    checkDecodes(image.jpeg, image.width, image.height);
-}
-
-PageImage encodeFinishedJpeg(const unsigned char* rgb, int width, int height, std::ptrdiff_t stride,
-                             double quality, const JpegOptions& options) {
-    PageImage image = encodeJpeg(rgb, width, height, stride, quality, options);
-    finishJpeg(image, options);
+    const bool encoded =
+        encodeRows({rgb, width, height, stride, libjpegQuality(quality), grey, options}, &out, &size);
+    PageImage image{adopted(out, size, encoded), width, height, grey ? 1 : 3};
+    checkDecodes(image.jpeg, width, height);
     return image;
 }
 

@@ -6,7 +6,10 @@
 namespace quillmote::Compressor {
 
 // Pages rendered at once: the hardware's threads, but never more than this, as each one
-// holds a bitmap and a JPEG and has its own MuPDF context and copy of the document.
+// holds a bitmap and a JPEG and has its own MuPDF context and copy of the document. The
+// engine's memory is therefore bounded by the pages in flight (at most this many bitmaps
+// and JPEGs) rather than by a single page, plus what each worker's MuPDF context caches of
+// the document's fonts and images.
 inline constexpr int maxPageThreads = 8;
 
 // min(hardware threads, maxPageThreads), at least 1.

@@ -134,17 +134,12 @@ RenderedPage SourceDocument::render(int index, const Quality::Settings& settings
     // Each axis gets its own factor so that the rounded-up bitmap is filled edge to edge.
     const fz_matrix ctm = fz_concat(fz_translate(-bounds.x0, -bounds.y0),
                                     fz_scale(static_cast<float>(w / width), static_cast<float>(h / height)));
-    PageImage image;
-    {
-        const mupdf::Pixmap pixmap(ctx, drawPixmap(ctx, page.get(), ctm, w, h));
-        if (!pixmap)
-            throw Problem::unreadable();
-        image = encodeJpeg(fz_pixmap_samples(ctx, pixmap.get()), w, h, fz_pixmap_stride(ctx, pixmap.get()),
-                           settings.jpegQuality, jpeg);
-    }
-    // The bitmap is gone before the encoder needs its whole-image buffer.
-    finishJpeg(image, jpeg);
-    return {std::move(image), width, height};
+    const mupdf::Pixmap pixmap(ctx, drawPixmap(ctx, page.get(), ctm, w, h));
+    if (!pixmap)
+        throw Problem::unreadable();
+    return {encodeJpeg(fz_pixmap_samples(ctx, pixmap.get()), w, h, fz_pixmap_stride(ctx, pixmap.get()),
+                       settings.jpegQuality, jpeg),
+            width, height};
 }
 
 int countPdfPages(const QString& path) {

@@ -47,7 +47,7 @@ JpegOptions options(bool optimize, bool grey) {
 }
 
 Compressor::PageImage encode(const std::vector<unsigned char>& rgb, const JpegOptions& o) {
-    return Compressor::encodeFinishedJpeg(rgb.data(), width, height, width * 3, 0.75, o);
+    return Compressor::encodeJpeg(rgb.data(), width, height, width * 3, 0.75, o);
 }
 
 int largestDifference(const Picture& a, const Picture& b) {
