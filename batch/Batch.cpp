@@ -311,8 +311,8 @@ template <typename T, typename WillChange, typename Changed>
 void Batch::assign(T& field, T value, WillChange willChange, Changed changed) {
     const bool couldStart = canStart();
     const bool hadNextFile = hasNextFile();
-    emit(this->*willChange)(value);
     emit objectWillChange();
+    emit(this->*willChange)(value);
     field = std::move(value);
     emit(this->*changed)();
     if (canStart() != couldStart)

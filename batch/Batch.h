@@ -2,9 +2,9 @@
 
 // The one model object of the application: the files of the current batch, its phase, its
 // results, its preset and its last save failure, with the commands that move it along.
-// Lives on the main thread. Every assignment to a published property first emits the
-// property's *WillChange signal with the new value (while the getter still returns the old
-// one), then objectWillChange(), then stores the value and emits *Changed. Equal values
+// Lives on the main thread. Every assignment to a published property first emits
+// objectWillChange(), then the property's *WillChange signal with the new value (while the
+// getter still returns the old one), then stores the value and emits *Changed. Equal values
 // notify too.
 
 #include "batch/BatchTypes.h"

@@ -275,20 +275,25 @@ private slots:
         QCOMPARE(batch->index(), 3);
     }
 
-    // Observers see the old value inside the will-change notification, and equal values notify.
+    // Observers see the old value inside the will-change notifications, the object-wide one
+    // first, and equal values notify.
     void willChangeComesBeforeTheValue() {
         QStringList seen;
+        connect(batch.get(), &Batch::objectWillChange, [&] { seen << "object " + describe(batch->phase()); });
         connect(batch.get(), &Batch::phaseWillChange,
                 [&](const Phase& next) { seen << describe(batch->phase()) + " -> " + describe(next); });
-        int objectWillChange = 0;
-        connect(batch.get(), &Batch::objectWillChange, [&] { ++objectWillChange; });
+        connect(batch.get(), &Batch::indexWillChange,
+                [&](qint64 next) { seen << QStringLiteral("index %1 -> %2").arg(batch->index()).arg(next); });
         engine.scripts = {copy(1)};
         batch->start(sources(1), Quality::balanced);
         settle();
-        QCOMPARE(seen, (QStringList{"idle -> checking", "checking -> checking", "checking -> compressing 0/1",
-                                    "compressing 0/1 -> compressing 1/1", "compressing 1/1 -> finished"}));
-        // files, quality, five phases, results and index.
-        QCOMPARE(objectWillChange, 9);
+        // files, quality, results, and then index and phase with what they notify.
+        QCOMPARE(seen, (QStringList{"object idle", "object idle", "object idle", "idle -> checking",
+                                    "object checking", "checking -> checking", "object checking",
+                                    "checking -> compressing 0/1", "object compressing 0/1",
+                                    "compressing 0/1 -> compressing 1/1", "object compressing 1/1",
+                                    "object compressing 1/1", "index 0 -> 1", "object compressing 1/1",
+                                    "compressing 1/1 -> finished"}));
     }
 
     void startDoesNothing_data() {
