@@ -20,7 +20,7 @@
 #include <vector>
 
 struct FileScript {
-    enum class End { copy, larger, problem, failedWrite, hold };
+    enum class End { copy, larger, unreadableCopy, problem, failedWrite, hold };
 
     End end = End::copy;
     std::int64_t pages = 2;
@@ -45,7 +45,11 @@ struct EngineCall {
     }
     // Writes a copy claiming `pages` pages, `bytes` long in all, and closes the output.
     void writeCopy(std::int64_t pages, qsizetype bytes) {
-        QByteArray content = "pages:" + QByteArray::number(pages) + "\n";
+        writeBytes("pages:" + QByteArray::number(pages) + "\n", bytes);
+    }
+    // Writes `bytes` that no reader takes for a document.
+    void writeGarbage(qsizetype bytes) { writeBytes("garbage\n", bytes); }
+    void writeBytes(QByteArray content, qsizetype bytes) {
         content.append(QByteArray(std::max<qsizetype>(0, bytes - content.size()), 'x'));
         output.writeAll(content.constData(), static_cast<std::size_t>(content.size()));
         output.closeQuietly();
@@ -129,7 +133,10 @@ private:
             }
         }
         const std::int64_t claimed = script.pagesInCopy >= 0 ? script.pagesInCopy : script.pages;
-        call->writeCopy(claimed, script.end == FileScript::End::larger ? largerBytes : copyBytes);
+        if (script.end == FileScript::End::unreadableCopy)
+            call->writeGarbage(copyBytes);
+        else
+            call->writeCopy(claimed, script.end == FileScript::End::larger ? largerBytes : copyBytes);
         call->finish(script.pages);
     }
 };

@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace quillmote;
@@ -32,6 +33,9 @@ FileScript failedWrite(FileError e) {
 }
 FileScript wrongPageCount() {
     return FileScript{FileScript::End::copy, 2, {}, {}, {}, 1};
+}
+FileScript unreadableCopy() {
+    return FileScript{FileScript::End::unreadableCopy, 2, {}, {}, {}, -1};
 }
 
 // What observers see for one file that gives a copy of `pages` pages.
@@ -126,7 +130,7 @@ private slots:
         QTest::addColumn<std::vector<FileScript>>("scripts");
         QTest::addColumn<QString>("duringFirstPage");  // a command given while page 2 renders
         QTest::addColumn<int>("duringFile");
-        QTest::addColumn<QStringList>("afterProblems");  // one command each time a problem stops the run
+        QTest::addColumn<QStringList>("afterEnds");  // one command each time the run task has ended
         QTest::addColumn<QStringList>("expected");
 
         QTest::newRow("three files") << 3 << std::vector{copy(), copy(3), copy(1)} << QString() << 0
@@ -180,6 +184,15 @@ private slots:
         QTest::newRow("stop after a problem without copies")
             << 1 << std::vector{problem(Problem::notPDF())} << QString() << 0 << QStringList{"stop"}
             << started(1) + QStringList{"checking", "problem notPDF"} + cleared;
+        QTest::newRow("clear after a problem")
+            << 2 << std::vector{copy(), problem(Problem::notPDF())} << QString() << 0 << QStringList{"clear"}
+            << started(2) + fileCopied(2, 1) + QStringList{"checking", "problem notPDF"} + cleared;
+        QTest::newRow("stop when finished")
+            << 1 << std::vector{copy()} << QString() << 0 << QStringList{"stop"}
+            << started(1) + fileCopied(2, 1) + QStringList{"finished", "finished"};
+        QTest::newRow("clear when finished")
+            << 1 << std::vector{copy()} << QString() << 0 << QStringList{"clear"}
+            << started(1) + fileCopied(2, 1) + QStringList{"finished"} + cleared;
         QTest::newRow("copy not smaller")
             << 1 << std::vector{larger()} << QString() << 0 << QStringList()
             << started(1) + QStringList{"checking", "compressing 0/2", "compressing 1/2", "compressing 2/2",
@@ -208,13 +221,18 @@ private slots:
                    QStringList{"checking", "compressing 0/2", "compressing 1/2", "compressing 2/2",
                                "saveFailure a.pdf|out"} +
                    cleared;
+        QTest::newRow("copy that cannot be read back")
+            << 2 << std::vector{copy(), unreadableCopy()} << QString() << 0 << QStringList()
+            << started(2) + fileCopied(2, 1) +
+                   QStringList{"checking",        "compressing 0/2",       "compressing 1/2",
+                               "compressing 2/2", "saveFailure b.pdf|out", "finished"};
     }
     void runs() {
         QFETCH(int, fileCount);
         QFETCH(std::vector<FileScript>, scripts);
         QFETCH(QString, duringFirstPage);
         QFETCH(int, duringFile);
-        QFETCH(QStringList, afterProblems);
+        QFETCH(QStringList, afterEnds);
         QFETCH(QStringList, expected);
 
         if (!duringFirstPage.isEmpty())
@@ -223,8 +241,8 @@ private slots:
         BatchLog log(*batch);
         batch->start(sources(fileCount), Quality::balanced);
         settle();
-        for (const QString& command : afterProblems) {
-            QVERIFY(batch->phase().isProblem());
+        for (const QString& command : afterEnds) {
+            QVERIFY(batch->phase().isProblem() || batch->phase().isFinished());
             apply(command);
             settle();
         }
@@ -235,7 +253,11 @@ private slots:
 
         QCOMPARE(log.lines, expected);
         QCOMPARE(temporaryFiles(out), QStringList());
-        QCOMPARE(batch->resultCount(), static_cast<int>(QDir(out).entryList(QDir::Files).size()));
+        // Every copy the batch reported is in the folder, also after a clear, and nothing else.
+        const auto reported = std::count_if(log.lines.cbegin(), log.lines.cend(), [](const QString& line) {
+            return line.startsWith("results ") && line != "results 0";
+        });
+        QCOMPARE(QDir(out).entryList(QDir::Files).size(), reported);
     }
 
     // A retry with Low Size works with its settings; the other commands keep the batch's.
