@@ -266,6 +266,35 @@ private slots:
         QCOMPARE(entries(out), (QStringList{"large-small.pdf", "small-small.pdf"}));
     }
 
+    // A volume without a free inode refuses the temporary file itself: that is a full disk too.
+    void noRoomForTheTemporaryFile() {
+        if (!privateMounts)
+            QSKIP("needs a private mount namespace (root)");
+        const Mount tmpfs("tmpfs", out, "tmpfs", 0, "size=1m,nr_inodes=4");
+        QVERIFY(tmpfs.mounted());
+        QStringList ballast;
+        for (int i = 0;; ++i) {
+            QFile file(QDir(out).filePath(QStringLiteral("ballast %1").arg(i)));
+            if (!file.open(QIODevice::WriteOnly))
+                break;
+            ballast << file.fileName();
+        }
+        QVERIFY(!ballast.isEmpty());
+        const QList<QUrl> files{place("imagemagick-images.pdf", "in", "a.pdf")};
+        batch->start(files, Quality::balanced);
+        QTRY_VERIFY_WITH_TIMEOUT(batch->taskEnded().isFinished(), 60000);
+        QCOMPARE(batch->phase(), Phase::problem(Problem::diskFull()));
+        QVERIFY(!batch->saveFailure());
+        QCOMPARE(temporaryFiles(out), QStringList());
+
+        // One inode for the temporary file, which becomes the copy.
+        QVERIFY(QFile::remove(ballast.takeLast()));
+        batch->retry();
+        QTRY_VERIFY_WITH_TIMEOUT(batch->taskEnded().isFinished(), 60000);
+        QVERIFY(batch->phase().isFinished());
+        QCOMPARE(copyNames(), QStringList{"a-small.pdf"});
+    }
+
     void folderMadeReadOnly() {
         if (!privateMounts)
             QSKIP("needs a private mount namespace (root)");
