@@ -145,9 +145,10 @@ QPalette appearancePalette(bool dark) {
 }
 
 Appearance::Appearance(QObject* parent) : QObject(parent), platformPalette_(QGuiApplication::palette()) {
-    QDBusConnection::sessionBus().connect(portalService, portalPath, portalInterface,
-                                          QStringLiteral("SettingChanged"), this,
-                                          SLOT(portalSettingChanged(QString, QString, QDBusVariant)));
+    // Without a session bus the scheme stays as it was first read.
+    static_cast<void>(QDBusConnection::sessionBus().connect(
+        portalService, portalPath, portalInterface, QStringLiteral("SettingChanged"), this,
+        SLOT(portalSettingChanged(QString, QString, QDBusVariant))));
     apply(readPortalColorScheme());
 }
 

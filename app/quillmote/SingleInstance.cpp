@@ -49,8 +49,7 @@ bool SingleInstance::askRunningInstance() const {
     if (!socket.waitForConnected(connectTimeoutMs)) {
         return false;
     }
-    socket.write(showRequest);
-    return socket.waitForBytesWritten(connectTimeoutMs);
+    return socket.write(showRequest) == showRequest.size() && socket.waitForBytesWritten(connectTimeoutMs);
 }
 
 void SingleInstance::acceptConnection() {

@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QUrl>
 
+#include <stdexcept>
+
 class ShellBatch {
 public:
     ShellBatch() : batch_([this] { return openFolder(); }, engine.engine()) {}
@@ -21,8 +23,9 @@ public:
     QUrl source(const QString& name) {
         const QString path = QDir(home_.folder(QStringLiteral("sources"))).filePath(name);
         QFile file(path);
-        if (file.open(QIODevice::WriteOnly)) {
-            file.write(QByteArray(1000, 'p'));
+        const QByteArray content(1000, 'p');
+        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size()) {
+            throw std::runtime_error("cannot write a source file");
         }
         return QUrl::fromLocalFile(path);
     }
