@@ -200,4 +200,27 @@ TestCase {
         verify(view.content.showsDropZone)
         compare(findChild(view, "chooseButton").activeFocus, data.fromKeyboard)
     }
+
+    SignalSpy {
+        id: settingsSpy
+        signalName: "settingsRequested"
+    }
+
+    function test_headerButtonsAreNamedAndSettingsOpens() {
+        const view = makeView()
+        const close = findChild(view, "closeButton")
+        const settings = findChild(view, "settingsButton")
+        compare(close.Accessible.name, "Close")
+        compare(settings.Accessible.name, "Settings")
+        compare(findChild(view, "title").Accessible.role, Accessible.Heading)
+
+        settingsSpy.target = view
+        settingsSpy.clear()
+        mouseClick(settings)
+        compare(settingsSpy.count, 1)
+        testCase.Window.window.requestActivate()
+        tryVerify(() => testCase.Window.window.active)
+        keySequence("Ctrl+,")
+        compare(settingsSpy.count, 2)
+    }
 }
