@@ -1,7 +1,7 @@
 // Where copies go: the Downloads default, a chosen folder and its bookmark record, the trash
 // rule, stale records and every way opening the folder fails.
 
-#include "PrivateHome.h"
+#include "TestHome.h"
 #include "batch/BatchTypes.h"
 #include "settings/OutputFolder.h"
 #include "settings/Preferences.h"
@@ -65,10 +65,10 @@ QString inodeOf(const QString& path) {
 class OutputFolderTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<PrivateHome> home_;
+    std::unique_ptr<TestHome> home_;
 
 private slots:
-    void init() { home_ = std::make_unique<PrivateHome>(); }
+    void init() { home_ = std::make_unique<TestHome>(); }
 
     void freshInstallUsesDownloads() {
         QCOMPARE(OutputFolder::name(), QStringLiteral("Downloads"));
@@ -78,7 +78,7 @@ private slots:
 
     // Downloads is a link to the real folder: the copies go to the real one.
     void downloadsLinkIsResolved() {
-        const auto real = home_->makeFolder("disk/My Downloads");
+        const auto real = home_->folder("disk/My Downloads");
         QVERIFY(QDir(home_->downloads()).removeRecursively());
         QVERIFY(QFile::link(real, home_->downloads()));
         QCOMPARE(OutputFolder::open(), real);
@@ -86,7 +86,7 @@ private slots:
 
     // The user-dirs file names the Downloads folder, as the desktop's settings write it.
     void downloadsFromUserDirs() {
-        const auto elsewhere = home_->makeFolder("Téléchargements");
+        const auto elsewhere = home_->folder("Téléchargements");
         QFile dirs(home_->path(".config/user-dirs.dirs"));
         QVERIFY(dirs.open(QIODevice::WriteOnly));
         dirs.write("XDG_DOWNLOAD_DIR=\"$HOME/Téléchargements\"\n");
@@ -101,7 +101,7 @@ private slots:
     }
 
     void chosenFolder() {
-        const auto reports = home_->makeFolder("work/Reports");
+        const auto reports = home_->folder("work/Reports");
         OutputFolder::save(reports);
         QCOMPARE(OutputFolder::name(), QStringLiteral("Reports"));
         QCOMPARE(OutputFolder::open(), reports);
@@ -113,7 +113,7 @@ private slots:
 
     // A folder chosen through a link is remembered as the real folder.
     void chosenThroughLink() {
-        const auto real = home_->makeFolder("disk/Reports 2024");
+        const auto real = home_->folder("disk/Reports 2024");
         QVERIFY(QFile::link(real, home_->path("Reports")));
         OutputFolder::save(home_->path("Reports"));
         QCOMPARE(OutputFolder::name(), QStringLiteral("Reports 2024"));
@@ -127,14 +127,14 @@ private slots:
     }
     void savingWhatIsNoFolderStoresNothing() {
         QFETCH(QString, target);
-        const auto reports = home_->makeFolder("Reports");
+        const auto reports = home_->folder("Reports");
         OutputFolder::save(reports);
         QFile file(home_->path("notes.txt"));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
-        const auto before = PrivateHome::preferences();
+        const auto before = TestHome::preferences();
         QVERIFY_THROWS_EXCEPTION(FileError, OutputFolder::save(home_->path(target)));
-        QCOMPARE(PrivateHome::preferences(), before);
+        QCOMPARE(TestHome::preferences(), before);
         QCOMPARE(OutputFolder::open(), reports);
     }
 
@@ -143,7 +143,7 @@ private slots:
         QFile blocker(home_->path(".config"));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        QVERIFY_THROWS_EXCEPTION(FileError, OutputFolder::save(home_->makeFolder("Reports")));
+        QVERIFY_THROWS_EXCEPTION(FileError, OutputFolder::save(home_->folder("Reports")));
     }
 
     // Folders in a trash: the user's own (also reached through a linked data folder), a
@@ -170,7 +170,7 @@ private slots:
     void trashRule() {
         QFETCH(QString, folder);
         QFETCH(bool, refused);
-        const auto path = home_->makeFolder(folder);
+        const auto path = home_->folder(folder);
         OutputFolder::save(path);
         QCOMPARE(OutputFolder::name(), QFileInfo(path).fileName());
         if (refused) {
@@ -181,10 +181,10 @@ private slots:
     }
 
     void trashBehindLinkedDataFolder() {
-        const auto data = home_->makeFolder("disk/data");
+        const auto data = home_->folder("disk/data");
         qputenv("XDG_DATA_HOME", QFile::encodeName(home_->path("data-link")));
         QVERIFY(QFile::link(data, home_->path("data-link")));
-        const auto trashed = home_->makeFolder("disk/data/Trash/files/Reports");
+        const auto trashed = home_->folder("disk/data/Trash/files/Reports");
         OutputFolder::save(trashed);
         QCOMPARE(openFailure(), FileError::Code::noSuchFile);
     }
@@ -200,9 +200,9 @@ private slots:
     void vanishedFolder() {
         QFETCH(bool, replaceWithFile);
         QFETCH(FileError::Code, code);
-        const auto reports = home_->makeFolder("Reports");
+        const auto reports = home_->folder("Reports");
         OutputFolder::save(reports);
-        const auto before = PrivateHome::preferences();
+        const auto before = TestHome::preferences();
         QVERIFY(QDir(reports).removeRecursively());
         if (replaceWithFile) {
             QFile file(reports);
@@ -211,20 +211,20 @@ private slots:
         QCOMPARE(openFailure(), code);
         QCOMPARE(openFailure(), code);
         QCOMPARE(OutputFolder::name(), QStringLiteral("Reports"));
-        QCOMPARE(PrivateHome::preferences(), before);
+        QCOMPARE(TestHome::preferences(), before);
     }
 
     // Moved away and made again at the same path: a new folder with a new inode (the old one
     // still exists, so its inode cannot be reused). The new folder is used, and the record is
     // renewed so that the next open finds it current.
     void staleRecordIsRenewed() {
-        const auto reports = home_->makeFolder("Reports");
+        const auto reports = home_->folder("Reports");
         OutputFolder::save(reports);
         const auto oldInode = inodeOf(reports);
         QVERIFY(QDir().rename(reports, home_->path("Reports (old)")));
-        home_->makeFolder("Reports");
+        home_->folder("Reports");
         QVERIFY(inodeOf(reports) != oldInode);
-        PrivateHome::writePreferences(
+        TestHome::writePreferences(
             QJsonDocument(QJsonObject{
                               {"outputBookmark", Preferences::value("outputBookmark")->toObject()},
                               {"outputName", "Old Name"},
@@ -239,7 +239,7 @@ private slots:
 
     // A current record is not written again on open.
     void currentRecordIsNotRewritten() {
-        OutputFolder::save(home_->makeFolder("Reports"));
+        OutputFolder::save(home_->folder("Reports"));
         const auto inode = inodeOf(Preferences::filePath());
         OutputFolder::open();
         QCOMPARE(inodeOf(Preferences::filePath()), inode);
@@ -263,7 +263,7 @@ private slots:
     void storedRecords() {
         QFETCH(QByteArray, file);
         QFETCH(bool, downloads);
-        PrivateHome::writePreferences(file);
+        TestHome::writePreferences(file);
         if (downloads) {
             QCOMPARE(OutputFolder::open(), QFileInfo(home_->downloads()).canonicalFilePath());
         } else {
@@ -281,14 +281,14 @@ private slots:
     void nameIsReadAsStored() {
         QFETCH(QByteArray, file);
         QFETCH(QString, name);
-        PrivateHome::writePreferences(file);
+        TestHome::writePreferences(file);
         QCOMPARE(OutputFolder::name(), name);
     }
 
     // A folder the user may not write into. As root every access check passes, so the case
     // then runs in a child that has dropped to the unprivileged "nobody" user.
     void notWritableFolder() {
-        const auto reports = home_->makeFolder("Reports");
+        const auto reports = home_->folder("Reports");
         OutputFolder::save(reports);
         QVERIFY(QFile::setPermissions(reports, QFileDevice::ReadOwner | QFileDevice::ExeOwner |
                                                    QFileDevice::ReadOther | QFileDevice::ExeOther));

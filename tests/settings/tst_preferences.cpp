@@ -1,7 +1,7 @@
 // The preference store: the JSON types a reader tells apart, reading never writing, atomic
 // replacement of the file, and damaged or unwritable files.
 
-#include "PrivateHome.h"
+#include "TestHome.h"
 #include "batch/BatchTypes.h"
 #include "settings/Preferences.h"
 
@@ -28,10 +28,10 @@ ino_t inodeOf(const QString& path) {
 class PreferencesTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<PrivateHome> home_;
+    std::unique_ptr<TestHome> home_;
 
 private slots:
-    void init() { home_ = std::make_unique<PrivateHome>(); }
+    void init() { home_ = std::make_unique<TestHome>(); }
 
     void fileIsInTheConfigFolder() {
         QCOMPARE(Preferences::filePath(), home_->path(".config/Quillmote/preferences.json"));
@@ -59,7 +59,7 @@ private slots:
         QFETCH(bool, isNumber);
         QFETCH(double, number);
         QFETCH(bool, isString);
-        PrivateHome::writePreferences(file);
+        TestHome::writePreferences(file);
         QCOMPARE(Preferences::value("k").has_value(), present);
         QCOMPARE(Preferences::number("k").has_value(), isNumber);
         QCOMPARE(Preferences::number("k").value_or(0), number);
@@ -74,34 +74,34 @@ private slots:
         QCOMPARE(Preferences::string("s"), QStringLiteral("Reports"));
         QVERIFY(!Preferences::number("s"));
         QCOMPARE(Preferences::value("o"), QJsonValue(QJsonObject{{"a", "b"}}));
-        QCOMPARE(QJsonDocument::fromJson(PrivateHome::preferences()).object(),
+        QCOMPARE(QJsonDocument::fromJson(TestHome::preferences()).object(),
                  (QJsonObject{{"n", 143.8}, {"s", "Reports"}, {"o", QJsonObject{{"a", "b"}}}}));
     }
 
     void writeKeepsOtherKeys() {
-        PrivateHome::writePreferences(R"({"quality": 3, "customDPI": 100})");
+        TestHome::writePreferences(R"({"quality": 3, "customDPI": 100})");
         Preferences::write("customJPEG", 50);
-        QCOMPARE(QJsonDocument::fromJson(PrivateHome::preferences()).object(),
+        QCOMPARE(QJsonDocument::fromJson(TestHome::preferences()).object(),
                  (QJsonObject{{"quality", 3}, {"customDPI", 100}, {"customJPEG", 50}}));
     }
 
     // Another process changes the file between two reads, keeping its size: the second read
     // still sees the change.
     void readsAreNeverCached() {
-        PrivateHome::writePreferences(R"({"k": 1})");
+        TestHome::writePreferences(R"({"k": 1})");
         QCOMPARE(Preferences::number("k"), 1.0);
-        PrivateHome::writePreferences(R"({"k": 2})");
+        TestHome::writePreferences(R"({"k": 2})");
         QCOMPARE(Preferences::number("k"), 2.0);
-        PrivateHome::writePreferences(R"({"k": 3})");
+        TestHome::writePreferences(R"({"k": 3})");
         QCOMPARE(Preferences::number("k"), 3.0);
     }
 
     // A write after another process changed the file keeps that process's values.
     void writeMergesWithTheFileOnDisk() {
         Preferences::write("a", 1);
-        PrivateHome::writePreferences(R"({"a": 2, "b": 2})");
+        TestHome::writePreferences(R"({"a": 2, "b": 2})");
         Preferences::write("c", 3);
-        QCOMPARE(QJsonDocument::fromJson(PrivateHome::preferences()).object(),
+        QCOMPARE(QJsonDocument::fromJson(TestHome::preferences()).object(),
                  (QJsonObject{{"a", 2}, {"b", 2}, {"c", 3}}));
     }
 
@@ -112,14 +112,14 @@ private slots:
         Preferences::string("outputName");
         QVERIFY(!QFileInfo::exists(folder));
 
-        PrivateHome::writePreferences(R"({"quality": 7, "customDPI": "x"})");
+        TestHome::writePreferences(R"({"quality": 7, "customDPI": "x"})");
         const auto before = QFileInfo(Preferences::filePath());
-        const auto bytes = PrivateHome::preferences();
+        const auto bytes = TestHome::preferences();
         const auto inode = inodeOf(Preferences::filePath());
         Preferences::value("quality");
         Preferences::number("customDPI");
         Preferences::string("absent");
-        QCOMPARE(PrivateHome::preferences(), bytes);
+        QCOMPARE(TestHome::preferences(), bytes);
         QCOMPARE(inodeOf(Preferences::filePath()), inode);
         QCOMPARE(QFileInfo(Preferences::filePath()).lastModified(), before.lastModified());
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"preferences.json"});
@@ -128,7 +128,7 @@ private slots:
     // The file is replaced as a whole, never rewritten in place: a reader holding the old file
     // still sees it complete, which is what a crash mid-write leaves behind too.
     void writeReplacesTheFileAtomically() {
-        PrivateHome::writePreferences(R"({"quality": 2})");
+        TestHome::writePreferences(R"({"quality": 2})");
         QFile old(Preferences::filePath());
         QVERIFY(old.open(QIODevice::ReadOnly));
         const auto inode = inodeOf(Preferences::filePath());
@@ -149,18 +149,18 @@ private slots:
     }
     void damagedFileReadsEmpty() {
         QFETCH(QByteArray, file);
-        PrivateHome::writePreferences(file);
+        TestHome::writePreferences(file);
         QVERIFY(!Preferences::value("quality"));
         Preferences::write("quality", 0);
         QCOMPARE(Preferences::number("quality"), 0.0);
-        QCOMPARE(QJsonDocument::fromJson(PrivateHome::preferences()).object(), (QJsonObject{{"quality", 0}}));
+        QCOMPARE(QJsonDocument::fromJson(TestHome::preferences()).object(), (QJsonObject{{"quality", 0}}));
     }
 
     void unreadableFileReadsEmpty() {
         if (::geteuid() == 0) {
             QSKIP("root reads files whatever their mode");
         }
-        PrivateHome::writePreferences(R"({"quality": 2})");
+        TestHome::writePreferences(R"({"quality": 2})");
         QVERIFY(QFile::setPermissions(Preferences::filePath(), QFileDevice::WriteOwner));
         QVERIFY(!Preferences::value("quality"));
     }
@@ -168,7 +168,7 @@ private slots:
     // The config folder cannot be created (a file stands in its way): the write throws and the
     // store reads as before, here and in a later write.
     void failedWriteChangesNothing() {
-        PrivateHome::writePreferences(R"({"quality": 2})");
+        TestHome::writePreferences(R"({"quality": 2})");
         const auto folder = QFileInfo(Preferences::filePath()).path();
         QVERIFY(QDir(folder).removeRecursively());
         QFile blocker(folder);
@@ -183,7 +183,7 @@ private slots:
 
         QVERIFY(QFile::remove(folder));
         Preferences::write("quality", 1);
-        QCOMPARE(QJsonDocument::fromJson(PrivateHome::preferences()).object(), (QJsonObject{{"quality", 1}}));
+        QCOMPARE(QJsonDocument::fromJson(TestHome::preferences()).object(), (QJsonObject{{"quality", 1}}));
     }
 };
 

@@ -1,7 +1,7 @@
 // The preset table and the rules that read the selected preset and the custom pair from the
 // preferences, with every kind of stored value a user's file may hold.
 
-#include "PrivateHome.h"
+#include "TestHome.h"
 #include "settings/Quality.h"
 
 #include <QTest>
@@ -11,10 +11,10 @@ using quillmote::Quality;
 class QualityTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<PrivateHome> home_;
+    std::unique_ptr<TestHome> home_;
 
 private slots:
-    void init() { home_ = std::make_unique<PrivateHome>(); }
+    void init() { home_ = std::make_unique<TestHome>(); }
 
     void presetTable_data() {
         QTest::addColumn<int>("raw");
@@ -69,7 +69,7 @@ private slots:
         QFETCH(QByteArray, file);
         QFETCH(int, expected);
         if (!file.isEmpty()) {
-            PrivateHome::writePreferences(file);
+            TestHome::writePreferences(file);
         }
         QCOMPARE(Quality::current().rawValue(), expected);
     }
@@ -97,7 +97,7 @@ private slots:
         QFETCH(QByteArray, file);
         QFETCH(double, dpi);
         QFETCH(double, jpegQuality);
-        PrivateHome::writePreferences(file);
+        TestHome::writePreferences(file);
         const auto settings = Quality(Quality::custom).settings();
         QCOMPARE(settings.dpi, dpi);
         QCOMPARE(settings.jpegQuality, jpegQuality);
@@ -105,7 +105,7 @@ private slots:
 
     // Fixed presets never look at the custom keys.
     void fixedPresetsIgnoreCustomKeys() {
-        PrivateHome::writePreferences(R"({"customDPI": 300, "customJPEG": 20})");
+        TestHome::writePreferences(R"({"customDPI": 300, "customJPEG": 20})");
         QCOMPARE(Quality(Quality::balanced).settings(), (Quality::Settings{144, 0.75}));
         QCOMPARE(Quality(Quality::high).settings(), (Quality::Settings{200, 0.88}));
     }
@@ -113,20 +113,20 @@ private slots:
     // Each call goes back to the store: a change made between two calls is seen by the second.
     void readsOnEveryCall() {
         QCOMPARE(Quality::current(), Quality(Quality::balanced));
-        PrivateHome::writePreferences(R"({"quality": 3, "customDPI": 100})");
+        TestHome::writePreferences(R"({"quality": 3, "customDPI": 100})");
         QCOMPARE(Quality::current(), Quality(Quality::custom));
         QCOMPARE(Quality(Quality::custom).settings().dpi, 100.0);
-        PrivateHome::writePreferences(R"({"quality": 0, "customDPI": 120})");
+        TestHome::writePreferences(R"({"quality": 0, "customDPI": 120})");
         QCOMPARE(Quality::current(), Quality(Quality::lowSize));
         QCOMPARE(Quality(Quality::custom).settings().dpi, 120.0);
     }
 
     // An out-of-range value is read as balanced but left in the store as it is.
     void outOfRangeIsNotCorrected() {
-        PrivateHome::writePreferences(R"({"quality": 7})");
-        const auto before = PrivateHome::preferences();
+        TestHome::writePreferences(R"({"quality": 7})");
+        const auto before = TestHome::preferences();
         QCOMPARE(Quality::current(), Quality(Quality::balanced));
-        QCOMPARE(PrivateHome::preferences(), before);
+        QCOMPARE(TestHome::preferences(), before);
     }
 };
 

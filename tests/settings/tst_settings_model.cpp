@@ -1,7 +1,7 @@
 // The settings window's model: what its labels and rows say, exactly which keys each change
 // writes, and that changes made by another process show up.
 
-#include "PrivateHome.h"
+#include "TestHome.h"
 #include "settings/Preferences.h"
 #include "settings/Quality.h"
 #include "settings/SettingsModel.h"
@@ -18,7 +18,7 @@ using quillmote::SettingsModel;
 namespace {
 
 QJsonObject storedObject() {
-    return QJsonDocument::fromJson(PrivateHome::preferences()).object();
+    return QJsonDocument::fromJson(TestHome::preferences()).object();
 }
 
 }  // namespace
@@ -26,11 +26,11 @@ QJsonObject storedObject() {
 class SettingsModelTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<PrivateHome> home_;
+    std::unique_ptr<TestHome> home_;
 
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
-    void init() { home_ = std::make_unique<PrivateHome>(); }
+    void init() { home_ = std::make_unique<TestHome>(); }
 
     void firstLaunch() {
         SettingsModel model;
@@ -63,7 +63,7 @@ private slots:
         QFETCH(QByteArray, file);
         QFETCH(QString, resolution);
         QFETCH(QString, jpegQuality);
-        PrivateHome::writePreferences(file);
+        TestHome::writePreferences(file);
         SettingsModel model;
         QCOMPARE(model.presetResolution(), resolution);
         QCOMPARE(model.presetJPEGQuality(), jpegQuality);
@@ -148,12 +148,12 @@ private slots:
         SettingsModel model;
         QSignalSpy quality(&model, &SettingsModel::qualityChanged);
         QSignalSpy folder(&model, &SettingsModel::folderChanged);
-        PrivateHome::writePreferences(R"({"quality": 3})");
+        TestHome::writePreferences(R"({"quality": 3})");
         QTRY_COMPARE(model.quality(), 3);
-        PrivateHome::writePreferences(R"({"quality": 2, "outputName": "Reports"})");
+        TestHome::writePreferences(R"({"quality": 2, "outputName": "Reports"})");
         QTRY_COMPARE(model.quality(), 2);
         QTRY_COMPARE(model.folder(), QStringLiteral("Reports"));
-        PrivateHome::writePreferences(R"({"quality": 0, "customDPI": 90, "outputName": "Reports"})");
+        TestHome::writePreferences(R"({"quality": 0, "customDPI": 90, "outputName": "Reports"})");
         QTRY_COMPARE(model.quality(), 0);
         QTRY_COMPARE(model.dpi(), 90.0);
         QCOMPARE(quality.count(), 3);
@@ -162,7 +162,7 @@ private slots:
 
     // An edit in place, as a text editor without safe saving makes it, shows too.
     void editInPlaceShows() {
-        PrivateHome::writePreferences(R"({"customJPEG": 40})");
+        TestHome::writePreferences(R"({"customJPEG": 40})");
         SettingsModel model;
         QCOMPARE(model.jpeg(), 40.0);
         QFile file(quillmote::Preferences::filePath());
@@ -174,7 +174,7 @@ private slots:
 
     void chooseFolder() {
         SettingsModel model;
-        const auto reports = home_->makeFolder("Reports");
+        const auto reports = home_->folder("Reports");
         model.chooseFolder(QUrl::fromLocalFile(reports));
         QCOMPARE(model.folder(), QStringLiteral("Reports"));
         QVERIFY(!model.failed());
@@ -189,14 +189,14 @@ private slots:
     void choosingWhatCannotBeSavedRaisesTheAlert() {
         QFETCH(QUrl, url);
         SettingsModel model;
-        model.chooseFolder(QUrl::fromLocalFile(home_->makeFolder("Reports")));
-        const auto before = PrivateHome::preferences();
+        model.chooseFolder(QUrl::fromLocalFile(home_->folder("Reports")));
+        const auto before = TestHome::preferences();
         QSignalSpy failed(&model, &SettingsModel::failedChanged);
         model.chooseFolder(url);
         QVERIFY(model.failed());
         QCOMPARE(failed.count(), 1);
         QCOMPARE(model.folder(), QStringLiteral("Reports"));
-        QCOMPARE(PrivateHome::preferences(), before);
+        QCOMPARE(TestHome::preferences(), before);
         model.setFailed(false);
         QVERIFY(!model.failed());
     }

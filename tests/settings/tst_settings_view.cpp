@@ -1,7 +1,7 @@
 // Runs the settings view's Qt Quick tests in a private home, with a probe that lets them read
 // and replace the preferences file as another process would.
 
-#include "PrivateHome.h"
+#include "TestHome.h"
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QLocale>
@@ -15,14 +15,14 @@ class PreferencesProbe : public QObject {
 
 public:
     // The file's text, empty when there is none.
-    Q_INVOKABLE QString stored() const { return QString::fromUtf8(PrivateHome::preferences()); }
-    Q_INVOKABLE void replace(const QString& json) const { PrivateHome::writePreferences(json.toUtf8()); }
-    Q_INVOKABLE QString makeFolder(const QString& name) const { return home_->makeFolder(name); }
+    Q_INVOKABLE QString stored() const { return QString::fromUtf8(TestHome::preferences()); }
+    Q_INVOKABLE void replace(const QString& json) const { TestHome::writePreferences(json.toUtf8()); }
+    Q_INVOKABLE QString makeFolder(const QString& name) const { return home_->folder(name); }
     // A fresh home for the next test function.
-    Q_INVOKABLE void reset() { home_ = std::make_unique<PrivateHome>(); }
+    Q_INVOKABLE void reset() { home_ = std::make_unique<TestHome>(); }
 
 private:
-    std::unique_ptr<PrivateHome> home_ = std::make_unique<PrivateHome>();
+    std::unique_ptr<TestHome> home_ = std::make_unique<TestHome>();
 };
 
 class Setup : public QObject {

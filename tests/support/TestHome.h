@@ -1,9 +1,9 @@
 #pragma once
 
-// A home of its own for each test: HOME, XDG_CONFIG_HOME and XDG_DATA_HOME point into a fresh
-// temporary folder, so that no test reads or writes the developer's preferences, trash or
-// Downloads. The preference store and the standard paths read the environment on every
-// call, so a new PrivateHome takes effect at once.
+// A home of its own for one test: HOME, XDG_CONFIG_HOME and XDG_DATA_HOME point into a fresh
+// temporary folder with an empty Downloads folder, so that no test reads or writes the
+// developer's preferences, trash or Downloads. The preference store and the standard paths
+// read the environment on every call, so a new TestHome takes effect at once.
 
 #include "settings/Preferences.h"
 
@@ -17,11 +17,9 @@
 #include <QTest>
 #include <QtGlobal>
 
-#include <memory>
-
-class PrivateHome {
+class TestHome {
 public:
-    PrivateHome() {
+    TestHome() {
         qputenv("HOME", QFile::encodeName(dir_.path()));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(path(".config")));
         qputenv("XDG_DATA_HOME", QFile::encodeName(path(".local/share")));
@@ -33,7 +31,8 @@ public:
 
     QString path(const QString& relative) const { return dir_.filePath(relative); }
     QString downloads() const { return path("Downloads"); }
-    QString makeFolder(const QString& relative) const {
+    // Creates the folder (and its parents) and returns its canonical path.
+    QString folder(const QString& relative) const {
         QDir().mkpath(path(relative));
         return QFileInfo(path(relative)).canonicalFilePath();
     }
