@@ -166,6 +166,7 @@ QFuture<void> Batch::taskEnded() const {
 void Batch::run() {
     setPhase(Phase::checking());
     task_ = std::make_shared<RunTask>();
+    // The coroutine runs on by itself once its Task handle is dropped; taskEnded() tells its end.
     runLoop(task_);
 }
 
@@ -224,7 +225,8 @@ QCoro::Task<> Batch::process(std::shared_ptr<RunTask> task, QUrl url) {
         if (!task->cancelled())
             setPhase(Phase::compressing(done, pageCount));
     };
-    // An engine that drops its run without an outcome ends the file like a cancelled one.
+    // A run the engine abandons without an outcome (its pool or context went away) ends as
+    // Cancelled: silently when this task was cancelled, as a failure to save otherwise.
     const Compressor::Outcome outcome =
         co_await engine_
             .compress(url.toLocalFile(), temporary.takeOutput(), settings_, std::move(firstPageJPEG),

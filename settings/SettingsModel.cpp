@@ -151,7 +151,9 @@ void SettingsModel::watch() {
     for (const auto& path : paths) {
         if (QFileInfo::exists(path) && !watcher_.files().contains(path) &&
             !watcher_.directories().contains(path)) {
-            watcher_.addPath(path);
+            // Without a watch (inotify's limit reached) the window still shows its own changes
+            // and the store as it is whenever it opens; there is nothing better to do.
+            static_cast<void>(watcher_.addPath(path));
         }
     }
 }
