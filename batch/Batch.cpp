@@ -206,12 +206,7 @@ QCoro::Task<> Batch::process(std::shared_ptr<RunTask> task, QUrl url) {
     task->ensureCurrent();
     setPhase(Phase::checking());
 
-    std::int64_t originalSize = 0;
-    try {
-        originalSize = size(url.toLocalFile());
-    } catch (const FileError&) {
-        throw Problem::unreadable();
-    }
+    const std::int64_t originalSize = sourceSize(url);
 
     // Removed on every way out from here on, success included.
     TemporaryFile temporary(folder);
@@ -238,15 +233,7 @@ QCoro::Task<> Batch::process(std::shared_ptr<RunTask> task, QUrl url) {
     task->ensureCurrent();
     const std::int64_t pageCount = outcome.get();
 
-    std::int64_t verifiedPages = -1;
-    try {
-        verifiedPages = engine_.countPages(temporary.path());
-    } catch (...) {
-        throw FileError::of(FileError::Code::writeUnknown);
-    }
-    if (verifiedPages != pageCount)
-        throw FileError::of(FileError::Code::writeUnknown);
-
+    verifyCopy(temporary.path(), pageCount);
     const std::int64_t copySize = size(temporary.path());
     const Sizes sizes{originalSize, copySize};
     if (copySize >= originalSize)
@@ -256,6 +243,29 @@ QCoro::Task<> Batch::process(std::shared_ptr<RunTask> task, QUrl url) {
     QList<SavedPDF> results = results_;
     results.append(SavedPDF{QUrl::fromLocalFile(finalPath), sizes, preview});
     setResults(std::move(results));
+}
+
+// The source's size when its processing begins; a source whose size cannot be read is
+// reported as unreadable, whatever the reason.
+std::int64_t Batch::sourceSize(const QUrl& source) {
+    try {
+        return size(source.toLocalFile());
+    } catch (const FileError&) {
+        throw Problem::unreadable();
+    }
+}
+
+// A copy that cannot be read back, or that holds another number of pages than the engine
+// wrote, was not saved properly.
+void Batch::verifyCopy(const QString& copy, std::int64_t pageCount) const {
+    std::int64_t verifiedPages = -1;
+    try {
+        verifiedPages = engine_.countPages(copy);
+    } catch (...) {
+        throw FileError::of(FileError::Code::writeUnknown);
+    }
+    if (verifiedPages != pageCount)
+        throw FileError::of(FileError::Code::writeUnknown);
 }
 
 QString Batch::publish(const QString& temporary, const QUrl& source, const QString& folder) const {

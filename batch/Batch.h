@@ -129,6 +129,8 @@ private:
     void run();
     QCoro::Task<> runLoop(std::shared_ptr<RunTask> task);
     QCoro::Task<> process(std::shared_ptr<RunTask> task, QUrl url);
+    static std::int64_t sourceSize(const QUrl& source);
+    void verifyCopy(const QString& copy, std::int64_t pageCount) const;
     QString publish(const QString& temporary, const QUrl& source, const QString& folder) const;
     void fail(std::exception_ptr error);
     void failToSave();
