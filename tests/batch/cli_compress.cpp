@@ -1,43 +1,21 @@
 // quillmote-compress as a user runs it: on the whole corpus, with the stored defaults, with
 // usage errors, and interrupted or killed in the middle of a file.
 
-#include <QCryptographicHash>
+#include "FolderContents.h"
+#include "TestHome.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTest>
 
-#include <sys/stat.h>
 #include <csignal>
 
 namespace {
 
 const QString program = QStringLiteral(QUILLMOTE_COMPRESS);
 const QString corpus = QDir::cleanPath(QStringLiteral(QUILLMOTE_CORPUS));
-
-QStringList temporaryFiles(const QString& folder) {
-    return QDir(folder).entryList({".Quillmote-partial-*"}, QDir::AllEntries | QDir::Hidden | QDir::System);
-}
-
-QStringList entries(const QString& folder) {
-    QStringList names =
-        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    names.sort();
-    return names;
-}
-
-QByteArray fingerprint(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    struct stat info {};
-    ::stat(QFile::encodeName(path).constData(), &info);
-    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256) + ' ' +
-           QByteArray::number(qint64(info.st_mtim.tv_sec)) + '.' +
-           QByteArray::number(qint64(info.st_mtim.tv_nsec));
-}
 
 const QStringList problemTitles{"Original is smaller", "Password required", "Not a PDF",
                                 "Cannot read PDF",     "Page too large",    "Disk full"};
@@ -48,19 +26,14 @@ class CliCompress : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> home;
+    std::unique_ptr<TestHome> home;
     QString out;
 
-    QString homePath(const QString& relative) const { return QDir(home->path()).filePath(relative); }
+    QString homePath(const QString& relative) const { return home->path(relative); }
 
     std::unique_ptr<QProcess> launch(const QStringList& arguments) {
         auto process = std::make_unique<QProcess>();
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("HOME", home->path());
-        environment.insert("XDG_CONFIG_HOME", homePath(".config"));
-        environment.insert("XDG_DATA_HOME", homePath(".local/share"));
-        environment.remove("XDG_DOWNLOAD_DIR");
-        process->setProcessEnvironment(environment);
+        // The test's private home is in this process's environment, which the child inherits.
         process->start(program, arguments);
         if (!process->waitForStarted())
             qFatal("cannot start quillmote-compress");
@@ -101,11 +74,8 @@ private:
 
 private slots:
     void init() {
-        home = std::make_unique<QTemporaryDir>();
-        QDir().mkpath(homePath(".config"));
-        QDir().mkpath(homePath("Downloads"));
-        out = homePath("out");
-        QDir().mkpath(out);
+        home = std::make_unique<TestHome>();
+        out = home->folder("out");
     }
 
     // Every file of the corpus ends in a copy or a named problem, and nothing else is left.
@@ -113,9 +83,9 @@ private slots:
         QStringList sources;
         for (const QString& name : QDir(corpus).entryList(QDir::Files, QDir::Name))
             sources << QDir(corpus).filePath(name);
-        QMap<QString, QByteArray> before;
+        QMap<QString, Untouched> before;
         for (const QString& source : sources)
-            before[source] = fingerprint(source);
+            before[source] = Untouched::of(source);
 
         const Result result = run(QStringList{"--preset", "low", "--output", out} + sources);
         QCOMPARE(result.lines.size(), sources.size());
@@ -146,7 +116,7 @@ private slots:
         copies.sort();
         QCOMPARE(entries(out), copies);
         for (const QString& source : sources)
-            QVERIFY2(fingerprint(source) == before[source], qPrintable(source));
+            QVERIFY2(Untouched::of(source) == before[source], qPrintable(source));
         QVERIFY(result.lines
                     .filter(QRegularExpression("libreoffice-writer-password\\.pdf: Password required — "
                                                "Choose an unlocked copy$"))

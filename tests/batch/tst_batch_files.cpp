@@ -4,10 +4,10 @@
 // private mount namespace of this process and are skipped where that is not allowed.
 
 #include "BatchLog.h"
+#include "FolderContents.h"
 #include "TestHome.h"
 #include "batch/Batch.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QRegularExpression>
@@ -29,37 +29,6 @@ const QString corpus = QStringLiteral(QUILLMOTE_CORPUS);
 
 QString corpusFile(const QString& name) {
     return QDir(corpus).filePath(name);
-}
-
-// What must not change about a source: its bytes, its times and its identity.
-struct Untouched {
-    QByteArray digest;
-    qint64 mtime = 0;
-    qint64 ctime = 0;
-    ino_t inode = 0;
-    friend bool operator==(const Untouched&, const Untouched&) = default;
-
-    static Untouched of(const QString& path) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        struct stat info {};
-        ::stat(QFile::encodeName(path).constData(), &info);
-        return {QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256),
-                qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
-                qint64(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec, info.st_ino};
-    }
-};
-
-QStringList entries(const QString& folder) {
-    QStringList names =
-        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    names.sort();
-    return names;
-}
-
-QStringList temporaryFiles(const QString& folder) {
-    return QDir(folder).entryList({".Quillmote-partial-*"}, QDir::AllEntries | QDir::Hidden | QDir::System);
 }
 
 QByteArray contents(const QString& path) {

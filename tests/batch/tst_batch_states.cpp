@@ -2,6 +2,7 @@
 // see, in order, for whole runs and for each way out of a problem.
 
 #include "BatchLog.h"
+#include "FolderContents.h"
 #include "ScriptedEngine.h"
 #include "TestHome.h"
 #include "batch/Batch.h"
@@ -52,10 +53,6 @@ QStringList started(int files, int quality = Quality::balanced) {
 }
 
 const QStringList cleared{"files 0", "results 0", "index 0", "idle"};
-
-QStringList temporaryFiles(const QString& folder) {
-    return QDir(folder).entryList({".Quillmote-partial-*"}, QDir::AllEntries | QDir::Hidden | QDir::System);
-}
 
 }  // namespace
 
