@@ -11,7 +11,7 @@ void ignoreMessage(void*, const char*) {}
 }  // namespace
 
 Context newContext() {
-    Context ctx(fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT));
+    Context ctx(fz_new_context(nullptr, nullptr, storeLimit));
     if (!ctx)
         throw std::bad_alloc();
     fz_set_error_callback(ctx.get(), ignoreMessage, nullptr);

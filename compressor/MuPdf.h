@@ -9,6 +9,7 @@
 
 #include <mupdf/fitz.h>
 
+#include <cstddef>
 #include <memory>
 #include <utility>
 
@@ -18,6 +19,11 @@ struct ContextDrop {
     void operator()(fz_context* ctx) const { fz_drop_context(ctx); }
 };
 using Context = std::unique_ptr<fz_context, ContextDrop>;
+
+// What each context may keep of decoded fonts, images and shadings. Up to eight contexts
+// work at once (one per rendering thread), so together they keep what MuPDF's default
+// lets a single context keep.
+inline constexpr std::size_t storeLimit = FZ_STORE_DEFAULT / 8;
 
 // A context with the document handlers registered and MuPDF's own error and warning
 // printing silenced (damaged files would otherwise fill the terminal). Throws
