@@ -237,6 +237,31 @@ private slots:
         QCOMPARE(OutputFolder::name(), QStringLiteral("Reports"));
     }
 
+    // A stale record that cannot be renewed, because the preferences cannot be written, still
+    // opens the folder it names; the record stays as it was. As root every write succeeds, so
+    // the case then runs in a child that has dropped to the unprivileged "nobody" user.
+    void staleRecordThatCannotBeRenewed() {
+        const auto reports = home_->folder("Reports");
+        OutputFolder::save(reports);
+        QVERIFY(QDir().rename(reports, home_->path("Reports (old)")));
+        home_->folder("Reports");
+        const auto before = TestHome::preferences();
+        const auto preferencesFolder = QFileInfo(Preferences::filePath()).path();
+        const auto readOnly =
+            QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther | QFileDevice::ExeOther;
+        QVERIFY(QFile::setPermissions(preferencesFolder, readOnly));
+        if (::geteuid() != 0) {
+            QCOMPARE(OutputFolder::open(), reports);
+        } else {
+            QVERIFY(
+                QFile::setPermissions(reports, readOnly | QFileDevice::WriteOwner | QFileDevice::WriteOther));
+            QVERIFY(QFile::setPermissions(home_->path("."), readOnly | QFileDevice::WriteOwner));
+            QCOMPARE(openFailureAsNobody(), -1);
+        }
+        QCOMPARE(TestHome::preferences(), before);
+        QVERIFY(QFile::setPermissions(preferencesFolder, readOnly | QFileDevice::WriteOwner));
+    }
+
     // A current record is not written again on open.
     void currentRecordIsNotRewritten() {
         OutputFolder::save(home_->folder("Reports"));
