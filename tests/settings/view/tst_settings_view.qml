@@ -152,6 +152,18 @@ TestCase {
         compare(Preferences.stored(), "")
     }
 
+    function test_folderChosenInTheDialogIsStored() {
+        const view = createView()
+        mouseClick(child(view, "chooseFolder"))
+        const dialog = child(view, "folderDialog")
+        tryCompare(dialog, "visible", true)
+        dialog.selectedFolder = "file://" + Preferences.makeFolder("Reports")
+        dialog.accept()
+        tryCompare(child(view, "folderName"), "text", "Reports")
+        compare(Object.keys(stored()).sort(), ["outputBookmark", "outputName"])
+        verify(!child(view, "folderAlert").visible)
+    }
+
     function test_chosenFolderShowsAtOnce() {
         const view = createView()
         view.model.chooseFolder("file://" + Preferences.makeFolder("Reports"))
