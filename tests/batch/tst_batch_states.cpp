@@ -321,6 +321,7 @@ private slots:
         QTest::newRow("while a batch runs") << "running";
         QTest::newRow("while a save failure waits") << "saveFailure";
         QTest::newRow("after a finished batch") << "finished";
+        QTest::newRow("while a problem waits") << "problem";
     }
     void startDoesNothing() {
         QFETCH(QString, situation);
@@ -336,6 +337,8 @@ private slots:
             batch->start(sources(1), Quality::balanced);
             folderFails = false;
         } else {
+            if (situation == "problem")
+                engine.scripts = {problem(Problem::locked())};
             batch->start(sources(1), Quality::balanced);
             settle();
         }
