@@ -1,18 +1,12 @@
 #include "window/BatchBinding.h"
 
+#include "window/BatchSlot.h"
+
 namespace quillmote {
 
 void BatchBinding::setBatch(QObject* batch) {
-    auto* typed = qobject_cast<Batch*>(batch);
-    if (typed == batch_) {
+    if (!rebindBatch(batch_, batch, *this, [this](Batch& next) { follow(next); })) {
         return;
-    }
-    if (batch_) {
-        disconnect(batch_, nullptr, this, nullptr);
-    }
-    batch_ = typed;
-    if (batch_) {
-        follow(*batch_);
     }
     emit batchChanged();
     update();

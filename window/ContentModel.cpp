@@ -1,6 +1,7 @@
 #include "window/ContentModel.h"
 
 #include "batch/Batch.h"
+#include "window/BatchSlot.h"
 #include "window/DropFilter.h"
 #include "window/WindowTitle.h"
 
@@ -19,20 +20,16 @@ void ContentModel::setBatchObject(QObject* batch) {
 }
 
 void ContentModel::setBatch(Batch* batch) {
-    if (batch_ == batch) {
+    const bool changed = rebindBatch(batch_, batch, *this, [this](Batch& next) {
+        connect(&next, &Batch::phaseWillChange, this, &ContentModel::phaseWillChange);
+        connect(&next, &Batch::resultsWillChange, this, &ContentModel::resultsWillChange);
+        connect(&next, &Batch::phaseChanged, this, &ContentModel::refresh);
+        connect(&next, &Batch::resultsChanged, this, &ContentModel::refresh);
+        connect(&next, &Batch::filesChanged, this, &ContentModel::currentFileChanged);
+        connect(&next, &Batch::indexChanged, this, &ContentModel::currentFileChanged);
+    });
+    if (!changed) {
         return;
-    }
-    if (batch_) {
-        batch_->disconnect(this);
-    }
-    batch_ = batch;
-    if (batch_) {
-        connect(batch_, &Batch::phaseWillChange, this, &ContentModel::phaseWillChange);
-        connect(batch_, &Batch::resultsWillChange, this, &ContentModel::resultsWillChange);
-        connect(batch_, &Batch::phaseChanged, this, &ContentModel::refresh);
-        connect(batch_, &Batch::resultsChanged, this, &ContentModel::refresh);
-        connect(batch_, &Batch::filesChanged, this, &ContentModel::currentFileChanged);
-        connect(batch_, &Batch::indexChanged, this, &ContentModel::currentFileChanged);
     }
     refresh();
     emit currentFileChanged();

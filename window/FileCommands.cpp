@@ -1,5 +1,7 @@
 #include "window/FileCommands.h"
 
+#include "window/BatchSlot.h"
+
 namespace quillmote {
 
 FileCommands::FileCommands(QObject* parent) : QObject(parent) {}
@@ -13,17 +15,13 @@ void FileCommands::setBatchObject(QObject* batch) {
 }
 
 void FileCommands::setBatch(Batch* batch) {
-    if (batch_ == batch) {
+    const bool changed = rebindBatch(batch_, batch, *this, [this](Batch& next) {
+        connect(&next, &Batch::phaseChanged, this, &FileCommands::update);
+        connect(&next, &Batch::canStartChanged, this, &FileCommands::update);
+        connect(&next, &Batch::saveFailureChanged, this, &FileCommands::update);
+    });
+    if (!changed) {
         return;
-    }
-    if (batch_) {
-        batch_->disconnect(this);
-    }
-    batch_ = batch;
-    if (batch_) {
-        connect(batch_, &Batch::phaseChanged, this, &FileCommands::update);
-        connect(batch_, &Batch::canStartChanged, this, &FileCommands::update);
-        connect(batch_, &Batch::saveFailureChanged, this, &FileCommands::update);
     }
     update();
     emit batchChanged();

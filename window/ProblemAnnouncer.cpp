@@ -1,5 +1,6 @@
 #include "window/ProblemAnnouncer.h"
 
+#include "window/BatchSlot.h"
 #include "window/ProblemText.h"
 #include "window/StatusTexts.h"
 
@@ -48,16 +49,11 @@ ProblemAnnouncer::ProblemAnnouncer(QObject* parent)
 }
 
 void ProblemAnnouncer::setBatch(QObject* batch) {
-    auto* typed = qobject_cast<Batch*>(batch);
-    if (typed == batch_) {
+    const bool changed = rebindBatch(batch_, batch, *this, [this](Batch& next) {
+        connect(&next, &Batch::phaseWillChange, this, &ProblemAnnouncer::phaseWillChange);
+    });
+    if (!changed) {
         return;
-    }
-    if (batch_) {
-        disconnect(batch_, nullptr, this, nullptr);
-    }
-    batch_ = typed;
-    if (batch_) {
-        connect(batch_, &Batch::phaseWillChange, this, &ProblemAnnouncer::phaseWillChange);
     }
     emit batchChanged();
 }

@@ -1,5 +1,6 @@
 #include "window/ResultsModel.h"
 
+#include "window/BatchSlot.h"
 #include "window/SizesText.h"
 
 #include <QQmlEngine>
@@ -29,16 +30,11 @@ QString uriListEntry(const QUrl& url) {
 }
 
 void ResultsModel::setBatch(QObject* batch) {
-    auto* typed = qobject_cast<Batch*>(batch);
-    if (typed == batch_) {
+    const bool changed = rebindBatch(batch_, batch, *this, [this](Batch& next) {
+        connect(&next, &Batch::resultsChanged, this, [this] { show(batch_->results()); });
+    });
+    if (!changed) {
         return;
-    }
-    if (batch_) {
-        disconnect(batch_, nullptr, this, nullptr);
-    }
-    batch_ = typed;
-    if (batch_) {
-        connect(batch_, &Batch::resultsChanged, this, [this] { show(batch_->results()); });
     }
     emit batchChanged();
     show(batch_ ? batch_->results() : QList<SavedPDF>());
