@@ -8,6 +8,9 @@ T.Button {
     id: control
 
     property bool prominent: false
+    // As on the desktop the design comes from, a click does not take the keyboard focus:
+    // only Tab does, so a clicked "Clear" does not hand its focus on to "Choose PDFs…".
+    focusPolicy: Qt.TabFocus
 
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
                             implicitContentWidth + leftPadding + rightPadding)

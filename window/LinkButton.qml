@@ -6,6 +6,8 @@ import Quillmote.Window
 T.Button {
     id: control
 
+    // A click does not take the keyboard focus; Tab does.
+    focusPolicy: Qt.TabFocus
     implicitWidth: implicitContentWidth + leftPadding + rightPadding
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
     padding: 3

@@ -195,7 +195,7 @@ TestCase {
             verify(clear.activeFocus)
             keyClick(Qt.Key_Space)
         } else {
-            clear.clicked()
+            mouseClick(clear)
         }
         verify(view.content.showsDropZone)
         compare(findChild(view, "chooseButton").activeFocus, data.fromKeyboard)
