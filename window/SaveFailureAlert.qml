@@ -15,14 +15,54 @@ Dialog {
     width: Math.min(360, parent ? parent.width - 32 : 360)
     modal: true
     closePolicy: Popup.CloseOnEscape
-    title: failure.title
-    standardButtons: Dialog.Ok
+    padding: 20
+    topPadding: 18
+    onOpened: okButton.forceActiveFocus(Qt.OtherFocusReason)
+
+    // Drawn like the card it covers: rounded, in the window colour, with a hairline rim.
+    background: Rectangle {
+        radius: 12
+        color: Appearance.windowBackground
+        border.width: 1
+        border.color: Appearance.separator
+    }
+
+    header: Label {
+        objectName: "title"
+        text: root.failure.title
+        color: Appearance.text
+        font.pixelSize: 15
+        font.weight: Font.DemiBold
+        padding: 20
+        bottomPadding: 0
+        wrapMode: Text.Wrap
+    }
 
     Label {
         objectName: "message"
         width: root.availableWidth
         text: root.failure.message
+        color: Appearance.text
+        font.pixelSize: 13
+        lineHeight: 1.15
         wrapMode: Text.Wrap
+    }
+
+    footer: Item {
+        implicitHeight: okButton.implicitHeight + 20
+
+        GlassButton {
+            id: okButton
+            objectName: "okButton"
+            anchors.right: parent.right
+            anchors.rightMargin: 20
+            anchors.top: parent.top
+            prominent: true
+            text: qsTr("OK")
+            onClicked: root.accept()
+            Keys.onReturnPressed: root.accept()
+            Keys.onEnterPressed: root.accept()
+        }
     }
 
     Connections {
