@@ -3,31 +3,24 @@
 // The File menu's commands as the main window, its shortcuts and its context menu offer them:
 // which of them can be chosen follows the application's one batch.
 
-#include "batch/Batch.h"
+#include "window/BatchBinding.h"
 #include "window/CommandStates.h"
 
 #include <QtQml/qqmlregistration.h>
-#include <QObject>
-#include <QPointer>
+#include <QList>
+#include <QUrl>
 
 namespace quillmote {
 
-class FileCommands : public QObject {
+class FileCommands : public BatchBinding {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QObject* batch READ batchObject WRITE setBatchObject NOTIFY batchChanged)
-    Q_PROPERTY(bool canOpen READ canOpen NOTIFY statesChanged)
-    Q_PROPERTY(bool canShowInFinder READ canShowInFinder NOTIFY statesChanged)
-    Q_PROPERTY(bool canClear READ canClear NOTIFY statesChanged)
+    Q_PROPERTY(bool canOpen READ canOpen NOTIFY changed)
+    Q_PROPERTY(bool canShowInFinder READ canShowInFinder NOTIFY changed)
+    Q_PROPERTY(bool canClear READ canClear NOTIFY changed)
 
 public:
-    explicit FileCommands(QObject* parent = nullptr);
-
-    Batch* batch() const { return batch_; }
-    void setBatch(Batch* batch);
-    // QML hands the batch in as a plain object; anything but a Batch counts as none.
-    QObject* batchObject() const;
-    void setBatchObject(QObject* batch);
+    using BatchBinding::BatchBinding;
 
     bool canOpen() const { return states_.open; }
     bool canShowInFinder() const { return states_.showInFinder; }
@@ -39,14 +32,11 @@ public:
     Q_INVOKABLE void showInFinder();
     Q_INVOKABLE void clear();
 
-signals:
-    void batchChanged();
-    void statesChanged();
+protected:
+    void refresh() override;
+    void follow(Batch& batch) override;
 
 private:
-    void update();
-
-    QPointer<Batch> batch_;
     CommandStates states_;
 };
 
