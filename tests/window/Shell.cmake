@@ -17,12 +17,11 @@ quillmote_shell_test(window_content tst_window_content.cpp ShellBatch.h)
 target_link_libraries(window_content PRIVATE quillmote_window Qt6::Test PkgConfig::TURBOJPEG)
 
 # The card's views under Qt Quick Test, on the offscreen platform.
-quillmote_shell_test(window_view tst_window_view.cpp ViewFixture.cpp ViewFixture.h ShellBatch.h)
+quillmote_shell_test(window_view tst_window_view.cpp QuickTestModules.h ViewFixture.cpp ViewFixture.h ShellBatch.h)
 target_link_libraries(window_view PRIVATE
   quillmote_windowplugin quillmote_batchplugin quillmote_motionplugin quillmote_window QCoro6::Core
   Qt6::QuickTest Qt6::Quick PkgConfig::TURBOJPEG)
 target_compile_definitions(window_view PRIVATE QUICK_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/shell")
-set_property(TEST window_view APPEND PROPERTY ENVIRONMENT "QT_QUICK_CONTROLS_STYLE=Fusion")
 
 quillmote_shell_test(window_appearance tst_window_appearance.cpp)
 target_link_libraries(window_appearance PRIVATE quillmote_window Qt6::Quick Qt6::Test)

@@ -15,7 +15,7 @@ quillmote_status_test(window_status_models tst_status_models.cpp quillmote_windo
 target_sources(window_status_models PRIVATE StatusBatch.h)
 
 # The views, as Qt Quick tests over stand-ins for their models.
-add_executable(window_status_views tst_status_views.cpp)
+add_executable(window_status_views tst_status_views.cpp QuickTestModules.h)
 target_link_libraries(window_status_views PRIVATE
   quillmote_batchplugin quillmote_motionplugin quillmote_windowplugin Qt6::QuickTest Qt6::QuickControls2)
 quillmote_warnings(window_status_views)

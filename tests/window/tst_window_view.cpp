@@ -1,22 +1,18 @@
 // The window's views under Qt Quick Test, with the fixture as the singleton Fixture of the
 // module Quillmote.Test.
 
+#include "QuickTestModules.h"
 #include "ViewFixture.h"
 
-#include <QtQml/qqmlextensionplugin.h>
-#include <QQmlEngine>
 #include <QtQuickTest>
-
-Q_IMPORT_QML_PLUGIN(Quillmote_BatchPlugin)
-Q_IMPORT_QML_PLUGIN(Quillmote_MotionPlugin)
-Q_IMPORT_QML_PLUGIN(Quillmote_WindowPlugin)
 
 class Setup : public QObject {
     Q_OBJECT
 
 public slots:
+    void applicationAvailable() { quillmote::test::useApplicationStyle(); }
     void qmlEngineAvailable(QQmlEngine* engine) {
-        engine->addImportPath(QStringLiteral("qrc:/"));
+        quillmote::test::findModulesInResources(*engine);
         qmlRegisterSingletonInstance("Quillmote.Test", 1, 0, "Fixture", &fixture_);
     }
 
