@@ -91,8 +91,9 @@ Item {
             }
         }
 
+        // Always drawn while there is more to scroll, so that a long list shows that it goes on.
         ScrollBar.vertical: ScrollBar {
-            policy: ScrollBar.AsNeeded
+            policy: size < 1 ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
             onPressedChanged: root.setFollowsResults(!pressed && root.isAtEnd())
         }
 
