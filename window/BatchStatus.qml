@@ -85,7 +85,7 @@ Item {
     Component {
         id: determinate
 
-        ProgressBar {
+        LinearProgress {
             from: 0
             to: 1
             value: root.status.fraction
@@ -96,7 +96,7 @@ Item {
     Component {
         id: indeterminate
 
-        ProgressBar {
+        LinearProgress {
             indeterminate: true
             Accessible.name: root.status.label
         }

@@ -93,7 +93,7 @@ Item {
 
         // Always drawn while there is more to scroll, so that a long list shows that it goes on.
         ScrollBar.vertical: ScrollBar {
-            policy: size < 1 ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+            policy: grid.contentHeight > grid.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
             onPressedChanged: root.setFollowsResults(!pressed && root.isAtEnd())
         }
 

@@ -30,6 +30,7 @@ qt_target_qml_sources(quillmote_window
   QML_FILES
     BatchStatus.qml
     FileNameLabel.qml
+    LinearProgress.qml
     ResultList.qml
     SavedPDFTile.qml
     Footer.qml
