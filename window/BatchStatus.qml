@@ -130,6 +130,7 @@ Item {
                     Accessible.ignored: true
                 }
                 FileNameLabel {
+                    objectName: "problemFile"
                     text: root.status.currentFile
                     color: Appearance.secondaryText
                     horizontalAlignment: Text.AlignRight

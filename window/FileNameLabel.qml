@@ -15,7 +15,9 @@ Label {
     HoverHandler {
         id: hover
     }
-    ToolTip.visible: hover.hovered && text.length > 0
-    ToolTip.text: text
-    ToolTip.delay: 600
+    HelpTip {
+        objectName: "tip"
+        visible: hover.hovered && label.text.length > 0
+        text: label.text
+    }
 }

@@ -18,13 +18,10 @@ T.Button {
     focusPolicy: Qt.TabFocus
     Accessible.name: text
 
-    ToolTip {
-        id: tip
+    HelpTip {
+        objectName: "tip"
         visible: control.hovered
-        delay: 600
         text: control.text
-        // A popup does not take the window's palette along when the scheme changes.
-        Component.onCompleted: Appearance.follow(tip)
     }
 
     contentItem: Item {

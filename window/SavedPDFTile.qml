@@ -93,9 +93,11 @@ Item {
                 icon.grabToImage(result => tile.Drag.imageSource = result.url)
         }
     }
-    ToolTip.visible: hover.hovered && !dragHandler.active
-    ToolTip.text: fileName
-    ToolTip.delay: 600
+    HelpTip {
+        objectName: "tip"
+        visible: hover.hovered && !dragHandler.active
+        text: tile.fileName
+    }
 
     DragHandler {
         id: dragHandler

@@ -24,6 +24,7 @@ qt_target_qml_sources(quillmote_window
     GlassButton.qml
     Header.qml
     HeaderButton.qml
+    HelpTip.qml
     LinkButton.qml
     PDFChooser.qml
   RESOURCES

@@ -76,6 +76,28 @@ Item {
             verify(number.x + number.width <= status.width)
         }
 
+        function test_hoveringACutNameShowsItWhole_data() {
+            return [
+                { tag: "progress", problem: false },
+                { tag: "problem", problem: true },
+            ]
+        }
+
+        function test_hoveringACutNameShowsItWhole(data) {
+            fakeStatus.showsProgress = !data.problem
+            fakeStatus.showsProblem = data.problem
+            waitForRendering(status)
+            const name = data.problem ? findChild(status, "problemFile")
+                                      : findChild(status, "fileNumber").parent.children[0]
+            verify(name.truncated)
+            const tip = findChild(name, "tip")
+            mouseMove(name, name.width / 2, name.height / 2)
+            tryCompare(tip, "visible", true)
+            compare(tip.text, fakeStatus.currentFile)
+            mouseMove(top, top.width - 1, top.height - 1)
+            tryCompare(tip, "visible", false)
+        }
+
         function test_problemViewReadsTheProblem() {
             fakeStatus.showsProgress = false
             fakeStatus.showsProblem = true

@@ -33,6 +33,14 @@ Item {
             compare(tile.Drag.mimeData["text/uri-list"], tile.uriList)
         }
 
+        function test_hoveringShowsTheWholeName() {
+            const tip = findChild(tile, "tip")
+            mouseMove(tile, tile.width / 2, 20)
+            tryCompare(tip, "visible", true)
+            compare(tip.text, tile.fileName)
+            mouseMove(top, 0, 0)
+        }
+
         function test_nameTakesAtMostTwoLinesCutInTheMiddle() {
             const name = findChild(tile, "name")
             verify(name.lineCount <= 2)
