@@ -42,7 +42,9 @@ void SessionLifetime::follow() {
     if (step == HiddenWindowStep::stopThenQuit) {
         batch_.stop();
     }
-    quit_();
+    // A cancelled run task still finishes the page in hand and then removes its temporary
+    // file; quitting before that would leave the file behind until the next batch.
+    batch_.taskEnded().then(this, [this] { quit_(); });
 }
 
 }  // namespace quillmote

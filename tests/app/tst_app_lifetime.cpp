@@ -50,7 +50,25 @@ private slots:
         int quits = 0;
         SessionLifetime lifetime(shell.batch(), [&] { ++quits; });
         lifetime.windowClosed();
-        QCOMPARE(quits, 1);
+        QVERIFY(QTest::qWaitFor([&] { return quits == 1; }));
+    }
+
+    void quittingWaitsForACancelledFileToWindDown() {
+        ShellBatch shell;
+        shell.engine.scripts = {held()};
+        int quits = 0;
+        SessionLifetime lifetime(shell.batch(), [&] { ++quits; });
+        shell.batch().start({shell.source("a.pdf")});
+        QVERIFY(QTest::qWaitFor([&] { return shell.engine.calls.size() == 1; }));
+
+        shell.batch().stop();
+        lifetime.windowClosed();
+        QTest::qWait(50);
+        QCOMPARE(quits, 0);
+
+        shell.engine.calls.front()->fail(Cancelled{});
+        QVERIFY(QTest::qWaitFor([&] { return quits == 1; }));
+        QVERIFY(shell.leftoverTemporaryFiles().isEmpty());
     }
 
     void aWorkingBatchKeepsTheProcessUntilItFinishes() {
@@ -72,7 +90,7 @@ private slots:
         call.finish(2);
         QVERIFY(QTest::qWaitFor([&] { return shell.batch().phase().isFinished(); }));
         QCOMPARE(shell.batch().resultCount(), 2);
-        QCOMPARE(quits, 1);
+        QVERIFY(QTest::qWaitFor([&] { return quits == 1; }));
     }
 
     void aProblemBehindAClosedWindowEndsTheBatch_data() {

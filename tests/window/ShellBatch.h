@@ -5,10 +5,12 @@
 // folder is a fresh folder, and opening it can be made to fail.
 
 #include "ScriptedEngine.h"
-#include "TestHome.h"
 #include "batch/Batch.h"
+#include "tests/support/TestHome.h"
 
+#include <QDir>
 #include <QFile>
+#include <QStringList>
 #include <QUrl>
 
 #include <stdexcept>
@@ -28,6 +30,12 @@ public:
             throw std::runtime_error("cannot write a source file");
         }
         return QUrl::fromLocalFile(path);
+    }
+
+    // What the batch left in its output folder besides finished copies.
+    QStringList leftoverTemporaryFiles() const {
+        return QDir(home_.folder(QStringLiteral("out")))
+            .entryList({QStringLiteral(".Quillmote-partial-*")}, QDir::Files | QDir::Hidden);
     }
 
     ScriptedEngine engine;
