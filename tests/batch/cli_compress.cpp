@@ -2,7 +2,7 @@
 // usage errors, and interrupted or killed in the middle of a file.
 
 #include "FolderContents.h"
-#include "TestHome.h"
+#include "tests/support/TestHome.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -5,7 +5,7 @@
 
 #include "BatchLog.h"
 #include "FolderContents.h"
-#include "TestHome.h"
+#include "tests/support/TestHome.h"
 #include "batch/Batch.h"
 
 #include <QDateTime>

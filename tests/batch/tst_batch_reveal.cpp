@@ -3,7 +3,7 @@
 // session bus of the test run, with a stand-in file manager registered by the test.
 
 #include "ScriptedEngine.h"
-#include "TestHome.h"
+#include "tests/support/TestHome.h"
 #include "batch/Batch.h"
 
 #include <QDBusConnection>

@@ -4,7 +4,7 @@
 #include "BatchLog.h"
 #include "FolderContents.h"
 #include "ScriptedEngine.h"
-#include "TestHome.h"
+#include "tests/support/TestHome.h"
 #include "batch/Batch.h"
 
 #include <QDir>
