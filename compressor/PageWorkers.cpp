@@ -4,6 +4,15 @@
 
 namespace quillmote::Compressor {
 
+namespace {
+
+// Pages each worker renders between emptying its MuPDF caches. On GeoTopo six times (702
+// pages, 8 workers) this lowered the peak from about 250 to 215 MB for 2% more CPU time;
+// emptying after every page saved no more and cost 25%.
+constexpr int pagesBetweenEmptiedCaches = 16;
+
+}  // namespace
+
 PageWorkers::PageWorkers(Job job, SourceDocument opened, int threads)
     : job_(std::move(job)), window_(threads) {
     threads_.reserve(static_cast<std::size_t>(threads));
@@ -50,6 +59,7 @@ void PageWorkers::written(int index) {
 }
 
 void PageWorkers::work(std::optional<SourceDocument> document) {
+    int rendered = 0;
     std::unique_lock lock(mutex_);
     for (;;) {
         changed_.wait(lock,
@@ -63,6 +73,8 @@ void PageWorkers::work(std::optional<SourceDocument> document) {
         } else {
             lock.unlock();
             result = render(document, index);
+            if (document && ++rendered % pagesBetweenEmptiedCaches == 0)
+                document->emptyCaches();
             lock.lock();
         }
         // A failed page ends the work: no page after it is started.
