@@ -8,7 +8,8 @@ namespace {
 
 // Pages each worker renders between emptying its MuPDF caches. On GeoTopo six times (702
 // pages, 8 workers) this lowered the peak from about 250 to 215 MB for 2% more CPU time;
-// emptying after every page saved no more and cost 25%.
+// emptying after every page saved no more and cost 25%. A single worker is left alone: it
+// stays near 50 MB on the same document, and keeping its caches is worth more there.
 constexpr int pagesBetweenEmptiedCaches = 16;
 
 }  // namespace
@@ -73,7 +74,7 @@ void PageWorkers::work(std::optional<SourceDocument> document) {
         } else {
             lock.unlock();
             result = render(document, index);
-            if (document && ++rendered % pagesBetweenEmptiedCaches == 0)
+            if (window_ > 1 && document && ++rendered % pagesBetweenEmptiedCaches == 0)
                 document->emptyCaches();
             lock.lock();
         }
