@@ -4,16 +4,6 @@
 
 namespace quillmote::Compressor {
 
-namespace {
-
-// Pages each worker renders between emptying its MuPDF caches. On GeoTopo six times (702
-// pages, 8 workers) this lowered the peak from about 250 to 215 MB for 2% more CPU time;
-// emptying after every page saved no more and cost 25%. A single worker is left alone: it
-// stays near 50 MB on the same document, and keeping its caches is worth more there.
-constexpr int pagesBetweenEmptiedCaches = 16;
-
-}  // namespace
-
 PageWorkers::PageWorkers(Job job, SourceDocument opened, int threads)
     : job_(std::move(job)), window_(threads) {
     threads_.reserve(static_cast<std::size_t>(threads));
@@ -60,7 +50,6 @@ void PageWorkers::written(int index) {
 }
 
 void PageWorkers::work(std::optional<SourceDocument> document) {
-    int rendered = 0;
     std::unique_lock lock(mutex_);
     for (;;) {
         changed_.wait(lock,
@@ -74,8 +63,6 @@ void PageWorkers::work(std::optional<SourceDocument> document) {
         } else {
             lock.unlock();
             result = render(document, index);
-            if (window_ > 1 && document && ++rendered % pagesBetweenEmptiedCaches == 0)
-                document->emptyCaches();
             lock.lock();
         }
         // A failed page ends the work: no page after it is started.

@@ -142,12 +142,6 @@ RenderedPage SourceDocument::render(int index, const Quality::Settings& settings
             width, height};
 }
 
-void SourceDocument::emptyCaches() const {
-    fz_context* ctx = ctx_.get();
-    fz_empty_store(ctx);
-    fz_purge_glyph_cache(ctx);
-}
-
 int countPdfPages(const QString& path) {
     mupdf::Context ctx = mupdf::newContext();
     const mupdf::Document doc = openPdf(ctx.get(), path);

@@ -30,12 +30,6 @@ public:
     // encodes it. Throws Problem unreadable or pageTooLarge.
     RenderedPage render(int index, const Quality::Settings& settings, const JpegOptions& jpeg = {}) const;
 
-    // Lets go of the fonts, images and glyphs MuPDF keeps for later pages. MuPDF counts
-    // only part of what they hold against the context's store limit, and its glyph cache
-    // keeps a font alive after the store has let it go, so a context that renders page
-    // after page of a long document keeps growing unless this is called now and then.
-    void emptyCaches() const;
-
 private:
     SourceDocument(mupdf::Context ctx, mupdf::Document doc, int pageCount)
         : ctx_(std::move(ctx)), doc_(std::move(doc)), pageCount_(pageCount) {}

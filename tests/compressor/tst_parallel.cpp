@@ -96,27 +96,21 @@ private slots:
 void TestParallel::sameBytesAsOneThread_data() {
     QTest::addColumn<QString>("source");
     QTest::addColumn<Quality::Settings>("settings");
-    QTest::addColumn<int>("threadCount");
 
     const QString mixed = dir.filePath("mixed.pdf");
     fixtures::writePdf(mixed, mixedPages(23));
-    const QString geoTopo = QStringLiteral(QUILLMOTE_CORPUS "/GeoTopo-komprimiert.pdf");
-    QTest::newRow("mixed fixture pages")
-        << mixed << Quality::Settings{144, 0.75} << Compressor::maxPageThreads;
-    QTest::newRow("GeoTopo") << geoTopo << lowSize << Compressor::maxPageThreads;
-    // Each of two workers renders far more pages than lie between emptying its caches.
-    QTest::newRow("GeoTopo, workers emptying their caches") << geoTopo << lowSize << 2;
+    QTest::newRow("mixed fixture pages") << mixed << Quality::Settings{144, 0.75};
+    QTest::newRow("GeoTopo") << QStringLiteral(QUILLMOTE_CORPUS "/GeoTopo-komprimiert.pdf") << lowSize;
 }
 
 void TestParallel::sameBytesAsOneThread() {
     QFETCH(QString, source);
     QFETCH(Quality::Settings, settings);
-    QFETCH(int, threadCount);
 
     const QString one = output();
     const QString many = output();
     const EngineRun single = runEngine(source, one, settings, {}, {}, threads(1));
-    const EngineRun parallel = runEngine(source, many, settings, {}, {}, threads(threadCount));
+    const EngineRun parallel = runEngine(source, many, settings, {}, {}, threads(Compressor::maxPageThreads));
     QVERIFY(single.pageCount.has_value());
     QCOMPARE(parallel.outcome(), single.outcome());
     QVERIFY(contents(one) == contents(many));
