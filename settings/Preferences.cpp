@@ -81,6 +81,11 @@ std::optional<QString> string(const QString& key) {
 }
 
 void write(const QList<Entry>& entries) {
+    // A file that is there but cannot be read holds preferences all the same; replacing it
+    // with the new keys alone would lose the others.
+    if (QFileInfo::exists(filePath()) && !QFileInfo(filePath()).isReadable()) {
+        throw FileError::of(FileError::Code::noPermission);
+    }
     auto store = readStore();
     for (const auto& [key, v] : entries) {
         store.insert(key, v);

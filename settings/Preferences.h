@@ -38,7 +38,7 @@ using Entry = std::pair<QString, QJsonValue>;
 
 // Stores the entries together with the other keys as the file holds them now, replacing the
 // file atomically: a crash mid-write keeps the previous preferences. Throws FileError when
-// the file cannot be written, and the file is then unchanged.
+// the file cannot be read back or written, and the file is then unchanged.
 void write(const QList<Entry>& entries);
 inline void write(const QString& key, const QJsonValue& v) {
     write({{key, v}});

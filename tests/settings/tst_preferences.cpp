@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace Preferences = quillmote::Preferences;
@@ -21,6 +22,33 @@ namespace {
 ino_t inodeOf(const QString& path) {
     struct stat status {};
     return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
+}
+
+// Runs a write of "customDPI" in a child process as the user "nobody", who owns the whole
+// test home, and tells whether the write threw.
+bool writeThrowsAsNobody(const QString& home) {
+    const uid_t nobody = 65534;
+    for (const QString& path :
+         {home, home + "/.config", home + "/.config/Quillmote", Preferences::filePath()}) {
+        if (::chown(QFile::encodeName(path).constData(), nobody, nobody) != 0) {
+            return false;
+        }
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(nobody) != 0 || ::setuid(nobody) != 0) {
+            ::_exit(100);
+        }
+        try {
+            Preferences::write("customDPI", 100);
+        } catch (const FileError&) {
+            ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 1;
 }
 
 }  // namespace
@@ -163,6 +191,18 @@ private slots:
         TestHome::writePreferences(R"({"quality": 2})");
         QVERIFY(QFile::setPermissions(Preferences::filePath(), QFileDevice::WriteOwner));
         QVERIFY(!Preferences::value("quality"));
+    }
+
+    // A file that is there but cannot be read is not taken for an empty one: writing over it
+    // would lose every other preference.
+    void unreadableFileIsNotOverwritten() {
+        if (::geteuid() != 0) {
+            QSKIP("needs root to act as another user");
+        }
+        TestHome::writePreferences(R"({"quality": 2})");
+        QVERIFY(QFile::setPermissions(Preferences::filePath(), QFileDevice::WriteOwner));
+        QVERIFY(writeThrowsAsNobody(home_->path(".")));
+        QCOMPARE(QJsonDocument::fromJson(TestHome::preferences()).object(), (QJsonObject{{"quality", 2}}));
     }
 
     // The config folder cannot be created (a file stands in its way): the write throws and the
