@@ -54,8 +54,6 @@ const Colors separatorColors{QColor(0x00, 0x00, 0x00, 0x1f), QColor(0xff, 0xff, 
 const Colors glassFillColors{QColor(0xff, 0xff, 0xff, 0xb3), QColor(0xff, 0xff, 0xff, 0x1c)};
 const Colors glassPressedColors{QColor(0xd8, 0xd8, 0xdc, 0xd9), QColor(0xff, 0xff, 0xff, 0x33)};
 const Colors glassBorderColors{QColor(0x00, 0x00, 0x00, 0x1a), QColor(0xff, 0xff, 0xff, 0x2e)};
-const Colors tealColors{QColor(0x30, 0xb0, 0xc7), QColor(0x40, 0xc8, 0xe0)};
-const Colors mintColors{QColor(0x00, 0xc7, 0xbe), QColor(0x63, 0xe6, 0xe2)};
 
 // The roles of a QML colour group by their property names.
 const std::pair<const char*, QPalette::ColorRole> paletteRoles[] = {
@@ -175,12 +173,6 @@ QColor Appearance::glassPressedFill() const {
 }
 QColor Appearance::glassBorder() const {
     return glassBorderColors.pick(dark_);
-}
-QColor Appearance::teal() const {
-    return tealColors.pick(dark_);
-}
-QColor Appearance::mint() const {
-    return mintColors.pick(dark_);
 }
 
 void Appearance::portalSettingChanged(const QString& group, const QString& key, const QDBusVariant& value) {

@@ -36,8 +36,6 @@ class Appearance : public QObject {
     Q_PROPERTY(QColor glassFill READ glassFill NOTIFY changed)
     Q_PROPERTY(QColor glassPressedFill READ glassPressedFill NOTIFY changed)
     Q_PROPERTY(QColor glassBorder READ glassBorder NOTIFY changed)
-    Q_PROPERTY(QColor teal READ teal NOTIFY changed)
-    Q_PROPERTY(QColor mint READ mint NOTIFY changed)
 
 public:
     explicit Appearance(QObject* parent = nullptr);
@@ -51,8 +49,6 @@ public:
     QColor glassFill() const;
     QColor glassPressedFill() const;
     QColor glassBorder() const;
-    QColor teal() const;
-    QColor mint() const;
 
     // Keeps the palette of a window or item in the current scheme, now and on every change:
     // the controls take their colours from there, not from the application palette.
