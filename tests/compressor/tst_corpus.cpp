@@ -18,12 +18,31 @@ class TestCorpus : public QObject {
 
     QTemporaryDir dir;
 
+    void expectCopyOrProblem(const QString& source, const QString& output,
+                             std::optional<std::int64_t>& pageCount);
+
 private slots:
     void file_data();
     void file();
     void damagedFile_data();
     void damagedFile();
 };
+
+// Runs the engine at Low Size. The run ends in a named problem, or in a copy that qpdf accepts
+// with the run's page count, which is then handed back.
+void TestCorpus::expectCopyOrProblem(const QString& source, const QString& output,
+                                     std::optional<std::int64_t>& pageCount) {
+    const EngineRun run = runEngine(source, output, Quality::Settings{96, 0.55});
+    qInfo() << run.outcome();
+    if (!run.pageCount) {
+        QVERIFY2(run.problem().has_value(), qPrintable(run.outcome()));
+        return;
+    }
+    QString report;
+    QVERIFY2(qpdfAccepts(output, &report), qPrintable(report));
+    QCOMPARE(qpdfPageCount(output), static_cast<int>(*run.pageCount));
+    pageCount = run.pageCount;
+}
 
 void TestCorpus::file_data() {
     QTest::addColumn<QString>("source");
@@ -37,20 +56,15 @@ void TestCorpus::file_data() {
 void TestCorpus::file() {
     QFETCH(QString, source);
     const QString output = dir.filePath(QFileInfo(source).fileName() + "-small.pdf");
-    const EngineRun run = runEngine(source, output, Quality::Settings{96, 0.55});
-    qInfo() << run.outcome();
-    if (!run.pageCount) {
-        QVERIFY2(run.problem().has_value(), qPrintable(run.outcome()));
+    std::optional<std::int64_t> pages;
+    expectCopyOrProblem(source, output, pages);
+    if (QTest::currentTestFailed() || !pages)
         return;
-    }
-    QString report;
-    QVERIFY2(qpdfAccepts(output, &report), qPrintable(report));
-    QCOMPARE(qpdfPageCount(output), static_cast<int>(*run.pageCount));
-    QCOMPARE(Compressor::countPages(output), *run.pageCount);
+    QCOMPARE(Compressor::countPages(output), *pages);
     const int sourcePages = qpdfPageCount(source);
     if (sourcePages >= 0)
-        QCOMPARE(sourcePages, static_cast<int>(*run.pageCount));
-    QCOMPARE(listedImages(output).size(), static_cast<std::size_t>(*run.pageCount));
+        QCOMPARE(sourcePages, static_cast<int>(*pages));
+    QCOMPARE(listedImages(output).size(), static_cast<std::size_t>(*pages));
 }
 
 // Damaged copies of the corpus's PDFs: cut short, or with a stretch in the middle
@@ -77,15 +91,8 @@ void TestCorpus::damagedFile_data() {
 
 void TestCorpus::damagedFile() {
     QFETCH(QString, source);
-    const QString output = source + "-small.pdf";
-    const EngineRun run = runEngine(source, output, Quality::Settings{96, 0.55});
-    if (!run.pageCount) {
-        QVERIFY2(run.problem().has_value(), qPrintable(run.outcome()));
-        return;
-    }
-    QString report;
-    QVERIFY2(qpdfAccepts(output, &report), qPrintable(report));
-    QCOMPARE(qpdfPageCount(output), static_cast<int>(*run.pageCount));
+    std::optional<std::int64_t> pages;
+    expectCopyOrProblem(source, source + "-small.pdf", pages);
 }
 
 QTEST_GUILESS_MAIN(TestCorpus)
