@@ -1,24 +1,73 @@
 #include "compressor/MuPdf.h"
 
+#include <malloc.h>
+
+#include <atomic>
+#include <cstdlib>
 #include <new>
 
 namespace quillmote::Compressor::mupdf {
+
+struct Context::Heap {
+    // Relaxed is enough: the count is only read by the thread that renders with the context,
+    // and a context moves between threads only through a join or a lock.
+    std::atomic<std::size_t> bytes{0};
+    fz_alloc_context allocator{};
+};
 
 namespace {
 
 void ignoreMessage(void*, const char*) {}
 
+std::atomic<std::size_t>& countOf(void* heap) {
+    return static_cast<Context::Heap*>(heap)->bytes;
+}
+
+void* countedMalloc(void* heap, std::size_t size) {
+    void* block = std::malloc(size);
+    if (block)
+        countOf(heap).fetch_add(malloc_usable_size(block), std::memory_order_relaxed);
+    return block;
+}
+
+void* countedRealloc(void* heap, void* old, std::size_t size) {
+    const std::size_t before = old ? malloc_usable_size(old) : 0;
+    void* block = std::realloc(old, size);
+    if (block) {
+        countOf(heap).fetch_add(malloc_usable_size(block), std::memory_order_relaxed);
+        countOf(heap).fetch_sub(before, std::memory_order_relaxed);
+    } else if (size == 0) {
+        countOf(heap).fetch_sub(before, std::memory_order_relaxed);
+    }
+    return block;
+}
+
+void countedFree(void* heap, void* block) {
+    if (!block)
+        return;
+    countOf(heap).fetch_sub(malloc_usable_size(block), std::memory_order_relaxed);
+    std::free(block);
+}
+
 }  // namespace
 
+std::size_t Context::heldBytes() const {
+    return heap_->bytes.load(std::memory_order_relaxed);
+}
+
 Context newContext() {
-    Context ctx(fz_new_context(nullptr, nullptr, storeLimit));
+    Context context;
+    context.heap_ = std::make_shared<Context::Heap>();
+    context.heap_->allocator = {context.heap_.get(), countedMalloc, countedRealloc, countedFree};
+    context.ctx_.reset(fz_new_context(&context.heap_->allocator, nullptr, storeLimit));
+    fz_context* ctx = context.get();
     if (!ctx)
         throw std::bad_alloc();
-    fz_set_error_callback(ctx.get(), ignoreMessage, nullptr);
-    fz_set_warning_callback(ctx.get(), ignoreMessage, nullptr);
-    if (!attempt(ctx.get(), [&] { fz_register_document_handlers(ctx.get()); }))
+    fz_set_error_callback(ctx, ignoreMessage, nullptr);
+    fz_set_warning_callback(ctx, ignoreMessage, nullptr);
+    if (!attempt(ctx, [&] { fz_register_document_handlers(ctx); }))
         throw std::bad_alloc();
-    return ctx;
+    return context;
 }
 
 }  // namespace quillmote::Compressor::mupdf

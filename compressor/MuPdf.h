@@ -15,14 +15,32 @@
 
 namespace quillmote::Compressor::mupdf {
 
-struct ContextDrop {
-    void operator()(fz_context* ctx) const { fz_drop_context(ctx); }
-};
-using Context = std::unique_ptr<fz_context, ContextDrop>;
+// A MuPDF context that counts what MuPDF holds through it. MuPDF's store counts only part
+// of some items against its limit (a shading's sampled function, for one), so a context
+// rendering page after page of a long document can hold far more than its store limit;
+// the count is what tells when to let cached items go.
+class Context {
+public:
+    struct Heap;  // the count, shared with MuPDF's allocation functions
 
-// What each context may keep of decoded fonts, images and shadings. Up to eight contexts
-// work at once (one per rendering thread), so together they keep what MuPDF's default
-// lets a single context keep.
+    fz_context* get() const { return ctx_.get(); }
+    explicit operator bool() const { return ctx_ != nullptr; }
+    // Bytes MuPDF has allocated through this context and not freed.
+    std::size_t heldBytes() const;
+
+private:
+    struct ContextDrop {
+        void operator()(fz_context* ctx) const { fz_drop_context(ctx); }
+    };
+    friend Context newContext();
+
+    std::shared_ptr<Heap> heap_;  // declared first: outlives the context that allocates from it
+    std::unique_ptr<fz_context, ContextDrop> ctx_;
+};
+
+// What each context may keep of decoded fonts, images and shadings, as MuPDF counts it. Up
+// to eight contexts work at once (one per rendering thread), so together they keep what
+// MuPDF's default lets a single context keep.
 inline constexpr std::size_t storeLimit = FZ_STORE_DEFAULT / 8;
 
 // A context with the document handlers registered and MuPDF's own error and warning
