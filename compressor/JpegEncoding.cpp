@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <jerror.h>
 #include <jpeglib.h>
 #include <turbojpeg.h>
 
@@ -18,17 +19,13 @@ namespace quillmote::Compressor {
 
 namespace {
 
-struct MallocFree {
-    void operator()(unsigned char* buffer) const { std::free(buffer); }
-};
-
 struct TurboHandleDrop {
     void operator()(void* handle) const { tjDestroy(handle); }
 };
 
 // libjpeg reports a fatal error through error_exit, which must not return; it jumps back
-// into encodeRows. The error manager is the first member so that libjpeg's pointer to it
-// is also a pointer to the jump buffer's owner.
+// into the function that set the jump point. The error manager is the first member so
+// that libjpeg's pointer to it is also a pointer to the jump buffer's owner.
 struct ErrorJump {
     jpeg_error_mgr manager;
     std::jmp_buf jump;
@@ -44,64 +41,140 @@ int libjpegQuality(double quality) {
     return std::clamp(static_cast<int>(std::lround(quality * 100)), 1, 100);
 }
 
-struct Encoding {
-    const unsigned char* rgb;
-    int width;
-    int height;
-    std::ptrdiff_t stride;
-    int quality;
-    bool grey;
-    JpegOptions options;
+}  // namespace
+
+namespace {
+
+// Where a compression's bytes go: a block of our own that doubles when full. libjpeg's
+// memory destination tells where its block is only once the compression has finished, so
+// an abandoned compression could not free it.
+struct GrowingDestination {
+    jpeg_destination_mgr manager{};  // first, so that libjpeg's pointer to it is one to us
+    unsigned char* bytes = nullptr;
+    std::size_t capacity = 0;
+    std::size_t size = 0;
 };
 
-// Runs libjpeg over the rows; false when it failed. Holds nothing with a destructor, as
-// libjpeg's error exit leaves it by longjmp. The output buffer is malloc'ed by libjpeg.
-bool encodeRows(const Encoding& e, unsigned char** out, unsigned long* size) {
-    jpeg_compress_struct cinfo;
-    ErrorJump error;
-    cinfo.err = jpeg_std_error(&error.manager);
+GrowingDestination& destinationOf(j_compress_ptr cinfo) {
+    return *reinterpret_cast<GrowingDestination*>(cinfo->dest);
+}
+
+void startDestination(j_compress_ptr cinfo) {
+    GrowingDestination& d = destinationOf(cinfo);
+    constexpr std::size_t firstCapacity = 64 * 1024;
+    if (!d.bytes) {
+        d.bytes = static_cast<unsigned char*>(std::malloc(firstCapacity));
+        if (!d.bytes)
+            ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 0);
+        d.capacity = firstCapacity;
+    }
+    d.size = 0;
+    d.manager.next_output_byte = d.bytes;
+    d.manager.free_in_buffer = d.capacity;
+}
+
+boolean growDestination(j_compress_ptr cinfo) {
+    GrowingDestination& d = destinationOf(cinfo);
+    // libjpeg calls this only when the whole block is full.
+    auto* grown = static_cast<unsigned char*>(std::realloc(d.bytes, 2 * d.capacity));
+    if (!grown)
+        ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 0);
+    d.bytes = grown;
+    d.manager.next_output_byte = d.bytes + d.capacity;
+    d.manager.free_in_buffer = d.capacity;
+    d.capacity *= 2;
+    return TRUE;
+}
+
+void finishDestination(j_compress_ptr cinfo) {
+    GrowingDestination& d = destinationOf(cinfo);
+    d.size = d.capacity - d.manager.free_in_buffer;
+}
+
+}  // namespace
+
+// One libjpeg compression writing into a block of its own. Zeroed before libjpeg sees it,
+// so that destroying it is safe whatever step failed.
+struct JpegCompression {
+    jpeg_compress_struct cinfo{};
+    ErrorJump error{};
+    GrowingDestination destination{};
+
+    JpegCompression() {
+        destination.manager.init_destination = startDestination;
+        destination.manager.empty_output_buffer = growDestination;
+        destination.manager.term_destination = finishDestination;
+    }
+    JpegCompression(const JpegCompression&) = delete;
+    JpegCompression& operator=(const JpegCompression&) = delete;
+    ~JpegCompression() {
+        jpeg_destroy_compress(&cinfo);
+        std::free(destination.bytes);
+    }
+};
+
+namespace {
+
+// The functions below call libjpeg, whose error exit leaves them by longjmp: each sets its
+// own jump point and holds nothing with a destructor. Each returns false when libjpeg
+// failed.
+
+void useJumpingErrors(ErrorJump& error) {
+    jpeg_std_error(&error.manager);
     error.manager.error_exit = jumpOnError;
     error.manager.emit_message = ignoreMessage;
-    if (setjmp(error.jump)) {
-        jpeg_destroy_compress(&cinfo);
+}
+
+bool startCompression(JpegCompression& c, int width, int height, bool grey, int quality,
+                      const JpegOptions& options) {
+    useJumpingErrors(c.error);
+    c.cinfo.err = &c.error.manager;
+    if (setjmp(c.error.jump))
         return false;
-    }
-    jpeg_create_compress(&cinfo);
-    jpeg_mem_dest(&cinfo, out, size);
-    cinfo.image_width = static_cast<JDIMENSION>(e.width);
-    cinfo.image_height = static_cast<JDIMENSION>(e.height);
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    // Grey rows keep their value exactly: libjpeg's luma weights add up to one.
-    if (e.grey)
-        jpeg_set_colorspace(&cinfo, JCS_GRAYSCALE);
-    jpeg_set_quality(&cinfo, e.quality, TRUE);
+    jpeg_create_compress(&c.cinfo);
+    c.cinfo.dest = &c.destination.manager;
+    c.cinfo.image_width = static_cast<JDIMENSION>(width);
+    c.cinfo.image_height = static_cast<JDIMENSION>(height);
+    c.cinfo.input_components = grey ? 1 : 3;
+    c.cinfo.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&c.cinfo);
+    jpeg_set_quality(&c.cinfo, quality, TRUE);
     // The fast integer transform, as TurboJPEG chooses it below quality 96.
-    cinfo.dct_method = e.quality >= 96 ? JDCT_ISLOW : JDCT_IFAST;
-    cinfo.optimize_coding = e.options.optimizeCoding ? TRUE : FALSE;
-    if (e.options.progressive)
-        jpeg_simple_progression(&cinfo);
-    jpeg_start_compress(&cinfo, TRUE);
-    constexpr int rowsPerCall = 16;
-    JSAMPROW rows[rowsPerCall];
-    while (cinfo.next_scanline < cinfo.image_height) {
-        const int first = static_cast<int>(cinfo.next_scanline);
-        const int count = std::min(rowsPerCall, e.height - first);
-        for (int i = 0; i < count; ++i)
-            rows[i] = const_cast<JSAMPROW>(e.rgb + (first + i) * e.stride);
-        jpeg_write_scanlines(&cinfo, rows, static_cast<JDIMENSION>(count));
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
+    c.cinfo.dct_method = quality >= 96 ? JDCT_ISLOW : JDCT_IFAST;
+    c.cinfo.optimize_coding = options.optimizeCoding ? TRUE : FALSE;
+    if (options.progressive)
+        jpeg_simple_progression(&c.cinfo);
+    jpeg_start_compress(&c.cinfo, TRUE);
     return true;
 }
 
-QByteArray adopted(unsigned char* buffer, unsigned long size, bool succeeded) {
-    const std::unique_ptr<unsigned char, MallocFree> owned(buffer);
-    if (!succeeded || !owned || size == 0)
+bool writeRows(JpegCompression& c, const unsigned char* first, int count, std::ptrdiff_t stride) {
+    if (setjmp(c.error.jump))
+        return false;
+    constexpr int rowsPerCall = 16;
+    JSAMPROW rows[rowsPerCall];
+    for (int done = 0; done < count;) {
+        const int now = std::min(rowsPerCall, count - done);
+        for (int i = 0; i < now; ++i)
+            rows[i] = const_cast<JSAMPROW>(first + (done + i) * stride);
+        jpeg_write_scanlines(&c.cinfo, rows, static_cast<JDIMENSION>(now));
+        done += now;
+    }
+    return true;
+}
+
+bool finishCompression(JpegCompression& c) {
+    if (setjmp(c.error.jump))
+        return false;
+    jpeg_finish_compress(&c.cinfo);
+    return true;
+}
+
+QByteArray takeOutput(JpegCompression& c) {
+    if (!c.destination.bytes || c.destination.size == 0)
         throw Problem::unreadable();
-    return QByteArray(reinterpret_cast<const char*>(owned.get()), static_cast<qsizetype>(size));
+    return QByteArray(reinterpret_cast<const char*>(c.destination.bytes),
+                      static_cast<qsizetype>(c.destination.size));
 }
 
 void checkDecodes(const QByteArray& jpeg, int width, int height) {
@@ -132,16 +205,98 @@ bool isAllGrey(const unsigned char* rgb, int width, int height, std::ptrdiff_t s
 }
 
 // The one place where pages become JPEGs.
+PageEncoder::PageEncoder(int width, int height, double quality, const JpegOptions& options,
+                         std::vector<unsigned char>& greyRows)
+    : width_(width),
+      height_(height),
+      quality_(libjpegQuality(quality)),
+      options_(options),
+      greyRows_(greyRows) {
+    if (!options_.greyWhenPossible) {
+        colour_ = started(false);
+        return;
+    }
+    const std::size_t pixels = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+    if (greyRows_.size() < pixels)
+        greyRows_.resize(pixels);
+}
+
+PageEncoder::~PageEncoder() = default;
+
+std::unique_ptr<JpegCompression> PageEncoder::started(bool grey) const {
+    auto compression = std::make_unique<JpegCompression>();
+    if (!startCompression(*compression, width_, height_, grey, quality_, options_))
+        throw Problem::unreadable();
+    return compression;
+}
+
+void PageEncoder::addRows(const unsigned char* rgb, int rows, std::ptrdiff_t stride) {
+    if (rows < 0 || rows > height_ - rowsAdded_)
+        throw Problem::unreadable();
+    rowsAdded_ += rows;
+    if (colour_) {
+        write(rgb, rows, stride);
+        return;
+    }
+    for (int y = 0; y < rows; ++y) {
+        const unsigned char* row = rgb + y * stride;
+        if (!isAllGrey(row, width_, 1, stride)) {
+            startColour();
+            write(row, rows - y, stride);
+            return;
+        }
+        unsigned char* grey = greyRows_.data() + static_cast<std::size_t>(greyCount_) * width_;
+        for (int x = 0; x < width_; ++x)
+            grey[x] = row[3 * x];
+        ++greyCount_;
+    }
+}
+
+void PageEncoder::startColour() {
+    colour_ = started(false);
+    constexpr int rowsAtOnce = 16;
+    std::vector<unsigned char> expanded(static_cast<std::size_t>(width_) * 3 * rowsAtOnce);
+    for (int first = 0; first < greyCount_; first += rowsAtOnce) {
+        const int count = std::min(rowsAtOnce, greyCount_ - first);
+        const unsigned char* grey = greyRows_.data() + static_cast<std::size_t>(first) * width_;
+        for (std::size_t i = 0; i < static_cast<std::size_t>(count) * width_; ++i)
+            expanded[3 * i] = expanded[3 * i + 1] = expanded[3 * i + 2] = grey[i];
+        write(expanded.data(), count, 3 * static_cast<std::ptrdiff_t>(width_));
+    }
+    greyCount_ = 0;
+}
+
+void PageEncoder::write(const unsigned char* rows, int count, std::ptrdiff_t stride) {
+    if (!writeRows(*colour_, rows, count, stride))
+        throw Problem::unreadable();
+}
+
+PageImage PageEncoder::finish() {
+    if (rowsAdded_ != height_)
+        throw Problem::unreadable();
+    const bool grey = !colour_;
+    std::unique_ptr<JpegCompression> compression = std::move(colour_);
+    if (grey) {
+        // Grey rows keep their value exactly in a one-component JPEG, as they would through
+        // libjpeg's luma weights, which add up to one.
+        compression = started(true);
+        if (!writeRows(*compression, greyRows_.data(), height_, width_))
+            throw Problem::unreadable();
+    }
+    if (!finishCompression(*compression))
+        throw Problem::unreadable();
+    PageImage image{takeOutput(*compression), width_, height_, grey ? 1 : 3};
+    compression.reset();
+    checkDecodes(image.jpeg, width_, height_);
+    return image;
+}
+
 PageImage encodeJpeg(const unsigned char* rgb, int width, int height, std::ptrdiff_t stride, double quality,
                      const JpegOptions& options) {
-    const bool grey = options.greyWhenPossible && isAllGrey(rgb, width, height, stride);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    const bool encoded =
-        encodeRows({rgb, width, height, stride, libjpegQuality(quality), grey, options}, &out, &size);
-    PageImage image{adopted(out, size, encoded), width, height, grey ? 1 : 3};
-    checkDecodes(image.jpeg, width, height);
-    return image;
+    std::vector<unsigned char> greyRows;
+    PageEncoder encoder(width, height, quality, options, greyRows);
+    encoder.addRows(rgb, height, stride);
+    return encoder.finish();
 }
 
 }  // namespace quillmote::Compressor

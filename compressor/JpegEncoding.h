@@ -3,6 +3,8 @@
 #include "compressor/OutputDocument.h"
 
 #include <cstddef>
+#include <memory>
+#include <vector>
 
 namespace quillmote::Compressor {
 
@@ -19,10 +21,51 @@ struct JpegOptions {
 // True when every pixel of the packed 8-bit RGB rows has R = G = B.
 bool isAllGrey(const unsigned char* rgb, int width, int height, std::ptrdiff_t stride);
 
-// Encodes packed 8-bit RGB pixels (rows of `stride` bytes) as a JPEG at `quality`, a
-// fraction of 1 (as greyscale when the options allow and every pixel is grey), then reads
-// the result back to make sure it decodes to the same size. Throws Problem unreadable when
-// either fails.
+struct JpegCompression;
+
+// The one place where pages become JPEGs. Takes a page in bands of packed 8-bit RGB rows,
+// top to bottom, so that the page's whole bitmap never has to exist at once.
+//
+// Whether a page is all grey is known only after its last row. Until a coloured pixel
+// turns up, rows are kept at one byte a pixel, and a page that stays grey is encoded from
+// them as a one-component JPEG when it is finished. The first coloured row starts the RGB
+// encoding, which takes the grey rows before it as the RGB rows they were.
+class PageEncoder {
+public:
+    // `quality` is a fraction of 1. `greyRows` is where grey rows are kept: memory the
+    // caller reuses from page to page, as fetching it afresh from the system for every page
+    // costs a page fault for every 4 KB of it. It grows to width x height bytes and is
+    // never shrunk here.
+    PageEncoder(int width, int height, double quality, const JpegOptions& options,
+                std::vector<unsigned char>& greyRows);
+    PageEncoder(const PageEncoder&) = delete;
+    PageEncoder& operator=(const PageEncoder&) = delete;
+    ~PageEncoder();
+
+    // Adds the next `rows` rows of `stride` bytes. Throws Problem unreadable when libjpeg
+    // fails or more rows arrive than the page has.
+    void addRows(const unsigned char* rgb, int rows, std::ptrdiff_t stride);
+
+    // Finishes the JPEG once every row has been added, then reads it back to make sure it
+    // decodes to the page's size. Throws Problem unreadable when either fails.
+    PageImage finish();
+
+private:
+    std::unique_ptr<JpegCompression> started(bool grey) const;
+    void startColour();
+    void write(const unsigned char* rows, int count, std::ptrdiff_t stride);
+
+    const int width_;
+    const int height_;
+    const int quality_;
+    const JpegOptions options_;
+    int rowsAdded_ = 0;
+    std::vector<unsigned char>& greyRows_;
+    int greyCount_ = 0;                        // rows kept in greyRows_
+    std::unique_ptr<JpegCompression> colour_;  // once a row had colour
+};
+
+// Encodes a whole page of packed 8-bit RGB pixels (rows of `stride` bytes) at once.
 PageImage encodeJpeg(const unsigned char* rgb, int width, int height, std::ptrdiff_t stride, double quality,
                      const JpegOptions& options = {});
 

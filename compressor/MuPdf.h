@@ -96,6 +96,6 @@ private:
 
 using Document = Owner<fz_document, fz_drop_document>;
 using Page = Owner<fz_page, fz_drop_page>;
-using Pixmap = Owner<fz_pixmap, fz_drop_pixmap>;
+using DisplayList = Owner<fz_display_list, fz_drop_display_list>;
 
 }  // namespace quillmote::Compressor::mupdf

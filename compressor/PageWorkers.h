@@ -18,8 +18,9 @@ namespace quillmote::Compressor {
 // Renders the pages of one document on several threads, each with its own MuPDF context
 // and its own opened copy of the document (MuPDF objects are never shared between
 // threads). Pages are started in order and handed out in order. At most `threads` pages
-// are between being started and being written, so at most that many bitmaps and JPEGs are
-// alive at once, however long the document is.
+// are between being started and being written, so at most that many pages' bands, JPEG
+// coders and JPEGs are alive at once, however long the document is; each worker's MuPDF
+// caches are bounded on their own (see SourceDocument).
 class PageWorkers {
 public:
     struct Job {

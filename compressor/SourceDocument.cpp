@@ -10,6 +10,9 @@
 
 #include <mupdf/pdf.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace quillmote::Compressor {
 
 namespace {
@@ -55,27 +58,45 @@ int countPages(fz_context* ctx, fz_document* doc) {
     return count;
 }
 
-// Draws the page into a new white w x h RGB pixmap through `ctm`; none when MuPDF fails.
-fz_pixmap* drawPixmap(fz_context* ctx, fz_page* page, fz_matrix ctm, int w, int h) {
+// Rows of bitmap drawn at once: about a megabyte of them, a multiple of 16 (the tallest
+// JPEG block row) so that libjpeg takes whole block rows from each band.
+int rowsPerBand(int width) {
+    constexpr int bandBytes = 1 << 20;
+    return std::max(16, bandBytes / (3 * std::max(width, 1)) / 16 * 16);
+}
+
+fz_display_list* recordPage(fz_context* ctx, fz_page* page) {
+    fz_display_list* list = nullptr;
+    if (!mupdf::attempt(ctx, [&] { list = fz_new_display_list_from_page(ctx, page); }))
+        return nullptr;
+    return list;
+}
+
+// Draws rows [y0, y0 + rows) of the recorded page onto white into `samples` (packed RGB,
+// 3 * w bytes a row). False when MuPDF fails.
+bool drawBand(fz_context* ctx, fz_display_list* list, fz_matrix ctm, int w, int y0, int rows,
+              unsigned char* samples) {
     fz_pixmap* pixmap = nullptr;
     fz_device* device = nullptr;
     fz_var(pixmap);
     fz_var(device);
+    bool drawn = true;
     fz_try(ctx) {
-        pixmap = fz_new_pixmap(ctx, fz_device_rgb(ctx), w, h, nullptr, 0);
+        const fz_irect band{0, y0, w, y0 + rows};
+        pixmap = fz_new_pixmap_with_bbox_and_data(ctx, fz_device_rgb(ctx), band, nullptr, 0, samples);
         fz_clear_pixmap_with_value(ctx, pixmap, 255);
         device = fz_new_draw_device(ctx, fz_identity, pixmap);
-        fz_run_page(ctx, page, device, ctm, nullptr);
+        fz_run_display_list(ctx, list, device, ctm, fz_rect_from_irect(band), nullptr);
         fz_close_device(ctx, device);
     }
     fz_always(ctx) {
         fz_drop_device(ctx, device);
+        fz_drop_pixmap(ctx, pixmap);
     }
     fz_catch(ctx) {
-        fz_drop_pixmap(ctx, pixmap);
-        return nullptr;
+        drawn = false;
     }
-    return pixmap;
+    return drawn;
 }
 
 // MuPDF quietly uses the media box when a page's crop box is empty, but such a page has no
@@ -115,6 +136,7 @@ SourceDocument SourceDocument::open(const QString& path) {
 RenderedPage SourceDocument::render(int index, const Quality::Settings& settings,
                                     const JpegOptions& jpeg) const {
     fz_context* ctx = ctx_.get();
+    letGoOfCachesOverBudget();
     fz_page* loaded = nullptr;
     if (!mupdf::attempt(ctx, [&] { loaded = fz_load_page(ctx, doc_.get(), index); }) || !loaded)
         throw Problem::unreadable();
@@ -134,12 +156,36 @@ RenderedPage SourceDocument::render(int index, const Quality::Settings& settings
     // Each axis gets its own factor so that the rounded-up bitmap is filled edge to edge.
     const fz_matrix ctm = fz_concat(fz_translate(-bounds.x0, -bounds.y0),
                                     fz_scale(static_cast<float>(w / width), static_cast<float>(h / height)));
-    const mupdf::Pixmap pixmap(ctx, drawPixmap(ctx, page.get(), ctm, w, h));
-    if (!pixmap)
+    // The page is recorded once and drawn band by band, each band going to the encoder
+    // before the next is drawn, so the page's whole bitmap is never held at once.
+    const mupdf::DisplayList list(ctx, recordPage(ctx, page.get()));
+    if (!list)
         throw Problem::unreadable();
-    return {encodeJpeg(fz_pixmap_samples(ctx, pixmap.get()), w, h, fz_pixmap_stride(ctx, pixmap.get()),
-                       settings.jpegQuality, jpeg),
-            width, height};
+    const int bandRows = std::min(rowsPerBand(w), h);
+    std::vector<unsigned char>& band = scratch_.band;
+    band.resize(std::max(band.size(), static_cast<std::size_t>(w) * 3 * static_cast<std::size_t>(bandRows)));
+    PageEncoder encoder(w, h, settings.jpegQuality, jpeg, scratch_.greyRows);
+    for (int y0 = 0; y0 < h; y0 += bandRows) {
+        const int rows = std::min(bandRows, h - y0);
+        if (!drawBand(ctx, list.get(), ctm, w, y0, rows, band.data()))
+            throw Problem::unreadable();
+        encoder.addRows(band.data(), rows, 3 * static_cast<std::ptrdiff_t>(w));
+    }
+    return {encoder.finish(), width, height};
+}
+
+void SourceDocument::letGoOfCachesOverBudget() const {
+    if (ctx_.heldBytes() <= cacheBudget)
+        return;
+    fz_context* ctx = ctx_.get();
+    // Nothing depends on this working: a failure only leaves the caches as they were.
+    static_cast<void>(mupdf::attempt(ctx, [&] {
+        fz_empty_store(ctx);
+        // The glyph cache keeps fonts alive after the store let them go.
+        fz_purge_glyph_cache(ctx);
+        if (pdf_document* pdf = pdf_document_from_fz_document(ctx, doc_.get()))
+            pdf_clear_xref(ctx, pdf);
+    }));
 }
 
 int countPdfPages(const QString& path) {

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <vector>
+
 namespace quillmote::Compressor {
 
 // One source page made ready for the output: its JPEG and its visible size in points.
@@ -31,12 +33,27 @@ public:
     RenderedPage render(int index, const Quality::Settings& settings, const JpegOptions& jpeg = {}) const;
 
 private:
+    // What the context may hold between pages (cached fonts, images, shadings and parsed
+    // objects) before it lets go of all of it. MuPDF's store limit alone does not bound
+    // this: it counts only part of some items, so over a long document a context would keep
+    // growing. One text page's fonts fit well within it.
+    static constexpr std::size_t cacheBudget = std::size_t{4} << 20;
+
+    void letGoOfCachesOverBudget() const;
+
     SourceDocument(mupdf::Context ctx, mupdf::Document doc, int pageCount)
         : ctx_(std::move(ctx)), doc_(std::move(doc)), pageCount_(pageCount) {}
 
     mupdf::Context ctx_;  // declared first: the document is dropped before its context
     mupdf::Document doc_;
     int pageCount_ = 0;
+    // Memory each page needs, kept from page to page: fetching it afresh from the system for
+    // every page costs a page fault for every 4 KB of it.
+    struct Scratch {
+        std::vector<unsigned char> band;
+        std::vector<unsigned char> greyRows;
+    };
+    mutable Scratch scratch_;
 };
 
 // Opens a PDF only to count its pages; throws Problem unreadable when that fails.

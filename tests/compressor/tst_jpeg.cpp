@@ -1,6 +1,8 @@
 // The page encoder: optimized tables change the bytes, never the pixels; grey pages
-// become one-component JPEGs showing the same picture.
+// become one-component JPEGs showing the same picture; a page handed over in bands is
+// encoded as if it had come whole.
 
+#include "batch/BatchTypes.h"
 #include "compressor/JpegEncoding.h"
 #include "tests/compressor/EngineRun.h"
 #include "tests/compressor/PdfTools.h"
@@ -50,6 +52,24 @@ Compressor::PageImage encode(const std::vector<unsigned char>& rgb, const JpegOp
     return Compressor::encodeJpeg(rgb.data(), width, height, width * 3, 0.75, o);
 }
 
+// The picture handed to a page encoder `bandRows` rows at a time.
+Compressor::PageImage encodeInBands(const std::vector<unsigned char>& rgb, int bandRows, const JpegOptions& o,
+                                    std::vector<unsigned char>& greyRows) {
+    Compressor::PageEncoder encoder(width, height, 0.75, o, greyRows);
+    for (int y = 0; y < height; y += bandRows)
+        encoder.addRows(&rgb[static_cast<std::size_t>(y) * width * 3], std::min(bandRows, height - y),
+                        width * 3);
+    return encoder.finish();
+}
+
+// The grey picture above `greyRows` rows, the colourful one below.
+std::vector<unsigned char> greyAbove(int greyRows) {
+    auto rgb = picture(false);
+    const auto grey = picture(true);
+    std::copy_n(grey.begin(), static_cast<std::size_t>(greyRows) * width * 3, rgb.begin());
+    return rgb;
+}
+
 int largestDifference(const Picture& a, const Picture& b) {
     int largest = 0;
     for (std::size_t i = 0; i < a.rgb.size(); ++i)
@@ -71,6 +91,10 @@ private slots:
     void greyPagesHaveOneComponent();
     void greyJpegShowsTheSamePicture();
     void greyPageInTheOutput();
+    void bandsGiveTheSameBytes_data();
+    void bandsGiveTheSameBytes();
+    void rowsMustMatchThePage();
+    void abandonedPagesFreeTheirMemory();
 };
 
 void TestJpeg::optimizedTablesKeepThePixels_data() {
@@ -151,6 +175,72 @@ void TestJpeg::greyPageInTheOutput() {
     QCOMPARE(images.size(), 2u);
     QCOMPARE(images[0].components, 1);
     QCOMPARE(images[1].components, 3);
+}
+
+void TestJpeg::bandsGiveTheSameBytes_data() {
+    QTest::addColumn<int>("greyRows");  // of the picture, above its colourful part
+    QTest::addColumn<int>("bandRows");
+
+    for (const int bandRows : {1, 7, 16, 100, height}) {
+        const QByteArray rows = QByteArray::number(bandRows);
+        QTest::newRow("colour, bands of " + rows) << 0 << bandRows;
+        // Grey rows kept back, then expanded again when the first coloured row arrives.
+        QTest::newRow("grey above colour, bands of " + rows) << 120 << bandRows;
+        QTest::newRow("coloured last row, bands of " + rows) << height - 1 << bandRows;
+        QTest::newRow("grey, bands of " + rows) << height << bandRows;
+    }
+}
+
+void TestJpeg::bandsGiveTheSameBytes() {
+    QFETCH(int, greyRows);
+    QFETCH(int, bandRows);
+
+    const auto rgb = greyAbove(greyRows);
+    std::vector<unsigned char> kept(3, 0);  // reused memory of another size
+    const auto banded = encodeInBands(rgb, bandRows, options(true, true), kept);
+    const bool grey = greyRows == height;
+    QCOMPARE(banded.components, grey ? 1 : 3);
+    // A coloured page must be coded exactly as the same rows sent straight to RGB coding.
+    const auto reference = encode(rgb, options(true, grey));
+    QVERIFY(banded.jpeg == reference.jpeg);
+    // The memory is used again for the next page.
+    QVERIFY(encodeInBands(rgb, bandRows, options(true, true), kept).jpeg == reference.jpeg);
+}
+
+void TestJpeg::rowsMustMatchThePage() {
+    const auto rgb = picture(false);
+    std::vector<unsigned char> greyRows;
+    Compressor::PageEncoder tooMany(width, height, 0.75, {}, greyRows);
+    tooMany.addRows(rgb.data(), height - 1, width * 3);
+    QVERIFY_THROWS_EXCEPTION(Problem, tooMany.addRows(rgb.data(), 2, width * 3));
+
+    Compressor::PageEncoder tooFew(width, height, 0.75, {}, greyRows);
+    tooFew.addRows(rgb.data(), height - 1, width * 3);
+    QVERIFY_THROWS_EXCEPTION(Problem, tooFew.finish());
+}
+
+void TestJpeg::abandonedPagesFreeTheirMemory() {
+    // Standard tables write as the rows come, so the output block has grown many times by
+    // the middle of this noisy page; a page that fails there is dropped without finishing.
+    // A block freed twice would abort the test.
+    constexpr int side = 900;
+    std::vector<unsigned char> noise(static_cast<std::size_t>(side) * side * 3);
+    unsigned seed = 3;
+    for (auto& byte : noise) {
+        seed = seed * 1103515245 + 12345;
+        byte = static_cast<unsigned char>(seed >> 16);
+    }
+    std::vector<unsigned char> greyRows;
+    for (const bool optimize : {false, true}) {
+        Compressor::PageEncoder encoder(side, side, 0.95, options(optimize, true), greyRows);
+        encoder.addRows(noise.data(), side / 2, side * 3);
+    }
+    std::vector<unsigned char> greyNoise(noise.size());
+    for (std::size_t i = 0; i < greyNoise.size(); ++i)
+        greyNoise[i] = noise[i - i % 3];
+    Compressor::PageEncoder encoder(side, side, 0.95, options(false, true), greyRows);
+    encoder.addRows(greyNoise.data(), side / 2, side * 3);
+    encoder.addRows(noise.data(), side / 4, side * 3);
 }
 
 QTEST_GUILESS_MAIN(TestJpeg)
