@@ -1,0 +1,16 @@
+// Settings for the allocator of every program that runs the engine, which links jemalloc
+// in place of the C library's malloc.
+//
+// Up to eight threads draw and encode pages at once, each allocating and freeing blocks of
+// many sizes (bands, coefficient buffers, MuPDF's objects) in between blocks that stay.
+// The C library gives each thread a heap of its own and seldom hands the free space
+// between live blocks back, so the process kept growing over a long document although
+// what it held did not (measured: 125 MB after 117 pages, 150 MB after 702). jemalloc with
+// two arenas, handing unused pages back 100 ms after they are freed, stays at what the
+// pages in flight need (about 120 MB at any length) and costs no time.
+
+extern "C" {
+// Read by jemalloc when it starts; the MALLOC_CONF environment variable still overrides it.
+extern const char* malloc_conf;
+const char* malloc_conf = "narenas:2,dirty_decay_ms:100,muzzy_decay_ms:0";
+}
