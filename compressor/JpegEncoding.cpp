@@ -191,18 +191,20 @@ void checkDecodes(const QByteArray& jpeg, int width, int height) {
         throw Problem::unreadable();
 }
 
-}  // namespace
-
-bool isAllGrey(const unsigned char* rgb, int width, int height, std::ptrdiff_t stride) {
-    for (int y = 0; y < height; ++y) {
-        const unsigned char* px = rgb + y * stride;
-        const unsigned char* end = px + 3 * static_cast<std::ptrdiff_t>(width);
-        for (; px != end; px += 3)
-            if (px[0] != px[1] || px[1] != px[2])
-                return false;
+// Copies the row's grey values into `grey`; false when a pixel is not grey (what was
+// copied then means nothing). One pass with no early exit, so that the compiler can
+// vectorise it: most rows of most pages are grey.
+bool keepIfGrey(const unsigned char* rgb, unsigned char* grey, int width) {
+    unsigned differences = 0;
+    for (int x = 0; x < width; ++x) {
+        const unsigned char* px = rgb + 3 * x;
+        differences |= static_cast<unsigned>((px[0] ^ px[1]) | (px[1] ^ px[2]));
+        grey[x] = px[0];
     }
-    return true;
+    return differences == 0;
 }
+
+}  // namespace
 
 // The one place where pages become JPEGs.
 PageEncoder::PageEncoder(int width, int height, double quality, const JpegOptions& options,
@@ -240,14 +242,11 @@ void PageEncoder::addRows(const unsigned char* rgb, int rows, std::ptrdiff_t str
     }
     for (int y = 0; y < rows; ++y) {
         const unsigned char* row = rgb + y * stride;
-        if (!isAllGrey(row, width_, 1, stride)) {
+        if (!keepIfGrey(row, greyRows_.data() + static_cast<std::size_t>(greyCount_) * width_, width_)) {
             startColour();
             write(row, rows - y, stride);
             return;
         }
-        unsigned char* grey = greyRows_.data() + static_cast<std::size_t>(greyCount_) * width_;
-        for (int x = 0; x < width_; ++x)
-            grey[x] = row[3 * x];
         ++greyCount_;
     }
 }

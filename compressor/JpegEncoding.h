@@ -18,9 +18,6 @@ struct JpegOptions {
     friend bool operator==(const JpegOptions&, const JpegOptions&) = default;
 };
 
-// True when every pixel of the packed 8-bit RGB rows has R = G = B.
-bool isAllGrey(const unsigned char* rgb, int width, int height, std::ptrdiff_t stride);
-
 struct JpegCompression;
 
 // The one place where pages become JPEGs. Takes a page in bands of packed 8-bit RGB rows,
