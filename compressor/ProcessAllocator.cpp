@@ -6,14 +6,13 @@
 // The C library gives each thread a heap of its own and seldom hands the free space
 // between live blocks back, so the process kept growing over a long document although
 // what it held did not (measured: 125 MB after 117 pages, 150 MB after 702). jemalloc with
-// two arenas, handing unused pages back within a second from a thread of its own, stays
-// near what the pages in flight need (125-140 MB from 117 to 702 pages). Handing them back
-// sooner keeps it lower still but costs a tenth of the speed in page faults and in the
-// kernel's flushing of every thread's address cache; an idle program gives everything
-// back a second after its last file.
+// two arenas, handing unused pages back 100 ms after they are freed, stays near what the
+// pages in flight need (125-135 MB from 117 to 702 pages). The handing back runs on a
+// thread of jemalloc's own: done by the threads that draw, it cost a tenth of their speed;
+// and an idle program gives its memory back as well.
 
 extern "C" {
 // Read by jemalloc when it starts; the MALLOC_CONF environment variable still overrides it.
 extern const char* malloc_conf;
-const char* malloc_conf = "narenas:2,dirty_decay_ms:1000,muzzy_decay_ms:0,background_thread:true";
+const char* malloc_conf = "narenas:2,dirty_decay_ms:100,muzzy_decay_ms:0,background_thread:true";
 }
