@@ -41,10 +41,6 @@ int libjpegQuality(double quality) {
     return std::clamp(static_cast<int>(std::lround(quality * 100)), 1, 100);
 }
 
-}  // namespace
-
-namespace {
-
 // Where a compression's bytes go: a block of our own that doubles when full. libjpeg's
 // memory destination tells where its block is only once the compression has finished, so
 // an abandoned compression could not free it.
