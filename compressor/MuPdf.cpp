@@ -12,7 +12,6 @@ struct Context::Heap {
     // Relaxed is enough: the count is only read by the thread that renders with the context,
     // and a context moves between threads only through a join or a lock.
     std::atomic<std::size_t> bytes{0};
-    fz_alloc_context allocator{};
 };
 
 namespace {
@@ -58,8 +57,9 @@ std::size_t Context::heldBytes() const {
 Context newContext() {
     Context context;
     context.heap_ = std::make_shared<Context::Heap>();
-    context.heap_->allocator = {context.heap_.get(), countedMalloc, countedRealloc, countedFree};
-    context.ctx_.reset(fz_new_context(&context.heap_->allocator, nullptr, storeLimit));
+    // MuPDF keeps its own copy of the functions; only the count they point at must live on.
+    const fz_alloc_context allocator{context.heap_.get(), countedMalloc, countedRealloc, countedFree};
+    context.ctx_.reset(fz_new_context(&allocator, nullptr, storeLimit));
     fz_context* ctx = context.get();
     if (!ctx)
         throw std::bad_alloc();
