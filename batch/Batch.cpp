@@ -224,8 +224,8 @@ QCoro::Task<> Batch::process(std::shared_ptr<RunTask> task, QUrl url) {
     // Cancelled: silently when this task was cancelled, as a failure to save otherwise.
     const Compressor::Outcome outcome =
         co_await engine_
-            .compress(url.toLocalFile(), temporary.takeOutput(), settings_, std::move(firstPageJPEG),
-                      std::move(progress), task->stop.get_token(), this)
+            .compress(url.toLocalFile(), temporary.takeOutput(), engineSettings(settings_),
+                      std::move(firstPageJPEG), std::move(progress), task->stop.get_token(), this)
             .onCanceled([] {
                 return Compressor::Outcome{0, std::make_exception_ptr(Cancelled{})};
             });

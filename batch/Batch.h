@@ -7,9 +7,12 @@
 // getter still returns the old one), then stores the value and emits *Changed. Equal values
 // notify too.
 
-#include "batch/BatchTypes.h"
 #include "batch/Engine.h"
+#include "batch/Phase.h"
 #include "batch/ResultPreview.h"
+#include "batch/SaveFailure.h"
+#include "core/FileError.h"
+#include "core/Problem.h"
 #include "settings/Quality.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -62,8 +65,9 @@ public:
     // Reveals files in the desktop's file manager.
     using RevealFiles = std::function<void(const QList<QUrl>&)>;
 
-    // Without a hook the batch opens OutputFolder::open().
-    explicit Batch(OpenFolder openFolder = {}, QObject* parent = nullptr);
+    // Over the real engine; an empty hook opens OutputFolder::open(). Linked from
+    // quillmote_standard_batch.
+    explicit Batch(OpenFolder openFolder, QObject* parent = nullptr);
     // The same with another engine, so that a test can drive the run loop.
     Batch(OpenFolder openFolder, Engine engine, QObject* parent = nullptr);
     ~Batch() override;

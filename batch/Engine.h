@@ -4,7 +4,7 @@
 // drive the run loop through every outcome without rendering a page.
 
 #include "compressor/Compressor.h"
-#include "compressor/FileHandle.h"
+#include "core/FileHandle.h"
 #include "settings/Quality.h"
 
 #include <QFuture>
@@ -20,7 +20,7 @@ namespace quillmote {
 
 struct Engine {
     using Compress = std::function<QFuture<Compressor::Outcome>(
-        const QString& source, FileHandle output, const Quality::Settings& settings,
+        const QString& source, FileHandle output, const Compressor::Settings& settings,
         Compressor::FirstPageJPEG firstPageJPEG, Compressor::Progress progress, std::stop_token stop,
         QObject* context)>;
     using CountPages = std::function<std::int64_t(const QString& path)>;
@@ -31,5 +31,10 @@ struct Engine {
     // Compressor::compress and Compressor::countPages.
     static Engine standard();
 };
+
+// What the engine is asked for at a preset's settings.
+inline Compressor::Settings engineSettings(const Quality::Settings& settings) {
+    return {settings.dpi, settings.jpegQuality};
+}
 
 }  // namespace quillmote

@@ -1,6 +1,6 @@
 #include "batch/MoveFile.h"
 
-#include "batch/BatchTypes.h"
+#include "core/FileError.h"
 
 #include <QFile>
 

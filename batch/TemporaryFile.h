@@ -5,7 +5,7 @@
 // batch starting in the same folder at the same time (the window and quillmote-compress, or
 // two runs of it) tells a file in use from one abandoned by a run that died.
 
-#include "compressor/FileHandle.h"
+#include "core/FileHandle.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "compressor/Compressor.h"
 
-#include "compressor/MainThreadRelay.h"
+#include "compressor/engine/MainThreadRelay.h"
 
 #include <QPromise>
 #include <QThreadPool>
@@ -40,7 +40,7 @@ struct DeleteLater {
 struct Run {
     QString source;
     FileHandle output;
-    Quality::Settings settings;
+    Settings settings;
     FirstPageJPEG firstPageJPEG;
     Progress progress;
     std::stop_token callerStop;
@@ -73,7 +73,7 @@ struct Run {
 
 }  // namespace
 
-QFuture<Outcome> compress(const QString& source, FileHandle output, const Quality::Settings& settings,
+QFuture<Outcome> compress(const QString& source, FileHandle output, const Settings& settings,
                           FirstPageJPEG firstPageJPEG, Progress progress, std::stop_token stop,
                           QObject* context) {
     auto completion = std::make_shared<Completion>();

@@ -1,10 +1,10 @@
 #include "compressor/Compressor.h"
 
-#include "compressor/OutputDocument.h"
-#include "compressor/PageLoop.h"
-#include "compressor/PageWorkers.h"
-#include "compressor/SourceDocument.h"
-#include "compressor/Writer.h"
+#include "compressor/engine/EngineOptions.h"
+#include "compressor/engine/OutputDocument.h"
+#include "compressor/engine/PageWorkers.h"
+#include "compressor/engine/SourceDocument.h"
+#include "compressor/engine/Writer.h"
 
 #include <algorithm>
 #include <chrono>
@@ -49,7 +49,7 @@ int automaticThreadCount() {
     return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, maxPageThreads);
 }
 
-std::int64_t compressPages(const QString& source, FileHandle output, const Quality::Settings& settings,
+std::int64_t compressPages(const QString& source, FileHandle output, const Settings& settings,
                            const FirstPageJPEG& firstPageJPEG, const Progress& progress, std::stop_token stop,
                            const EngineOptions& options) {
     // Owned here so that it is closed before this returns or throws, whatever happens.
@@ -77,7 +77,7 @@ std::int64_t compressPages(const QString& source, FileHandle output, const Quali
     return count;
 }
 
-std::int64_t compressHere(const QString& source, FileHandle output, const Quality::Settings& settings,
+std::int64_t compressHere(const QString& source, FileHandle output, const Settings& settings,
                           const FirstPageJPEG& firstPageJPEG, const Progress& progress,
                           std::stop_token stop) {
     return compressPages(source, std::move(output), settings, firstPageJPEG, progress, std::move(stop), {});

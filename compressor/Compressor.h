@@ -2,9 +2,10 @@
 
 // Turns one source PDF into one compressed PDF whose pages each carry one JPEG.
 
-#include "batch/BatchTypes.h"
-#include "compressor/FileHandle.h"
-#include "settings/Quality.h"
+#include "core/Cancelled.h"
+#include "core/FileError.h"
+#include "core/FileHandle.h"
+#include "core/Problem.h"
 
 #include <QByteArray>
 #include <QFuture>
@@ -18,6 +19,14 @@
 class QObject;
 
 namespace quillmote::Compressor {
+
+// What a copy is made at: the pages' resolution in dots per inch and the JPEG quality as a
+// fraction of 1.
+struct Settings {
+    double dpi = 144;
+    double jpegQuality = 0.75;
+    friend bool operator==(const Settings&, const Settings&) = default;
+};
 
 using FirstPageJPEG = std::function<void(const QByteArray& jpeg)>;
 using Progress = std::function<void(std::int64_t done, std::int64_t pageCount)>;
@@ -44,7 +53,7 @@ struct Outcome {
 // pages written so far. Always closes `output`. Throws Problem (notPDF, unreadable, locked,
 // pageTooLarge), FileError (the first failed write, after the page during which it
 // happened) or Cancelled; of several failing pages, the first in page order decides.
-std::int64_t compressHere(const QString& source, FileHandle output, const Quality::Settings& settings,
+std::int64_t compressHere(const QString& source, FileHandle output, const Settings& settings,
                           const FirstPageJPEG& firstPageJPEG, const Progress& progress,
                           std::stop_token stop = {});
 
@@ -54,7 +63,7 @@ std::int64_t compressHere(const QString& source, FileHandle output, const Qualit
 // at its next page with Cancelled, as nobody is left to receive it. The worker never
 // waits for the context's thread, so blocking that thread cannot deadlock the engine. The
 // future never holds an exception of its own: errors travel in Outcome::error.
-QFuture<Outcome> compress(const QString& source, FileHandle output, const Quality::Settings& settings,
+QFuture<Outcome> compress(const QString& source, FileHandle output, const Settings& settings,
                           FirstPageJPEG firstPageJPEG, Progress progress, std::stop_token stop,
                           QObject* context);
 

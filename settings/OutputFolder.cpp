@@ -1,6 +1,6 @@
 #include "settings/OutputFolder.h"
 
-#include "batch/BatchTypes.h"
+#include "core/FileError.h"
 #include "settings/Bookmark.h"
 #include "settings/Preferences.h"
 

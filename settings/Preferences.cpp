@@ -1,6 +1,6 @@
 #include "settings/Preferences.h"
 
-#include "batch/BatchTypes.h"
+#include "core/FileError.h"
 
 #include <QDir>
 #include <QFile>

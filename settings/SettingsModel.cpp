@@ -1,6 +1,6 @@
 #include "settings/SettingsModel.h"
 
-#include "batch/BatchTypes.h"
+#include "core/FileError.h"
 #include "settings/OutputFolder.h"
 #include "settings/Preferences.h"
 #include "settings/Quality.h"

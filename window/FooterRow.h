@@ -2,7 +2,7 @@
 
 // Which row of commands the footer offers for a phase.
 
-#include "batch/BatchTypes.h"
+#include "batch/Phase.h"
 
 #include <QString>
 

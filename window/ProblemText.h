@@ -3,7 +3,7 @@
 // What the window says about a problem. Plain strings, not translated: they describe the
 // file, like the sizes inside them.
 
-#include "batch/BatchTypes.h"
+#include "core/Problem.h"
 
 #include <QString>
 

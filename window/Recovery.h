@@ -2,7 +2,7 @@
 
 // Which button leads out of a problem.
 
-#include "batch/BatchTypes.h"
+#include "core/Problem.h"
 #include "settings/Quality.h"
 
 #include <QString>

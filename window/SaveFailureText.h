@@ -1,6 +1,6 @@
 #pragma once
 
-#include "batch/BatchTypes.h"
+#include "batch/SaveFailure.h"
 
 #include <QString>
 

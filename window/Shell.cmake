@@ -7,7 +7,8 @@ add_library(quillmote_window_shell STATIC
   DropFilter.cpp DropFilter.h
   WindowTitle.cpp WindowTitle.h
 )
-target_link_libraries(quillmote_window_shell PUBLIC quillmote_batch_types Qt6::Core)
+quillmote_headers(quillmote_window_shell PUBLIC CommandStates.h DropFilter.h WindowTitle.h)
+target_link_libraries(quillmote_window_shell PUBLIC quillmote_batch_records Qt6::Core)
 quillmote_warnings(quillmote_window_shell)
 
 target_sources(quillmote_window PRIVATE

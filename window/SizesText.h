@@ -2,7 +2,7 @@
 
 // The two texts of a copy's sizes, shown on its tile and inside the originalSmaller problem.
 
-#include "batch/BatchTypes.h"
+#include "core/Problem.h"
 
 #include <QString>
 

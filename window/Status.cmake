@@ -12,7 +12,9 @@ add_library(quillmote_window_texts STATIC
   SizesText.cpp SizesText.h
   StatusTexts.cpp StatusTexts.h
 )
-target_link_libraries(quillmote_window_texts PUBLIC quillmote_batch_types quillmote_settings Qt6::Gui Qt6::Qml)
+quillmote_headers(quillmote_window_texts PUBLIC
+  ByteCount.h FooterRow.h MiddleElision.h ProblemText.h Recovery.h SaveFailureText.h SizesText.h StatusTexts.h)
+target_link_libraries(quillmote_window_texts PUBLIC quillmote_batch_records quillmote_settings Qt6::Gui Qt6::Qml)
 quillmote_warnings(quillmote_window_texts)
 
 target_sources(quillmote_window PRIVATE

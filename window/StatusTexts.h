@@ -2,7 +2,7 @@
 
 // The texts of the progress row.
 
-#include "batch/BatchTypes.h"
+#include "batch/Phase.h"
 
 #include <QList>
 #include <QString>

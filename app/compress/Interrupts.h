@@ -4,7 +4,7 @@
 // blocked in every thread (blockInterrupts() must run before any thread starts) and read
 // from the descriptor by the event loop, so no handler runs at an arbitrary point.
 
-#include "compressor/FileHandle.h"
+#include "core/FileHandle.h"
 
 #include <QObject>
 #include <QSocketNotifier>

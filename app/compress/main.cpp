@@ -3,7 +3,7 @@
 #include "CommandLine.h"
 #include "CompressRun.h"
 #include "Interrupts.h"
-#include "batch/BatchTypes.h"
+#include "core/FileError.h"
 
 #include <QCoreApplication>
 #include <QDir>

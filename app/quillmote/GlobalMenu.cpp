@@ -1,4 +1,4 @@
-#include "app/quillmote/GlobalMenu.h"
+#include "GlobalMenu.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

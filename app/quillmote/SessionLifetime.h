@@ -6,7 +6,7 @@
 // ended as "Cancel" would end it, since nobody is there to answer. With no batch working,
 // closing the window quits at once.
 
-#include "batch/BatchTypes.h"
+#include "batch/Phase.h"
 
 #include <QObject>
 

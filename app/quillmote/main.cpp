@@ -4,6 +4,7 @@
 #include "app/quillmote/SessionLifetime.h"
 #include "app/quillmote/SingleInstance.h"
 #include "batch/Batch.h"
+#include "settings/OutputFolder.h"
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QGuiApplication>
@@ -40,7 +41,7 @@ int main(int argc, char* argv[]) {
     }
 
     QQuickStyle::setStyle(QStringLiteral("Fusion"));
-    quillmote::Batch batch;
+    quillmote::Batch batch(quillmote::OutputFolder::open);
 
     QQmlApplicationEngine engine;
     // Qt 6.4 does not look for the modules' qmldir files in the resources by itself.

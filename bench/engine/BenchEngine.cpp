@@ -10,8 +10,8 @@
 // against. The last three change the JPEG coding, to measure what each choice is worth.
 
 #include "compressor/Compressor.h"
-#include "compressor/PageLoop.h"
-#include "compressor/SourceDocument.h"
+#include "compressor/engine/EngineOptions.h"
+#include "compressor/engine/SourceDocument.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -26,18 +26,18 @@ using namespace quillmote;
 
 namespace {
 
-std::optional<Quality::Settings> presetNamed(const QString& name) {
+std::optional<Compressor::Settings> presetNamed(const QString& name) {
     if (name == "lowSize")
-        return Quality::Settings{96, 0.55};
+        return Compressor::Settings{96, 0.55};
     if (name == "balanced")
-        return Quality::Settings{144, 0.75};
+        return Compressor::Settings{144, 0.75};
     if (name == "high")
-        return Quality::Settings{200, 0.88};
+        return Compressor::Settings{200, 0.88};
     const QStringList parts = name.split(':');
     bool dpiOk = false;
     bool qualityOk = false;
     if (parts.size() == 2) {
-        const Quality::Settings s{parts[0].toDouble(&dpiOk), parts[1].toDouble(&qualityOk)};
+        const Compressor::Settings s{parts[0].toDouble(&dpiOk), parts[1].toDouble(&qualityOk)};
         if (dpiOk && qualityOk)
             return s;
     }
@@ -55,7 +55,7 @@ double cpuSeconds(const rusage& u) {
            static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-std::int64_t renderOnly(const QString& source, const Quality::Settings& settings,
+std::int64_t renderOnly(const QString& source, const Compressor::Settings& settings,
                         const Compressor::JpegOptions& jpeg, std::int64_t* bytes) {
     const auto document = Compressor::SourceDocument::open(source);
     for (int i = 0; i < document.pageCount(); ++i)

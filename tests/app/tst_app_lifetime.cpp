@@ -1,8 +1,8 @@
 // The process and its closed main window: the batch keeps working behind it, and the process
 // quits once nothing is left to do; a problem nobody can answer ends the batch first.
 
-#include "ShellBatch.h"
 #include "app/quillmote/SessionLifetime.h"
+#include "tests/support/ShellBatch.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 // quillmote-compress as a user runs it: on the whole corpus, with the stored defaults, with
 // usage errors, and interrupted or killed in the middle of a file.
 
-#include "FolderContents.h"
+#include "tests/support/FolderContents.h"
 #include "tests/support/TestHome.h"
 
 #include <QDir>

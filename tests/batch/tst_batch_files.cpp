@@ -4,9 +4,9 @@
 // private mount namespace of this process and are skipped where that is not allowed.
 
 #include "BatchLog.h"
-#include "FolderContents.h"
-#include "tests/support/TestHome.h"
 #include "batch/Batch.h"
+#include "tests/support/FolderContents.h"
+#include "tests/support/TestHome.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -2,9 +2,9 @@
 // order; without a file manager the output folder is opened instead. Runs on the private
 // session bus of the test run, with a stand-in file manager registered by the test.
 
-#include "ScriptedEngine.h"
-#include "tests/support/TestHome.h"
 #include "batch/Batch.h"
+#include "tests/support/ScriptedEngine.h"
+#include "tests/support/TestHome.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

@@ -2,10 +2,10 @@
 // see, in order, for whole runs and for each way out of a problem.
 
 #include "BatchLog.h"
-#include "FolderContents.h"
-#include "ScriptedEngine.h"
-#include "tests/support/TestHome.h"
 #include "batch/Batch.h"
+#include "tests/support/FolderContents.h"
+#include "tests/support/ScriptedEngine.h"
+#include "tests/support/TestHome.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -274,8 +274,8 @@ private slots:
         apply(command);
         settle();
         QCOMPARE(engine.calls.size(), 2u);
-        QCOMPARE(engine.calls[0]->settings, Quality(Quality::high).settings());
-        QCOMPARE(engine.calls[1]->settings, Quality(Quality::Value(quality)).settings());
+        QCOMPARE(engine.calls[0]->settings, engineSettings(Quality(Quality::high).settings()));
+        QCOMPARE(engine.calls[1]->settings, engineSettings(Quality(Quality::Value(quality)).settings()));
         QCOMPARE(batch->quality(), Quality(Quality::Value(quality)));
         QCOMPARE(batch->settings(), Quality(Quality::Value(quality)).settings());
     }

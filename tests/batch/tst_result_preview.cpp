@@ -1,8 +1,8 @@
 // The first-page thumbnail: decoded in the background, published on the main thread, at most
 // 112 pixels on its longer side with the page's proportions.
 
-#include "TestJpeg.h"
 #include "batch/ResultPreview.h"
+#include "tests/support/TestJpeg.h"
 
 #include <QPointer>
 #include <QSignalSpy>

@@ -81,7 +81,7 @@ QString EngineRun::outcome() const {
     return cancelled() ? "cancelled" : "other error";
 }
 
-EngineRun runEngineInto(const QString& source, FileHandle output, Quality::Settings settings,
+EngineRun runEngineInto(const QString& source, FileHandle output, Compressor::Settings settings,
                         std::stop_source stop, const std::function<void()>& onFirstPage,
                         const Compressor::EngineOptions& options) {
     EngineRun run;
@@ -104,7 +104,7 @@ EngineRun runEngineInto(const QString& source, FileHandle output, Quality::Setti
     return run;
 }
 
-EngineRun runEngine(const QString& source, const QString& output, Quality::Settings settings,
+EngineRun runEngine(const QString& source, const QString& output, Compressor::Settings settings,
                     std::stop_source stop, const std::function<void()>& onFirstPage,
                     const Compressor::EngineOptions& options) {
     return runEngineInto(source, FileHandle::createExclusive(output), settings, std::move(stop), onFirstPage,

@@ -3,7 +3,7 @@
 // Runs the engine synchronously on a fixture and records what it reported.
 
 #include "compressor/Compressor.h"
-#include "compressor/PageLoop.h"
+#include "compressor/engine/EngineOptions.h"
 #include "tests/fixtures/PdfFixtures.h"
 
 #include <QString>
@@ -34,12 +34,12 @@ QString nameOf(FileError::Code code);
 
 // Compresses `source` into `output` (created here) on this thread. `onFirstPage` runs
 // after the first page's bytes are recorded.
-EngineRun runEngine(const QString& source, const QString& output, Quality::Settings settings = {},
+EngineRun runEngine(const QString& source, const QString& output, Compressor::Settings settings = {},
                     std::stop_source stop = {}, const std::function<void()>& onFirstPage = {},
                     const Compressor::EngineOptions& options = {});
 
 // The same into an already open handle.
-EngineRun runEngineInto(const QString& source, FileHandle output, Quality::Settings settings = {},
+EngineRun runEngineInto(const QString& source, FileHandle output, Compressor::Settings settings = {},
                         std::stop_source stop = {}, const std::function<void()>& onFirstPage = {},
                         const Compressor::EngineOptions& options = {});
 

@@ -32,7 +32,7 @@ private slots:
 // with the run's page count, which is then handed back.
 void TestCorpus::expectCopyOrProblem(const QString& source, const QString& output,
                                      std::optional<std::int64_t>& pageCount) {
-    const EngineRun run = runEngine(source, output, Quality::Settings{96, 0.55});
+    const EngineRun run = runEngine(source, output, Compressor::Settings{96, 0.55});
     qInfo() << run.outcome();
     if (!run.pageCount) {
         QVERIFY2(run.problem().has_value(), qPrintable(run.outcome()));

@@ -20,13 +20,13 @@ using fixtures::Page;
 
 Q_DECLARE_METATYPE(quillmote::fixtures::Page)
 Q_DECLARE_METATYPE(quillmote::Problem)
-Q_DECLARE_METATYPE(quillmote::Quality::Settings)
+Q_DECLARE_METATYPE(quillmote::Compressor::Settings)
 
 namespace {
 
-constexpr Quality::Settings lowSize{96, 0.55};
-constexpr Quality::Settings balanced{144, 0.75};
-constexpr Quality::Settings high{200, 0.88};
+constexpr Compressor::Settings lowSize{96, 0.55};
+constexpr Compressor::Settings balanced{144, 0.75};
+constexpr Compressor::Settings high{200, 0.88};
 
 Page letter() {
     return Page{};
@@ -111,7 +111,7 @@ private slots:
 
 void TestEngine::geometry_data() {
     QTest::addColumn<Page>("page");
-    QTest::addColumn<Quality::Settings>("settings");
+    QTest::addColumn<Compressor::Settings>("settings");
     QTest::addColumn<QSize>("pixels");
     QTest::addColumn<QSizeF>("points");
 
@@ -135,7 +135,7 @@ void TestEngine::geometry_data() {
 
 void TestEngine::geometry() {
     QFETCH(Page, page);
-    QFETCH(Quality::Settings, settings);
+    QFETCH(Compressor::Settings, settings);
     QFETCH(QSize, pixels);
     QFETCH(QSizeF, points);
 
@@ -204,7 +204,7 @@ void TestEngine::transparentPartsAreWhite() {
 
 void TestEngine::pageProblems_data() {
     QTest::addColumn<Page>("page");
-    QTest::addColumn<Quality::Settings>("settings");
+    QTest::addColumn<Compressor::Settings>("settings");
     QTest::addColumn<Problem>("problem");
 
     QTest::newRow("poster at 144 has too many pixels") << poster() << balanced << Problem::pageTooLarge();
@@ -215,7 +215,7 @@ void TestEngine::pageProblems_data() {
 
 void TestEngine::pageProblems() {
     QFETCH(Page, page);
-    QFETCH(Quality::Settings, settings);
+    QFETCH(Compressor::Settings, settings);
     QFETCH(Problem, problem);
 
     const QString source = fixture("problem.pdf", {page});

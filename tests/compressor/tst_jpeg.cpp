@@ -2,8 +2,8 @@
 // become one-component JPEGs showing the same picture; a page handed over in bands is
 // encoded as if it had come whole.
 
-#include "batch/BatchTypes.h"
-#include "compressor/JpegEncoding.h"
+#include "compressor/engine/PageEncoder.h"
+#include "core/Problem.h"
 #include "tests/compressor/EngineRun.h"
 #include "tests/compressor/PdfTools.h"
 
@@ -169,7 +169,7 @@ void TestJpeg::greyPageInTheOutput() {
     const QString source = dir.filePath("grey-and-colour.pdf");
     fixtures::writePdf(source, {grey, fixtures::Page{}});
     const QString output = dir.filePath("grey-and-colour-out.pdf");
-    QCOMPARE(runEngine(source, output, Quality::Settings{96, 0.55}).outcome(), "pages 2");
+    QCOMPARE(runEngine(source, output, Compressor::Settings{96, 0.55}).outcome(), "pages 2");
     QVERIFY(qpdfAccepts(output));
     const auto images = listedImages(output);
     QCOMPARE(images.size(), 2u);

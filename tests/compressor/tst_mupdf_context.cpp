@@ -2,7 +2,7 @@
 // to let a context's caches go: the count must rise with what is loaded and come back
 // down exactly when it is dropped, or a long document would drift across the budget.
 
-#include "compressor/MuPdf.h"
+#include "compressor/engine/MuPdf.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 // Pages rendered on several threads: the same bytes as on one, and every ordering rule of
 // the one-thread page loop kept.
 
-#include "compressor/PageLoop.h"
+#include "compressor/engine/EngineOptions.h"
 #include "tests/compressor/EngineRun.h"
 #include "tests/compressor/PdfTools.h"
 #include "tests/fixtures/PdfFixtures.h"
@@ -15,12 +15,12 @@ using namespace quillmote::testing;
 using fixtures::Box;
 using fixtures::Page;
 
-Q_DECLARE_METATYPE(quillmote::Quality::Settings)
+Q_DECLARE_METATYPE(quillmote::Compressor::Settings)
 Q_DECLARE_METATYPE(std::vector<quillmote::fixtures::Page>)
 
 namespace {
 
-constexpr Quality::Settings lowSize{96, 0.55};
+constexpr Compressor::Settings lowSize{96, 0.55};
 
 Compressor::EngineOptions threads(int count) {
     Compressor::EngineOptions options;
@@ -95,17 +95,17 @@ private slots:
 
 void TestParallel::sameBytesAsOneThread_data() {
     QTest::addColumn<QString>("source");
-    QTest::addColumn<Quality::Settings>("settings");
+    QTest::addColumn<Compressor::Settings>("settings");
 
     const QString mixed = dir.filePath("mixed.pdf");
     fixtures::writePdf(mixed, mixedPages(23));
-    QTest::newRow("mixed fixture pages") << mixed << Quality::Settings{144, 0.75};
+    QTest::newRow("mixed fixture pages") << mixed << Compressor::Settings{144, 0.75};
     QTest::newRow("GeoTopo") << QStringLiteral(QUILLMOTE_CORPUS "/GeoTopo-komprimiert.pdf") << lowSize;
 }
 
 void TestParallel::sameBytesAsOneThread() {
     QFETCH(QString, source);
-    QFETCH(Quality::Settings, settings);
+    QFETCH(Compressor::Settings, settings);
 
     const QString one = output();
     const QString many = output();
@@ -145,7 +145,7 @@ void TestParallel::firstFailureInPageOrderWins() {
     QFile::remove(source);
     fixtures::writePdf(source, pages);
     const QString out = output();
-    const EngineRun run = runEngine(source, out, Quality::Settings{200, 0.75}, {}, {}, threads(4));
+    const EngineRun run = runEngine(source, out, Compressor::Settings{200, 0.75}, {}, {}, threads(4));
     QCOMPARE(run.outcome(), outcome);
     QVERIFY(!run.events.contains(QStringLiteral("progress %1/%2").arg(written + 1).arg(pages.size())));
     QString report;

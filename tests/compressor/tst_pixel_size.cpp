@@ -1,7 +1,7 @@
 // The bitmap size of a page and the limits that keep it renderable.
 
-#include "batch/BatchTypes.h"
-#include "compressor/PixelSize.h"
+#include "compressor/engine/PixelSize.h"
+#include "core/Problem.h"
 
 #include <QTest>
 

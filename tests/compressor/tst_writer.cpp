@@ -1,7 +1,7 @@
 // The byte sink under the output document: everything in order, and nothing after the
 // first failure.
 
-#include "compressor/Writer.h"
+#include "compressor/engine/Writer.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,10 +1,10 @@
 // Where copies go: the Downloads default, a chosen folder and its bookmark record, the trash
 // rule, stale records and every way opening the folder fails.
 
-#include "TestHome.h"
-#include "batch/BatchTypes.h"
+#include "core/FileError.h"
 #include "settings/OutputFolder.h"
 #include "settings/Preferences.h"
+#include "tests/support/TestHome.h"
 
 #include <QDir>
 #include <QFile>

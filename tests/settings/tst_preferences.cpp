@@ -1,9 +1,9 @@
 // The preference store: the JSON types a reader tells apart, reading never writing, atomic
 // replacement of the file, and damaged or unwritable files.
 
-#include "TestHome.h"
-#include "batch/BatchTypes.h"
+#include "core/FileError.h"
 #include "settings/Preferences.h"
+#include "tests/support/TestHome.h"
 
 #include <QFileInfo>
 #include <QJsonDocument>

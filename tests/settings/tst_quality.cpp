@@ -1,8 +1,8 @@
 // The preset table and the rules that read the selected preset and the custom pair from the
 // preferences, with every kind of stored value a user's file may hold.
 
-#include "TestHome.h"
 #include "settings/Quality.h"
+#include "tests/support/TestHome.h"
 
 #include <QTest>
 

@@ -1,10 +1,10 @@
 // The settings window's model: what its labels and rows say, exactly which keys each change
 // writes, and that changes made by another process show up.
 
-#include "TestHome.h"
 #include "settings/Preferences.h"
 #include "settings/Quality.h"
 #include "settings/SettingsModel.h"
+#include "tests/support/TestHome.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,7 +1,7 @@
 // Runs the settings view's Qt Quick tests in a private home, with a probe that lets them read
 // and replace the preferences file as another process would.
 
-#include "TestHome.h"
+#include "tests/support/TestHome.h"
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QLocale>

@@ -4,7 +4,7 @@
 // batch tests, where every file waits for the test to end it, and drags carrying URLs that
 // arrive through the window's own drag-and-drop events.
 
-#include "ShellBatch.h"
+#include "tests/support/ShellBatch.h"
 
 #include <QObject>
 #include <QPointF>

@@ -1,6 +1,6 @@
 // The models behind the status views, following a real batch through its phases.
 
-#include "StatusBatch.h"
+#include "tests/support/StatusBatch.h"
 #include "window/BatchStatusModel.h"
 #include "window/FooterModel.h"
 #include "window/ProblemAnnouncer.h"
@@ -140,7 +140,7 @@ private slots:
         footer.recover();
         b.settle();
         QCOMPARE(b.compressCalls, 2);
-        QCOMPARE(b.lastSettings, Quality(Quality::high).settings());
+        QCOMPARE(b.lastSettings, engineSettings(Quality(Quality::high).settings()));
         QCOMPARE(b.batch->quality(), Quality(Quality::high));
     }
 
@@ -153,7 +153,7 @@ private slots:
 
         footer.recover();
         b.settle();
-        QCOMPARE(b.lastSettings, Quality(Quality::lowSize).settings());
+        QCOMPARE(b.lastSettings, engineSettings(Quality(Quality::lowSize).settings()));
         QCOMPARE(b.batch->quality(), Quality(Quality::lowSize));
         QCOMPARE(footer.presetName(), QStringLiteral("Low Size"));
         QCOMPARE(footer.recoveryTitle(), QString::fromUtf8("Replace PDF\u2026"));

@@ -1,7 +1,7 @@
 // The main window's model over a real batch: the phase handler's hooks, the drop, the
 // keyboard focus rule, and the title, layout and commands following the batch.
 
-#include "ShellBatch.h"
+#include "tests/support/ShellBatch.h"
 #include "window/ContentModel.h"
 #include "window/FileCommands.h"
 

@@ -1,6 +1,6 @@
-#include "compressor/PageWorkers.h"
+#include "compressor/engine/PageWorkers.h"
 
-#include "batch/BatchTypes.h"
+#include "core/Cancelled.h"
 
 namespace quillmote::Compressor {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "compressor/OutputDocument.h"
+#include "compressor/engine/PageImage.h"
 
 #include <cstddef>
 #include <memory>

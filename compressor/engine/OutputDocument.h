@@ -1,6 +1,7 @@
 #pragma once
 
-#include "compressor/Writer.h"
+#include "compressor/engine/PageImage.h"
+#include "compressor/engine/Writer.h"
 
 #include <QByteArray>
 
@@ -8,14 +9,6 @@
 #include <vector>
 
 namespace quillmote::Compressor {
-
-// One encoded page image, as it goes into the output unchanged.
-struct PageImage {
-    QByteArray jpeg;
-    int width = 0;  // pixels
-    int height = 0;
-    int components = 3;  // 3 for RGB, 1 for greyscale
-};
 
 // Streams a PDF whose pages each show one JPEG over their whole media box. Each page goes
 // out through the writer as soon as it is added; only the objects' offsets are kept, so

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "batch/BatchTypes.h"
+#include "core/FileError.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "compressor/OutputDocument.h"
+#include "compressor/engine/OutputDocument.h"
 
 #include <charconv>
 #include <cstdio>

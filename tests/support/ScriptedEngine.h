@@ -5,8 +5,8 @@
 // loop turn apart, and ends with a copy, an error or the cancellation, the way the real
 // engine does. A held call does nothing until the test drives it.
 
-#include "TestJpeg.h"
 #include "batch/Engine.h"
+#include "tests/support/TestJpeg.h"
 
 #include <qcoro/qcorotask.h>
 #include <qcoro/qcorotimer.h>
@@ -32,7 +32,7 @@ struct FileScript {
 
 struct EngineCall {
     QString source;
-    quillmote::Quality::Settings settings;
+    quillmote::Compressor::Settings settings;
     quillmote::FileHandle output;
     quillmote::Compressor::FirstPageJPEG firstPageJPEG;
     quillmote::Compressor::Progress progress;
@@ -76,7 +76,7 @@ public:
     quillmote::Engine engine() {
         return quillmote::Engine{
             [this](const QString& source, quillmote::FileHandle output,
-                   const quillmote::Quality::Settings& settings,
+                   const quillmote::Compressor::Settings& settings,
                    quillmote::Compressor::FirstPageJPEG firstPageJPEG,
                    quillmote::Compressor::Progress progress, std::stop_token stop, QObject*) {
                 auto call = std::make_shared<EngineCall>();

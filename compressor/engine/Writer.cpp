@@ -1,4 +1,4 @@
-#include "compressor/Writer.h"
+#include "compressor/engine/Writer.h"
 
 namespace quillmote::Compressor {
 

@@ -55,7 +55,7 @@ public:
     }
 
     int compressCalls = 0;
-    quillmote::Quality::Settings lastSettings;
+    quillmote::Compressor::Settings lastSettings;
     std::unique_ptr<quillmote::Batch> batch;
 
 private:
@@ -64,9 +64,9 @@ private:
     quillmote::Engine engine() {
         using namespace quillmote;
         Engine engine;
-        engine.compress = [this](const QString& source, FileHandle output, const Quality::Settings& settings,
-                                 Compressor::FirstPageJPEG, Compressor::Progress progress, std::stop_token,
-                                 QObject*) {
+        engine.compress = [this](const QString& source, FileHandle output,
+                                 const Compressor::Settings& settings, Compressor::FirstPageJPEG,
+                                 Compressor::Progress progress, std::stop_token, QObject*) {
             ++compressCalls;
             lastSettings = settings;
             const QString name = QFileInfo(source).fileName();

@@ -1,4 +1,4 @@
-#include "compressor/MainThreadRelay.h"
+#include "compressor/engine/MainThreadRelay.h"
 
 namespace quillmote::Compressor {
 

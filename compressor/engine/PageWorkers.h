@@ -1,7 +1,7 @@
 #pragma once
 
-#include "compressor/JpegEncoding.h"
-#include "compressor/SourceDocument.h"
+#include "compressor/engine/PageEncoder.h"
+#include "compressor/engine/SourceDocument.h"
 
 #include <condition_variable>
 #include <exception>
@@ -26,7 +26,7 @@ public:
     struct Job {
         QString path;
         int pageCount = 0;
-        Quality::Settings settings;
+        Settings settings;
         JpegOptions jpeg;
         std::stop_token stop;  // tested before each page is started
     };

@@ -1,4 +1,4 @@
-#include "compressor/MuPdf.h"
+#include "compressor/engine/MuPdf.h"
 
 #include <malloc.h>
 

@@ -4,8 +4,8 @@
 // (ScriptedEngine of the batch tests): sources are small files of known size, the output
 // folder is a fresh folder, and opening it can be made to fail.
 
-#include "ScriptedEngine.h"
 #include "batch/Batch.h"
+#include "tests/support/ScriptedEngine.h"
 #include "tests/support/TestHome.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "compressor/JpegEncoding.h"
+#include "compressor/engine/PageEncoder.h"
 
-#include "batch/BatchTypes.h"
+#include "core/Problem.h"
 
 // jpeglib.h needs FILE and size_t declared first.
 #include <cstdio>

@@ -1,6 +1,6 @@
-#include "compressor/PixelSize.h"
+#include "compressor/engine/PixelSize.h"
 
-#include "batch/BatchTypes.h"
+#include "core/Problem.h"
 
 #include <algorithm>
 #include <cmath>

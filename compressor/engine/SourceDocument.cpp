@@ -1,8 +1,8 @@
-#include "compressor/SourceDocument.h"
+#include "compressor/engine/SourceDocument.h"
 
-#include "batch/BatchTypes.h"
-#include "compressor/JpegEncoding.h"
-#include "compressor/PixelSize.h"
+#include "compressor/engine/PageEncoder.h"
+#include "compressor/engine/PixelSize.h"
+#include "core/Problem.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -133,8 +133,7 @@ SourceDocument SourceDocument::open(const QString& path) {
     return SourceDocument(std::move(ctx), std::move(doc), pages);
 }
 
-RenderedPage SourceDocument::render(int index, const Quality::Settings& settings,
-                                    const JpegOptions& jpeg) const {
+RenderedPage SourceDocument::render(int index, const Settings& settings, const JpegOptions& jpeg) const {
     fz_context* ctx = ctx_.get();
     letGoOfCachesOverBudget();
     fz_page* loaded = nullptr;

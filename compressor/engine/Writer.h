@@ -1,7 +1,7 @@
 #pragma once
 
-#include "batch/BatchTypes.h"
-#include "compressor/FileHandle.h"
+#include "core/FileError.h"
+#include "core/FileHandle.h"
 
 #include <cstddef>
 #include <optional>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "compressor/JpegEncoding.h"
-#include "compressor/MuPdf.h"
-#include "compressor/OutputDocument.h"
-#include "settings/Quality.h"
+#include "compressor/Compressor.h"
+#include "compressor/engine/MuPdf.h"
+#include "compressor/engine/OutputDocument.h"
+#include "compressor/engine/PageEncoder.h"
 
 #include <QString>
 
@@ -30,7 +30,7 @@ public:
 
     // Renders page `index` (0-based) upright onto white at the settings' resolution and
     // encodes it. Throws Problem unreadable or pageTooLarge.
-    RenderedPage render(int index, const Quality::Settings& settings, const JpegOptions& jpeg = {}) const;
+    RenderedPage render(int index, const Settings& settings, const JpegOptions& jpeg = {}) const;
 
 private:
     // What the context may hold between pages (cached fonts, images, shadings and parsed

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "compressor/Compressor.h"
-#include "compressor/JpegEncoding.h"
+#include "compressor/engine/PageEncoder.h"
 
 namespace quillmote::Compressor {
 
@@ -21,7 +21,7 @@ struct EngineOptions {
 };
 
 // compressHere with its workings chosen: the engine's tests and benchmarks compare them.
-std::int64_t compressPages(const QString& source, FileHandle output, const Quality::Settings& settings,
+std::int64_t compressPages(const QString& source, FileHandle output, const Settings& settings,
                            const FirstPageJPEG& firstPageJPEG, const Progress& progress, std::stop_token stop,
                            const EngineOptions& options);
 

@@ -1,4 +1,4 @@
-#include "compressor/FileHandle.h"
+#include "core/FileHandle.h"
 
 #include <QFile>
 

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+namespace quillmote {
+
+// A copy that could not be saved in the output folder: what the alert names.
+struct SaveFailure {
+    QString file;
+    QString folder;
+    friend bool operator==(const SaveFailure&, const SaveFailure&) = default;
+};
+
+}  // namespace quillmote
