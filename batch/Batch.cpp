@@ -201,7 +201,7 @@ QCoro::Task<> Batch::runLoop(std::shared_ptr<RunTask> task) {
 
 QCoro::Task<> Batch::process(std::shared_ptr<RunTask> task, QUrl url) {
     if (!folder_)
-        throw FileError::of(FileError::Code::noSuchFile);
+        throw FileError::of(FileError::Code::NoSuchFile);
     const QString folder = *folder_;
     task->ensureCurrent();
     setPhase(Phase::checking());
@@ -262,10 +262,10 @@ void Batch::verifyCopy(const QString& copy, std::int64_t pageCount) const {
     try {
         verifiedPages = engine_.countPages(copy);
     } catch (...) {
-        throw FileError::of(FileError::Code::writeUnknown);
+        throw FileError::of(FileError::Code::WriteUnknown);
     }
     if (verifiedPages != pageCount)
-        throw FileError::of(FileError::Code::writeUnknown);
+        throw FileError::of(FileError::Code::WriteUnknown);
 }
 
 QString Batch::publish(const QString& temporary, const QUrl& source, const QString& folder) const {
@@ -281,7 +281,7 @@ QString Batch::publish(const QString& temporary, const QUrl& source, const QStri
             moveWithoutReplacing(temporary, candidate);
             return candidate;
         } catch (const FileError& error) {
-            if (error.code != FileError::Code::fileExists)
+            if (error.code != FileError::Code::FileExists)
                 throw;
         }
     }
@@ -293,7 +293,7 @@ void Batch::fail(std::exception_ptr error) {
     } catch (const Problem& problem) {
         setPhase(Phase::problem(problem));
     } catch (const FileError& fileError) {
-        if (fileError.code == FileError::Code::outOfSpace)
+        if (fileError.code == FileError::Code::OutOfSpace)
             setPhase(Phase::problem(Problem::diskFull()));
         else
             failToSave();

@@ -37,10 +37,10 @@ QThreadPool* decoders() {
     return utilityPool();
 }
 
-struct TurboJpegDeleter {
+struct TurboJPEGDeleter {
     void operator()(void* handle) const { tjDestroy(handle); }
 };
-using Decompressor = std::unique_ptr<void, TurboJpegDeleter>;
+using Decompressor = std::unique_ptr<void, TurboJPEGDeleter>;
 
 // The smallest of TurboJPEG's scaling factors that still leaves the longer side at least
 // `maxSide` pixels, so that the final smooth scaling works from enough pixels.

@@ -84,7 +84,7 @@ std::int64_t compressHere(const QString& source, FileHandle output, const Settin
 }
 
 std::int64_t countPages(const QString& path) {
-    return countPdfPages(path);
+    return countPDFPages(path);
 }
 
 }  // namespace quillmote::Compressor

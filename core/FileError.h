@@ -7,28 +7,28 @@ namespace quillmote {
 // A failure of the file system, classified the way the batch needs to tell outcomes apart.
 struct FileError {
     enum class Code {
-        outOfSpace,    // ENOSPC, EDQUOT: becomes Problem diskFull
-        fileExists,    // EEXIST: a move tries the next free name
-        noSuchFile,    // ENOENT, or raised by the batch and the output folder
-        noPermission,  // the output folder is not writable
-        writeUnknown,  // raised by the engine and the batch themselves
-        other,         // every other errno
+        OutOfSpace,    // ENOSPC, EDQUOT: becomes Problem diskFull
+        FileExists,    // EEXIST: a move tries the next free name
+        NoSuchFile,    // ENOENT, or raised by the batch and the output folder
+        NoPermission,  // the output folder is not writable
+        WriteUnknown,  // raised by the engine and the batch themselves
+        Other,         // every other errno
     };
 
-    Code code = Code::other;
+    Code code = Code::Other;
     int errnoValue = 0;  // 0 when raised by the program itself
 
     static FileError fromErrno(int e) {
         switch (e) {
             case ENOSPC:
             case EDQUOT:
-                return {Code::outOfSpace, e};
+                return {Code::OutOfSpace, e};
             case EEXIST:
-                return {Code::fileExists, e};
+                return {Code::FileExists, e};
             case ENOENT:
-                return {Code::noSuchFile, e};
+                return {Code::NoSuchFile, e};
             default:
-                return {Code::other, e};
+                return {Code::Other, e};
         }
     }
     static FileError of(Code c) { return {c, 0}; }

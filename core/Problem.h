@@ -16,17 +16,17 @@ struct Sizes {
 
 // A condition of a source file; thrown by the batch, shown by the window.
 struct Problem {
-    enum class Kind { originalSmaller, locked, notPDF, unreadable, pageTooLarge, diskFull };
+    enum class Kind { OriginalSmaller, Locked, NotPDF, Unreadable, PageTooLarge, DiskFull };
 
-    Kind kind = Kind::unreadable;
+    Kind kind = Kind::Unreadable;
     Sizes sizes{};  // the payload of originalSmaller; zero for every other kind
 
-    static Problem originalSmaller(Sizes s) { return {Kind::originalSmaller, s}; }
-    static Problem locked() { return {Kind::locked, {}}; }
-    static Problem notPDF() { return {Kind::notPDF, {}}; }
-    static Problem unreadable() { return {Kind::unreadable, {}}; }
-    static Problem pageTooLarge() { return {Kind::pageTooLarge, {}}; }
-    static Problem diskFull() { return {Kind::diskFull, {}}; }
+    static Problem originalSmaller(Sizes s) { return {Kind::OriginalSmaller, s}; }
+    static Problem locked() { return {Kind::Locked, {}}; }
+    static Problem notPDF() { return {Kind::NotPDF, {}}; }
+    static Problem unreadable() { return {Kind::Unreadable, {}}; }
+    static Problem pageTooLarge() { return {Kind::PageTooLarge, {}}; }
+    static Problem diskFull() { return {Kind::DiskFull, {}}; }
 
     friend bool operator==(const Problem&, const Problem&) = default;
 };

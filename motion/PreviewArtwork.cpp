@@ -1,6 +1,6 @@
 #include "motion/PreviewArtwork.h"
 
-#include "motion/PdfIcon.h"
+#include "motion/PDFIcon.h"
 #include "motion/PreviewGeometry.h"
 
 #include <QPainter>
@@ -55,7 +55,7 @@ void PreviewArtwork::paint(QPainter* painter) {
     const QRectF square =
         boundingRect().adjusted(shadowMargin(), shadowMargin(), -shadowMargin(), -shadowMargin());
     if (image_.isNull()) {
-        paintPdfIcon(*painter, square);
+        paintPDFIcon(*painter, square);
         return;
     }
     const QRectF fitted = fittedRect(image_.size(), square);

@@ -56,7 +56,7 @@ void requireWritable(const QString& path) {
     }
     const int error = errno;
     if (error == EACCES || error == EPERM || error == EROFS) {
-        throw FileError::of(FileError::Code::noPermission);
+        throw FileError::of(FileError::Code::NoPermission);
     }
     throw FileError::fromErrno(error);
 }
@@ -65,7 +65,7 @@ QString downloads() {
     const auto location = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
     const auto path = location.isEmpty() ? QString() : QFileInfo(location).canonicalFilePath();
     if (path.isEmpty()) {
-        throw FileError::of(FileError::Code::noSuchFile);
+        throw FileError::of(FileError::Code::NoSuchFile);
     }
     folderIdentity(path);
     return path;
@@ -80,7 +80,7 @@ std::optional<Bookmark> storedBookmark() {
     }
     const auto bookmark = Bookmark::fromJson(stored->toObject());
     if (!bookmark) {
-        throw FileError::of(FileError::Code::noSuchFile);
+        throw FileError::of(FileError::Code::NoSuchFile);
     }
     return bookmark;
 }
@@ -103,7 +103,7 @@ QString open() {
     }
     const auto resolved = resolve(*bookmark);
     if (isInTrash(resolved.path)) {
-        throw FileError::of(FileError::Code::noSuchFile);
+        throw FileError::of(FileError::Code::NoSuchFile);
     }
     requireWritable(resolved.path);
     if (resolved.isStale) {

@@ -36,15 +36,15 @@ QJsonObject readStore() {
 void replaceStore(const QJsonObject& store) {
     const auto path = filePath();
     if (!QDir().mkpath(QFileInfo(path).path())) {
-        throw FileError::of(FileError::Code::writeUnknown);
+        throw FileError::of(FileError::Code::WriteUnknown);
     }
     // QSaveFile writes a temporary file beside the old one and renames it over it on commit;
     // without its direct-write fallback a failure anywhere leaves the old file untouched.
     QSaveFile file(path);
     const auto bytes = QJsonDocument(store).toJson(QJsonDocument::Indented);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        throw FileError::of(file.error() == QFileDevice::ResourceError ? FileError::Code::outOfSpace
-                                                                       : FileError::Code::writeUnknown);
+        throw FileError::of(file.error() == QFileDevice::ResourceError ? FileError::Code::OutOfSpace
+                                                                       : FileError::Code::WriteUnknown);
     }
 }
 
@@ -84,7 +84,7 @@ void write(const QList<Entry>& entries) {
     // A file that is there but cannot be read holds preferences all the same; replacing it
     // with the new keys alone would lose the others.
     if (QFileInfo::exists(filePath()) && !QFileInfo(filePath()).isReadable()) {
-        throw FileError::of(FileError::Code::noPermission);
+        throw FileError::of(FileError::Code::NoPermission);
     }
     auto store = readStore();
     for (const auto& [key, v] : entries) {

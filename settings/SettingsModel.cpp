@@ -58,7 +58,7 @@ void SettingsModel::setDpi(double dpi) {
     store(Preferences::customDPIKey, dpi);
 }
 
-void SettingsModel::setJpeg(double percent) {
+void SettingsModel::setJPEG(double percent) {
     store(Preferences::customJPEGKey, percent);
 }
 

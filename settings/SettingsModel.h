@@ -22,7 +22,7 @@ class SettingsModel : public QObject {
     Q_PROPERTY(int quality READ quality WRITE setQuality NOTIFY qualityChanged)
     Q_PROPERTY(bool isCustom READ isCustom NOTIFY qualityChanged)
     Q_PROPERTY(double dpi READ dpi WRITE setDpi NOTIFY dpiChanged)
-    Q_PROPERTY(double jpeg READ jpeg WRITE setJpeg NOTIFY jpegChanged)
+    Q_PROPERTY(double jpeg READ jpeg WRITE setJPEG NOTIFY jpegChanged)
     Q_PROPERTY(QString folder READ folder NOTIFY folderChanged)
     Q_PROPERTY(bool failed READ failed WRITE setFailed NOTIFY failedChanged)
 
@@ -45,7 +45,7 @@ public:
     double dpi() const { return dpi_; }
     void setDpi(double dpi);
     double jpeg() const { return jpeg_; }
-    void setJpeg(double percent);
+    void setJPEG(double percent);
     QString folder() const { return folder_; }
     bool failed() const { return failed_; }
     void setFailed(bool failed);

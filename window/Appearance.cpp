@@ -35,7 +35,7 @@ ColorScheme readPortalColorScheme() {
     call << appearanceGroup << colorSchemeKey;
     const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, portalTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-        return ColorScheme::noPreference;
+        return ColorScheme::NoPreference;
     }
     return colorSchemeFromPortal(reply.arguments().constFirst());
 }
@@ -86,25 +86,25 @@ ColorScheme colorSchemeFromPortal(const QVariant& value) {
     bool ok = false;
     const uint scheme = plain.toUInt(&ok);
     if (!ok) {
-        return ColorScheme::noPreference;
+        return ColorScheme::NoPreference;
     }
     switch (scheme) {
         case 1:
-            return ColorScheme::dark;
+            return ColorScheme::Dark;
         case 2:
-            return ColorScheme::light;
+            return ColorScheme::Light;
         default:
-            return ColorScheme::noPreference;
+            return ColorScheme::NoPreference;
     }
 }
 
 bool prefersDark(ColorScheme scheme, const QPalette& platformPalette) {
     switch (scheme) {
-        case ColorScheme::dark:
+        case ColorScheme::Dark:
             return true;
-        case ColorScheme::light:
+        case ColorScheme::Light:
             return false;
-        case ColorScheme::noPreference:
+        case ColorScheme::NoPreference:
             break;
     }
     return platformPalette.color(QPalette::Window).lightnessF() < 0.5;

@@ -15,7 +15,7 @@
 
 namespace quillmote {
 
-enum class ColorScheme { noPreference, dark, light };
+enum class ColorScheme { NoPreference, Dark, Light };
 
 // The portal's "color-scheme" value (1 dark, 2 light), however deeply it arrives wrapped in
 // D-Bus variants; anything else is no preference.

@@ -6,13 +6,13 @@ namespace {
 
 FooterModel::Row rowOf(FooterRow row) {
     switch (row) {
-        case FooterRow::running:
+        case FooterRow::Running:
             return FooterModel::Row::Running;
-        case FooterRow::problemWithNext:
+        case FooterRow::ProblemWithNext:
             return FooterModel::Row::ProblemWithNext;
-        case FooterRow::problemLast:
+        case FooterRow::ProblemLast:
             return FooterModel::Row::ProblemLast;
-        case FooterRow::ended:
+        case FooterRow::Ended:
             return FooterModel::Row::Ended;
     }
     return FooterModel::Row::Ended;
@@ -34,7 +34,7 @@ void FooterModel::refresh() {
     presetName_ = b ? b->quality().name() : QString();
     endTitle_ = quillmote::endTitle(b && !b->results().isEmpty());
     const Problem* problem = phase.problem();
-    recovery_ = problem ? recoveryButton(*problem, b->settings()) : RecoveryButton::replacePDF;
+    recovery_ = problem ? recoveryButton(*problem, b->settings()) : RecoveryButton::ReplacePDF;
     recoveryTitle_ = quillmote::recoveryTitle(recovery_);
 }
 
@@ -44,13 +44,13 @@ void FooterModel::recover() {
         return;
     }
     switch (recovery_) {
-        case RecoveryButton::retry:
+        case RecoveryButton::Retry:
             b->retry();
             break;
-        case RecoveryButton::tryLowSize:
+        case RecoveryButton::TryLowSize:
             b->retry(Quality(Quality::lowSize));
             break;
-        case RecoveryButton::replacePDF:
+        case RecoveryButton::ReplacePDF:
             break;
     }
 }

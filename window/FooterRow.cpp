@@ -6,13 +6,13 @@ namespace quillmote {
 
 FooterRow footerRow(const Phase& phase, bool hasNextFile) {
     if (phase.isChecking() || phase.isCompressing()) {
-        return FooterRow::running;
+        return FooterRow::Running;
     }
     if (const Problem* problem = phase.problem()) {
-        return hasNextFile && problem->kind != Problem::Kind::diskFull ? FooterRow::problemWithNext
-                                                                       : FooterRow::problemLast;
+        return hasNextFile && problem->kind != Problem::Kind::DiskFull ? FooterRow::ProblemWithNext
+                                                                       : FooterRow::ProblemLast;
     }
-    return FooterRow::ended;
+    return FooterRow::Ended;
 }
 
 QString endTitle(bool hasResults) {

@@ -9,10 +9,10 @@
 namespace quillmote {
 
 enum class FooterRow {
-    running,          // preset name, Cancel
-    problemWithNext,  // Cancel, Skip File, recovery
-    problemLast,      // Done or Keep Results, recovery
-    ended,            // Show in Finder, Clear
+    Running,          // preset name, Cancel
+    ProblemWithNext,  // Cancel, Skip File, recovery
+    ProblemLast,      // Done or Keep Results, recovery
+    Ended,            // Show in Finder, Clear
 };
 
 // A full disk offers no skip: every later file would fail the same way.

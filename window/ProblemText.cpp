@@ -8,17 +8,17 @@ using Kind = Problem::Kind;
 
 QString title(const Problem& problem) {
     switch (problem.kind) {
-        case Kind::originalSmaller:
+        case Kind::OriginalSmaller:
             return QStringLiteral("Original is smaller");
-        case Kind::locked:
+        case Kind::Locked:
             return QStringLiteral("Password required");
-        case Kind::notPDF:
+        case Kind::NotPDF:
             return QStringLiteral("Not a PDF");
-        case Kind::unreadable:
+        case Kind::Unreadable:
             return QStringLiteral("Cannot read PDF");
-        case Kind::pageTooLarge:
+        case Kind::PageTooLarge:
             return QStringLiteral("Page too large");
-        case Kind::diskFull:
+        case Kind::DiskFull:
             return QStringLiteral("Disk full");
     }
     return {};
@@ -26,24 +26,24 @@ QString title(const Problem& problem) {
 
 QString advice(const Problem& problem) {
     switch (problem.kind) {
-        case Kind::originalSmaller:
+        case Kind::OriginalSmaller:
             return summary(problem.sizes) + QStringLiteral(" \u00b7 Copy discarded");
-        case Kind::locked:
+        case Kind::Locked:
             return QStringLiteral("Choose an unlocked copy");
-        case Kind::notPDF:
+        case Kind::NotPDF:
             return QStringLiteral("Select a PDF document");
-        case Kind::unreadable:
+        case Kind::Unreadable:
             return QStringLiteral("Select a valid copy");
-        case Kind::pageTooLarge:
+        case Kind::PageTooLarge:
             return QStringLiteral("Use a lower resolution or another PDF");
-        case Kind::diskFull:
+        case Kind::DiskFull:
             return QStringLiteral("Free up space to continue");
     }
     return {};
 }
 
 QString spokenAdvice(const Problem& problem) {
-    if (problem.kind == Kind::originalSmaller) {
+    if (problem.kind == Kind::OriginalSmaller) {
         return QStringLiteral("Copy discarded. ") + spokenDescription(problem.sizes);
     }
     return advice(problem);

@@ -10,7 +10,7 @@ bool lowSizeCanHelp(const Problem& problem, const Quality::Settings& used, const
     if (used.dpi > low.dpi) {
         return true;
     }
-    return problem.kind != Kind::pageTooLarge && used.jpegQuality > low.jpegQuality;
+    return problem.kind != Kind::PageTooLarge && used.jpegQuality > low.jpegQuality;
 }
 
 bool lowSizeCanHelp(const Problem& problem, const Quality::Settings& used) {
@@ -20,18 +20,18 @@ bool lowSizeCanHelp(const Problem& problem, const Quality::Settings& used) {
 RecoveryButton recoveryButton(const Problem& problem, const Quality::Settings& used,
                               const Quality::Settings& low) {
     switch (problem.kind) {
-        case Kind::diskFull:
-            return RecoveryButton::retry;
-        case Kind::pageTooLarge:
-        case Kind::originalSmaller:
-            return lowSizeCanHelp(problem, used, low) ? RecoveryButton::tryLowSize
-                                                      : RecoveryButton::replacePDF;
-        case Kind::locked:
-        case Kind::notPDF:
-        case Kind::unreadable:
-            return RecoveryButton::replacePDF;
+        case Kind::DiskFull:
+            return RecoveryButton::Retry;
+        case Kind::PageTooLarge:
+        case Kind::OriginalSmaller:
+            return lowSizeCanHelp(problem, used, low) ? RecoveryButton::TryLowSize
+                                                      : RecoveryButton::ReplacePDF;
+        case Kind::Locked:
+        case Kind::NotPDF:
+        case Kind::Unreadable:
+            return RecoveryButton::ReplacePDF;
     }
-    return RecoveryButton::replacePDF;
+    return RecoveryButton::ReplacePDF;
 }
 
 RecoveryButton recoveryButton(const Problem& problem, const Quality::Settings& used) {
@@ -40,11 +40,11 @@ RecoveryButton recoveryButton(const Problem& problem, const Quality::Settings& u
 
 QString recoveryTitle(RecoveryButton button) {
     switch (button) {
-        case RecoveryButton::replacePDF:
+        case RecoveryButton::ReplacePDF:
             return QCoreApplication::translate("Recovery", "Replace PDF\u2026");
-        case RecoveryButton::retry:
+        case RecoveryButton::Retry:
             return QCoreApplication::translate("Recovery", "Retry");
-        case RecoveryButton::tryLowSize:
+        case RecoveryButton::TryLowSize:
             return QCoreApplication::translate("Recovery", "Try Low Size");
     }
     return {};

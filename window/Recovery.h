@@ -10,9 +10,9 @@
 namespace quillmote {
 
 enum class RecoveryButton {
-    replacePDF,  // choose one PDF to take the failed file's place
-    retry,       // process the failed file again with the same settings
-    tryLowSize,  // process it again with the Low Size preset
+    ReplacePDF,  // choose one PDF to take the failed file's place
+    Retry,       // process the failed file again with the same settings
+    TryLowSize,  // process it again with the Low Size preset
 };
 
 // Whether the Low Size preset would make a difference for this problem, given the settings

@@ -78,7 +78,7 @@ void CompressRun::end() {
     auto* watcher = new QFutureWatcher<void>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
         watcher->deleteLater();
-        emit finished(interrupted_ ? interrupted : anyFailed_ ? someFailed : allCopied);
+        emit finished(interrupted_ ? Interrupted : anyFailed_ ? SomeFailed : AllCopied);
     });
     watcher->setFuture(batch_.taskEnded());
 }

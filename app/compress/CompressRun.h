@@ -18,7 +18,7 @@ class CompressRun : public QObject {
     Q_OBJECT
 
 public:
-    enum ExitCode { allCopied = 0, someFailed = 1, usage = 2, interrupted = 130 };
+    enum ExitCode { AllCopied = 0, SomeFailed = 1, Usage = 2, Interrupted = 130 };
 
     // `outputName` names the folder in a message when it cannot be opened; none: the
     // stored folder's name.

@@ -23,9 +23,9 @@ Batch::OpenFolder openGivenFolder(const QString& folder) {
     return [folder] {
         const QFileInfo info(folder);
         if (!info.isDir())
-            throw FileError::of(FileError::Code::noSuchFile);
+            throw FileError::of(FileError::Code::NoSuchFile);
         if (::access(QFile::encodeName(info.absoluteFilePath()).constData(), W_OK) != 0)
-            throw FileError::of(FileError::Code::noPermission);
+            throw FileError::of(FileError::Code::NoPermission);
         return info.canonicalFilePath();
     };
 }
@@ -40,7 +40,7 @@ QList<QUrl> fileUrls(const QStringList& files) {
 int usageError(const QString& message) {
     std::fputs(QStringLiteral("quillmote-compress: %1\n\n%2").arg(message, usageText()).toUtf8().constData(),
                stderr);
-    return CompressRun::usage;
+    return CompressRun::Usage;
 }
 
 }  // namespace

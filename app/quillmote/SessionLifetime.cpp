@@ -6,12 +6,12 @@ namespace quillmote {
 
 HiddenWindowStep stepWithWindowClosed(const Phase& phase) {
     if (phase.isChecking() || phase.isCompressing()) {
-        return HiddenWindowStep::keepRunning;
+        return HiddenWindowStep::KeepRunning;
     }
     if (phase.isProblem()) {
-        return HiddenWindowStep::stopThenQuit;
+        return HiddenWindowStep::StopThenQuit;
     }
-    return HiddenWindowStep::quit;
+    return HiddenWindowStep::Quit;
 }
 
 SessionLifetime::SessionLifetime(Batch& batch, std::function<void()> quit, QObject* parent)
@@ -34,12 +34,12 @@ void SessionLifetime::windowShown() {
 
 void SessionLifetime::follow() {
     const HiddenWindowStep step = stepWithWindowClosed(batch_.phase());
-    if (step == HiddenWindowStep::keepRunning) {
+    if (step == HiddenWindowStep::KeepRunning) {
         return;
     }
     // Stopping changes the phase again; that change must not quit a second time.
     quitting_ = true;
-    if (step == HiddenWindowStep::stopThenQuit) {
+    if (step == HiddenWindowStep::StopThenQuit) {
         batch_.stop();
     }
     // A cancelled run task still finishes the page in hand and then removes its temporary

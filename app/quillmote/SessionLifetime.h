@@ -17,7 +17,7 @@ namespace quillmote {
 class Batch;
 
 // What the shell does about the batch's phase while the main window is closed.
-enum class HiddenWindowStep { keepRunning, quit, stopThenQuit };
+enum class HiddenWindowStep { KeepRunning, Quit, StopThenQuit };
 
 HiddenWindowStep stepWithWindowClosed(const Phase& phase);
 

@@ -56,7 +56,7 @@ double cpuSeconds(const rusage& u) {
 }
 
 std::int64_t renderOnly(const QString& source, const Compressor::Settings& settings,
-                        const Compressor::JpegOptions& jpeg, std::int64_t* bytes) {
+                        const Compressor::JPEGOptions& jpeg, std::int64_t* bytes) {
     const auto document = Compressor::SourceDocument::open(source);
     for (int i = 0; i < document.pageCount(); ++i)
         *bytes += document.render(i, settings, jpeg).image.jpeg.size();

@@ -17,7 +17,7 @@ int automaticThreadCount();
 
 struct EngineOptions {
     int threads = 0;  // 0: automaticThreadCount()
-    JpegOptions jpeg;
+    JPEGOptions jpeg;
 };
 
 // compressHere with its workings chosen: the engine's tests and benchmarks compare them.

@@ -91,19 +91,19 @@ void finishDestination(j_compress_ptr cinfo) {
 
 // One libjpeg compression writing into a block of its own. Zeroed before libjpeg sees it,
 // so that destroying it is safe whatever step failed.
-struct JpegCompression {
+struct JPEGCompression {
     jpeg_compress_struct cinfo{};
     ErrorJump error{};
     GrowingDestination destination{};
 
-    JpegCompression() {
+    JPEGCompression() {
         destination.manager.init_destination = startDestination;
         destination.manager.empty_output_buffer = growDestination;
         destination.manager.term_destination = finishDestination;
     }
-    JpegCompression(const JpegCompression&) = delete;
-    JpegCompression& operator=(const JpegCompression&) = delete;
-    ~JpegCompression() {
+    JPEGCompression(const JPEGCompression&) = delete;
+    JPEGCompression& operator=(const JPEGCompression&) = delete;
+    ~JPEGCompression() {
         jpeg_destroy_compress(&cinfo);
         std::free(destination.bytes);
     }
@@ -121,8 +121,8 @@ void useJumpingErrors(ErrorJump& error) {
     error.manager.emit_message = ignoreMessage;
 }
 
-bool startCompression(JpegCompression& c, int width, int height, bool grey, int quality,
-                      const JpegOptions& options) {
+bool startCompression(JPEGCompression& c, int width, int height, bool grey, int quality,
+                      const JPEGOptions& options) {
     useJumpingErrors(c.error);
     c.cinfo.err = &c.error.manager;
     if (setjmp(c.error.jump))
@@ -144,7 +144,7 @@ bool startCompression(JpegCompression& c, int width, int height, bool grey, int 
     return true;
 }
 
-bool writeRows(JpegCompression& c, const unsigned char* first, int count, std::ptrdiff_t stride) {
+bool writeRows(JPEGCompression& c, const unsigned char* first, int count, std::ptrdiff_t stride) {
     if (setjmp(c.error.jump))
         return false;
     constexpr int rowsPerCall = 16;
@@ -159,14 +159,14 @@ bool writeRows(JpegCompression& c, const unsigned char* first, int count, std::p
     return true;
 }
 
-bool finishCompression(JpegCompression& c) {
+bool finishCompression(JPEGCompression& c) {
     if (setjmp(c.error.jump))
         return false;
     jpeg_finish_compress(&c.cinfo);
     return true;
 }
 
-QByteArray takeOutput(JpegCompression& c) {
+QByteArray takeOutput(JPEGCompression& c) {
     if (!c.destination.bytes || c.destination.size == 0)
         throw Problem::unreadable();
     return QByteArray(reinterpret_cast<const char*>(c.destination.bytes),
@@ -203,7 +203,7 @@ bool keepIfGrey(const unsigned char* rgb, unsigned char* grey, int width) {
 }  // namespace
 
 // The one place where pages become JPEGs.
-PageEncoder::PageEncoder(int width, int height, double quality, const JpegOptions& options,
+PageEncoder::PageEncoder(int width, int height, double quality, const JPEGOptions& options,
                          std::vector<unsigned char>& greyRows)
     : width_(width),
       height_(height),
@@ -221,8 +221,8 @@ PageEncoder::PageEncoder(int width, int height, double quality, const JpegOption
 
 PageEncoder::~PageEncoder() = default;
 
-std::unique_ptr<JpegCompression> PageEncoder::started(bool grey) const {
-    auto compression = std::make_unique<JpegCompression>();
+std::unique_ptr<JPEGCompression> PageEncoder::started(bool grey) const {
+    auto compression = std::make_unique<JPEGCompression>();
     if (!startCompression(*compression, width_, height_, grey, quality_, options_))
         throw Problem::unreadable();
     return compression;
@@ -270,7 +270,7 @@ PageImage PageEncoder::finish() {
     if (rowsAdded_ != height_)
         throw Problem::unreadable();
     const bool grey = !colour_;
-    std::unique_ptr<JpegCompression> compression = std::move(colour_);
+    std::unique_ptr<JPEGCompression> compression = std::move(colour_);
     if (grey) {
         // Grey rows keep their value exactly in a one-component JPEG, as they would through
         // libjpeg's luma weights, which add up to one.
@@ -286,8 +286,8 @@ PageImage PageEncoder::finish() {
     return image;
 }
 
-PageImage encodeJpeg(const unsigned char* rgb, int width, int height, std::ptrdiff_t stride, double quality,
-                     const JpegOptions& options) {
+PageImage encodeJPEG(const unsigned char* rgb, int width, int height, std::ptrdiff_t stride, double quality,
+                     const JPEGOptions& options) {
     std::vector<unsigned char> greyRows;
     PageEncoder encoder(width, height, quality, options, greyRows);
     encoder.addRows(rgb, height, stride);

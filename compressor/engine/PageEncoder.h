@@ -9,16 +9,16 @@
 namespace quillmote::Compressor {
 
 // How pages are encoded. The engine uses the defaults; the others exist to measure them.
-struct JpegOptions {
+struct JPEGOptions {
     // Huffman tables made for each image: the same pixels in fewer bytes.
     bool optimizeCoding = true;
     // A page whose pixels are all grey (R = G = B) becomes a one-component JPEG.
     bool greyWhenPossible = true;
     bool progressive = false;
-    friend bool operator==(const JpegOptions&, const JpegOptions&) = default;
+    friend bool operator==(const JPEGOptions&, const JPEGOptions&) = default;
 };
 
-struct JpegCompression;
+struct JPEGCompression;
 
 // The one place where pages become JPEGs. Takes a page in bands of packed 8-bit RGB rows,
 // top to bottom, so that the page's whole bitmap never has to exist at once.
@@ -33,7 +33,7 @@ public:
     // caller reuses from page to page, as fetching it afresh from the system for every page
     // costs a page fault for every 4 KB of it. It grows to width x height bytes and is
     // never shrunk here.
-    PageEncoder(int width, int height, double quality, const JpegOptions& options,
+    PageEncoder(int width, int height, double quality, const JPEGOptions& options,
                 std::vector<unsigned char>& greyRows);
     PageEncoder(const PageEncoder&) = delete;
     PageEncoder& operator=(const PageEncoder&) = delete;
@@ -48,22 +48,22 @@ public:
     PageImage finish();
 
 private:
-    std::unique_ptr<JpegCompression> started(bool grey) const;
+    std::unique_ptr<JPEGCompression> started(bool grey) const;
     void startColour();
     void write(const unsigned char* rows, int count, std::ptrdiff_t stride);
 
     const int width_;
     const int height_;
     const int quality_;
-    const JpegOptions options_;
+    const JPEGOptions options_;
     int rowsAdded_ = 0;
     std::vector<unsigned char>& greyRows_;
     int greyCount_ = 0;                        // rows kept in greyRows_
-    std::unique_ptr<JpegCompression> colour_;  // once a row had colour
+    std::unique_ptr<JPEGCompression> colour_;  // once a row had colour
 };
 
 // Encodes a whole page of packed 8-bit RGB pixels (rows of `stride` bytes) at once.
-PageImage encodeJpeg(const unsigned char* rgb, int width, int height, std::ptrdiff_t stride, double quality,
-                     const JpegOptions& options = {});
+PageImage encodeJPEG(const unsigned char* rgb, int width, int height, std::ptrdiff_t stride, double quality,
+                     const JPEGOptions& options = {});
 
 }  // namespace quillmote::Compressor

@@ -27,7 +27,7 @@ public:
         QString path;
         int pageCount = 0;
         Settings settings;
-        JpegOptions jpeg;
+        JPEGOptions jpeg;
         std::stop_token stop;  // tested before each page is started
     };
 

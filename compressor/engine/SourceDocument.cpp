@@ -17,21 +17,21 @@ namespace quillmote::Compressor {
 
 namespace {
 
-enum class ContentType { pdf, none, other };
+enum class ContentType { PDF, None, Other };
 
 ContentType contentTypeOf(const QString& path) {
     // A file that is not there has no type; opening it then reports it unreadable.
     if (!QFileInfo::exists(path))
-        return ContentType::none;
+        return ContentType::None;
     const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
     if (!type.isValid() || type.isDefault())
-        return ContentType::none;
-    return type.inherits(QStringLiteral("application/pdf")) ? ContentType::pdf : ContentType::other;
+        return ContentType::None;
+    return type.inherits(QStringLiteral("application/pdf")) ? ContentType::PDF : ContentType::Other;
 }
 
 // Always opened as PDF, whatever the name says: a file without a type is tried as a PDF
 // and nothing else.
-mupdf::Document openPdf(fz_context* ctx, const QString& path) {
+mupdf::Document openPDF(fz_context* ctx, const QString& path) {
     const QByteArray name = QFile::encodeName(path);
     fz_document* doc = nullptr;
     const bool opened = mupdf::attempt(ctx, [&] {
@@ -119,10 +119,10 @@ bool hasEmptyCropBox(fz_context* ctx, fz_page* page) {
 }  // namespace
 
 SourceDocument SourceDocument::open(const QString& path) {
-    if (contentTypeOf(path) == ContentType::other)
+    if (contentTypeOf(path) == ContentType::Other)
         throw Problem::notPDF();
     mupdf::Context ctx = mupdf::newContext();
-    mupdf::Document doc = openPdf(ctx.get(), path);
+    mupdf::Document doc = openPDF(ctx.get(), path);
     // MuPDF has already tried the empty password while opening.
     int needsPassword = 1;
     if (!mupdf::attempt(ctx.get(), [&] { needsPassword = fz_needs_password(ctx.get(), doc.get()); }))
@@ -133,7 +133,7 @@ SourceDocument SourceDocument::open(const QString& path) {
     return SourceDocument(std::move(ctx), std::move(doc), pages);
 }
 
-RenderedPage SourceDocument::render(int index, const Settings& settings, const JpegOptions& jpeg) const {
+RenderedPage SourceDocument::render(int index, const Settings& settings, const JPEGOptions& jpeg) const {
     fz_context* ctx = ctx_.get();
     letGoOfCachesOverBudget();
     fz_page* loaded = nullptr;
@@ -187,9 +187,9 @@ void SourceDocument::letGoOfCachesOverBudget() const {
     }));
 }
 
-int countPdfPages(const QString& path) {
+int countPDFPages(const QString& path) {
     mupdf::Context ctx = mupdf::newContext();
-    const mupdf::Document doc = openPdf(ctx.get(), path);
+    const mupdf::Document doc = openPDF(ctx.get(), path);
     return countPages(ctx.get(), doc.get());
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "compressor/Compressor.h"
-#include "compressor/engine/MuPdf.h"
+#include "compressor/engine/MuPDF.h"
 #include "compressor/engine/OutputDocument.h"
 #include "compressor/engine/PageEncoder.h"
 
@@ -30,7 +30,7 @@ public:
 
     // Renders page `index` (0-based) upright onto white at the settings' resolution and
     // encodes it. Throws Problem unreadable or pageTooLarge.
-    RenderedPage render(int index, const Settings& settings, const JpegOptions& jpeg = {}) const;
+    RenderedPage render(int index, const Settings& settings, const JPEGOptions& jpeg = {}) const;
 
 private:
     // What the context may hold between pages (cached fonts, images, shadings and parsed
@@ -57,6 +57,6 @@ private:
 };
 
 // Opens a PDF only to count its pages; throws Problem unreadable when that fails.
-int countPdfPages(const QString& path);
+int countPDFPages(const QString& path);
 
 }  // namespace quillmote::Compressor

@@ -14,13 +14,13 @@ Q_DECLARE_METATYPE(quillmote::HiddenWindowStep)
 namespace {
 
 FileScript held() {
-    return FileScript{FileScript::End::hold, 2, {}, {}, {}, -1};
+    return FileScript{FileScript::End::Hold, 2, {}, {}, {}, -1};
 }
 FileScript problemScript(Problem p) {
-    return FileScript{FileScript::End::problem, 2, p, {}, {}, -1};
+    return FileScript{FileScript::End::Problem, 2, p, {}, {}, -1};
 }
 FileScript copyScript() {
-    return FileScript{FileScript::End::copy, 2, {}, {}, {}, -1};
+    return FileScript{FileScript::End::Copy, 2, {}, {}, {}, -1};
 }
 
 }  // namespace
@@ -32,11 +32,11 @@ private slots:
     void stepWithWindowClosed_data() {
         QTest::addColumn<Phase>("phase");
         QTest::addColumn<HiddenWindowStep>("step");
-        QTest::newRow("idle") << Phase::idle() << HiddenWindowStep::quit;
-        QTest::newRow("checking") << Phase::checking() << HiddenWindowStep::keepRunning;
-        QTest::newRow("compressing") << Phase::compressing(2, 9) << HiddenWindowStep::keepRunning;
-        QTest::newRow("problem") << Phase::problem(Problem::diskFull()) << HiddenWindowStep::stopThenQuit;
-        QTest::newRow("finished") << Phase::finished() << HiddenWindowStep::quit;
+        QTest::newRow("idle") << Phase::idle() << HiddenWindowStep::Quit;
+        QTest::newRow("checking") << Phase::checking() << HiddenWindowStep::KeepRunning;
+        QTest::newRow("compressing") << Phase::compressing(2, 9) << HiddenWindowStep::KeepRunning;
+        QTest::newRow("problem") << Phase::problem(Problem::diskFull()) << HiddenWindowStep::StopThenQuit;
+        QTest::newRow("finished") << Phase::finished() << HiddenWindowStep::Quit;
     }
 
     void stepWithWindowClosed() {

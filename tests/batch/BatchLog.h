@@ -12,19 +12,19 @@
 inline QString describe(const quillmote::Problem& problem) {
     using Kind = quillmote::Problem::Kind;
     switch (problem.kind) {
-        case Kind::originalSmaller:
+        case Kind::OriginalSmaller:
             return QStringLiteral("originalSmaller %1 %2")
                 .arg(problem.sizes.original)
                 .arg(problem.sizes.copy);
-        case Kind::locked:
+        case Kind::Locked:
             return QStringLiteral("locked");
-        case Kind::notPDF:
+        case Kind::NotPDF:
             return QStringLiteral("notPDF");
-        case Kind::unreadable:
+        case Kind::Unreadable:
             return QStringLiteral("unreadable");
-        case Kind::pageTooLarge:
+        case Kind::PageTooLarge:
             return QStringLiteral("pageTooLarge");
-        case Kind::diskFull:
+        case Kind::DiskFull:
             return QStringLiteral("diskFull");
     }
     return {};

@@ -21,22 +21,22 @@ Q_DECLARE_METATYPE(std::vector<FileScript>)
 namespace {
 
 FileScript copy(std::int64_t pages = 2) {
-    return FileScript{FileScript::End::copy, pages, {}, {}, {}, -1};
+    return FileScript{FileScript::End::Copy, pages, {}, {}, {}, -1};
 }
 FileScript problem(Problem p) {
-    return FileScript{FileScript::End::problem, 2, p, {}, {}, -1};
+    return FileScript{FileScript::End::Problem, 2, p, {}, {}, -1};
 }
 FileScript larger() {
-    return FileScript{FileScript::End::larger, 2, {}, {}, {}, -1};
+    return FileScript{FileScript::End::Larger, 2, {}, {}, {}, -1};
 }
 FileScript failedWrite(FileError e) {
-    return FileScript{FileScript::End::failedWrite, 2, {}, e, {}, -1};
+    return FileScript{FileScript::End::FailedWrite, 2, {}, e, {}, -1};
 }
 FileScript wrongPageCount() {
-    return FileScript{FileScript::End::copy, 2, {}, {}, {}, 1};
+    return FileScript{FileScript::End::Copy, 2, {}, {}, {}, 1};
 }
 FileScript unreadableCopy() {
-    return FileScript{FileScript::End::unreadableCopy, 2, {}, {}, {}, -1};
+    return FileScript{FileScript::End::UnreadableCopy, 2, {}, {}, {}, -1};
 }
 
 // What observers see for one file that gives a copy of `pages` pages.
@@ -112,7 +112,7 @@ private slots:
             [this] {
                 ++folderOpened;
                 if (folderFails)
-                    throw FileError::of(FileError::Code::noSuchFile);
+                    throw FileError::of(FileError::Code::NoSuchFile);
                 return out;
             },
             engine.engine());
@@ -207,7 +207,7 @@ private slots:
                    QStringList{"checking", "compressing 0/2", "compressing 1/2", "saveFailure c.pdf|out",
                                "finished"};
         QTest::newRow("save failure on the first file")
-            << 2 << std::vector{failedWrite(FileError::of(FileError::Code::writeUnknown))} << QString() << 0
+            << 2 << std::vector{failedWrite(FileError::of(FileError::Code::WriteUnknown))} << QString() << 0
             << QStringList()
             << started(2) +
                    QStringList{"checking", "compressing 0/2", "compressing 1/2", "saveFailure a.pdf|out"} +
@@ -329,7 +329,7 @@ private slots:
         if (situation == "empty") {
             files.clear();
         } else if (situation == "running") {
-            engine.scripts = {FileScript{FileScript::End::hold, 2, {}, {}, {}, -1}};
+            engine.scripts = {FileScript{FileScript::End::Hold, 2, {}, {}, {}, -1}};
             batch->start(sources(1), Quality::balanced);
             QTRY_COMPARE(engine.calls.size(), 1u);
         } else if (situation == "saveFailure") {
@@ -421,7 +421,7 @@ private slots:
 
     // The ways on after a problem do nothing while a run task works on the files.
     void problemCommandsIgnoredWhileRunning() {
-        engine.scripts = {FileScript{FileScript::End::hold, 2, {}, {}, {}, -1}};
+        engine.scripts = {FileScript{FileScript::End::Hold, 2, {}, {}, {}, -1}};
         batch->start(sources(2), Quality::balanced);
         QTRY_COMPARE(engine.calls.size(), 1u);
         BatchLog log(*batch);
@@ -439,7 +439,7 @@ private slots:
     // A cancelled task still waiting for its engine never touches the state of the batch that
     // was started after it, nor its temporary file.
     void cancelledTaskLeavesTheNewerAlone() {
-        const FileScript held{FileScript::End::hold, 2, {}, {}, {}, -1};
+        const FileScript held{FileScript::End::Hold, 2, {}, {}, {}, -1};
         engine.scripts = {held, held};
         batch->start(sources(1), Quality::balanced);
         QTRY_COMPARE(engine.calls.size(), 1u);
@@ -482,7 +482,7 @@ private slots:
             file.write("x");
         }
         QVERIFY(QDir(out).mkdir(".Quillmote-partial-folder"));
-        engine.scripts = {FileScript{FileScript::End::hold, 2, {}, {}, {}, -1}};
+        engine.scripts = {FileScript{FileScript::End::Hold, 2, {}, {}, {}, -1}};
         batch->start(sources(1), Quality::balanced);
         QVERIFY(!QFile::exists(abandoned));
         QVERIFY(QFile::exists(QDir(out).filePath("notes.txt")));
@@ -507,7 +507,7 @@ private slots:
     // A second batch starting in the same folder (another window, or quillmote-compress) leaves
     // the file in progress alone; the first batch still finishes its copy.
     void temporaryFileInUseSurvivesAnotherStart() {
-        engine.scripts = {FileScript{FileScript::End::hold, 2, {}, {}, {}, -1}};
+        engine.scripts = {FileScript{FileScript::End::Hold, 2, {}, {}, {}, -1}};
         batch->start(sources(1), Quality::balanced);
         QTRY_COMPARE(engine.calls.size(), 1u);
         const QStringList inUse = temporaryFiles(out);

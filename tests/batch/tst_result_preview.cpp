@@ -2,7 +2,7 @@
 // 112 pixels on its longer side with the page's proportions.
 
 #include "batch/ResultPreview.h"
-#include "tests/support/TestJpeg.h"
+#include "tests/support/TestJPEG.h"
 
 #include <QPointer>
 #include <QSignalSpy>
@@ -36,7 +36,7 @@ private slots:
         bool onMainThread = false;
         connect(&preview, &ResultPreview::imageWillChange,
                 [&] { onMainThread = QThread::currentThread() == qApp->thread(); });
-        preview.load(testJpeg(page.width(), page.height()));
+        preview.load(testJPEG(page.width(), page.height()));
         QVERIFY(!preview.hasImage());
         QVERIFY(changed.wait());
         QVERIFY(onMainThread);
@@ -46,7 +46,7 @@ private slots:
     void coloursKept() {
         ResultPreview preview;
         QSignalSpy changed(&preview, &ResultPreview::imageChanged);
-        preview.load(testJpeg(800, 600, 220, 30, 40));
+        preview.load(testJPEG(800, 600, 220, 30, 40));
         QVERIFY(changed.wait());
         const QColor pixel = preview.image().pixelColor(50, 40);
         QVERIFY2(
@@ -59,7 +59,7 @@ private slots:
         QTest::addColumn<QByteArray>("data");
         QTest::newRow("empty") << QByteArray();
         QTest::newRow("text") << QByteArray("%PDF-1.7 not a picture");
-        QTest::newRow("truncated JPEG") << testJpeg(300, 400).left(200);
+        QTest::newRow("truncated JPEG") << testJPEG(300, 400).left(200);
     }
     void undecodableDataLeavesNoImage() {
         QFETCH(QByteArray, data);
@@ -73,7 +73,7 @@ private slots:
 
     // The decode does not keep a dropped preview alive, and its result goes nowhere.
     void droppedPreviewGetsNothing() {
-        const QByteArray page = testJpeg(2000, 3000);
+        const QByteArray page = testJPEG(2000, 3000);
         auto dropped = std::make_unique<ResultPreview>();
         QPointer<ResultPreview> watched(dropped.get());
         dropped->load(page);

@@ -37,17 +37,17 @@ bool EngineRun::cancelled() const {
 
 QString nameOf(const Problem& problem) {
     switch (problem.kind) {
-        case Problem::Kind::originalSmaller:
+        case Problem::Kind::OriginalSmaller:
             return "originalSmaller";
-        case Problem::Kind::locked:
+        case Problem::Kind::Locked:
             return "locked";
-        case Problem::Kind::notPDF:
+        case Problem::Kind::NotPDF:
             return "notPDF";
-        case Problem::Kind::unreadable:
+        case Problem::Kind::Unreadable:
             return "unreadable";
-        case Problem::Kind::pageTooLarge:
+        case Problem::Kind::PageTooLarge:
             return "pageTooLarge";
-        case Problem::Kind::diskFull:
+        case Problem::Kind::DiskFull:
             return "diskFull";
     }
     return "?";
@@ -55,17 +55,17 @@ QString nameOf(const Problem& problem) {
 
 QString nameOf(FileError::Code code) {
     switch (code) {
-        case FileError::Code::outOfSpace:
+        case FileError::Code::OutOfSpace:
             return "outOfSpace";
-        case FileError::Code::fileExists:
+        case FileError::Code::FileExists:
             return "fileExists";
-        case FileError::Code::noSuchFile:
+        case FileError::Code::NoSuchFile:
             return "noSuchFile";
-        case FileError::Code::noPermission:
+        case FileError::Code::NoPermission:
             return "noPermission";
-        case FileError::Code::writeUnknown:
+        case FileError::Code::WriteUnknown:
             return "writeUnknown";
-        case FileError::Code::other:
+        case FileError::Code::Other:
             return "other";
     }
     return "?";

@@ -4,7 +4,7 @@
 
 #include "compressor/Compressor.h"
 #include "compressor/engine/EngineOptions.h"
-#include "tests/fixtures/PdfFixtures.h"
+#include "tests/fixtures/PDFFixtures.h"
 
 #include <QString>
 #include <QStringList>

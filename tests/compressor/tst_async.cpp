@@ -3,7 +3,7 @@
 // for the main thread.
 
 #include "compressor/Compressor.h"
-#include "tests/fixtures/PdfFixtures.h"
+#include "tests/fixtures/PDFFixtures.h"
 
 #include <QCoreApplication>
 #include <QFutureWatcher>
@@ -23,7 +23,7 @@ class TestAsync : public QObject {
 
     QString fixture(int pages) {
         const QString path = dir.filePath(QStringLiteral("source-%1.pdf").arg(++files));
-        fixtures::writePdf(path, fixtures::pages(pages));
+        fixtures::writePDF(path, fixtures::pages(pages));
         return path;
     }
     FileHandle output() {
@@ -70,7 +70,7 @@ void TestAsync::callbacksRunOnTheContextThreadBeforeTheFutureFinishes() {
 void TestAsync::errorsTravelInTheOutcome() {
     QObject context;
     const QString locked = dir.filePath("locked.pdf");
-    fixtures::writeEncryptedPdf(locked, fixtures::pages(1), "secret", "owner");
+    fixtures::writeEncryptedPDF(locked, fixtures::pages(1), "secret", "owner");
     auto future = Compressor::compress(locked, output(), {}, {}, {}, {}, &context);
     QTRY_VERIFY_WITH_TIMEOUT(future.isFinished(), 60000);
     QVERIFY(!future.isCanceled());

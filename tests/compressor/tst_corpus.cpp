@@ -2,8 +2,8 @@
 // one of the named problems; never a crash, a hang or an error of another kind.
 
 #include "tests/compressor/EngineRun.h"
-#include "tests/compressor/PdfTools.h"
-#include "tests/fixtures/PdfFixtures.h"
+#include "tests/compressor/PDFTools.h"
+#include "tests/fixtures/PDFFixtures.h"
 
 #include <QDir>
 #include <QFile>

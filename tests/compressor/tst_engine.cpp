@@ -1,8 +1,8 @@
 // The engine end to end on generated fixtures, its output checked by qpdf and poppler.
 
 #include "tests/compressor/EngineRun.h"
-#include "tests/compressor/PdfTools.h"
-#include "tests/fixtures/PdfFixtures.h"
+#include "tests/compressor/PDFTools.h"
+#include "tests/fixtures/PDFFixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -68,7 +68,7 @@ Page textPage(int i) {
     return page;
 }
 
-enum class Corner { topLeft, topRight, bottomRight, bottomLeft };
+enum class Corner { TopLeft, TopRight, BottomRight, BottomLeft };
 
 }  // namespace
 
@@ -82,7 +82,7 @@ class TestEngine : public QObject {
     QString path(const QString& name) const { return dir.filePath(name); }
 
     QString fixture(const QString& name, const std::vector<Page>& pages) const {
-        fixtures::writePdf(path(name), pages);
+        fixtures::writePDF(path(name), pages);
         return path(name);
     }
 
@@ -163,12 +163,12 @@ void TestEngine::orientation_data() {
 
     // The marker sits in the stored page's top-left corner; a viewer turns the page
     // clockwise by its rotation, and so must the engine.
-    QTest::newRow("0") << rotated(0) << Corner::topLeft;
-    QTest::newRow("90") << rotated(90) << Corner::topRight;
-    QTest::newRow("180") << rotated(180) << Corner::bottomRight;
-    QTest::newRow("270") << rotated(270) << Corner::bottomLeft;
-    QTest::newRow("-90") << rotated(-90) << Corner::bottomLeft;
-    QTest::newRow("crop box away from the origin") << cropped(Box{100, 200, 400, 600}) << Corner::topLeft;
+    QTest::newRow("0") << rotated(0) << Corner::TopLeft;
+    QTest::newRow("90") << rotated(90) << Corner::TopRight;
+    QTest::newRow("180") << rotated(180) << Corner::BottomRight;
+    QTest::newRow("270") << rotated(270) << Corner::BottomLeft;
+    QTest::newRow("-90") << rotated(-90) << Corner::BottomLeft;
+    QTest::newRow("crop box away from the origin") << cropped(Box{100, 200, 400, 600}) << Corner::TopLeft;
 }
 
 void TestEngine::orientation() {
@@ -180,7 +180,7 @@ void TestEngine::orientation() {
     QFile::remove(output);
     QCOMPARE(runEngine(source, output, lowSize).outcome(), "pages 1");
 
-    const Picture picture = decodeJpeg(extractedJpeg(output, 1, dir.path()));
+    const Picture picture = decodeJPEG(extractedJPEG(output, 1, dir.path()));
     QVERIFY(picture.width > 0);
     // Just inside each corner; the marker covers an eighth of the shorter side.
     const double nearX = 0.02;
@@ -196,7 +196,7 @@ void TestEngine::transparentPartsAreWhite() {
     const QString source = fixture("transparent.pdf", {withTransparentRegion()});
     const QString output = path("transparent-out.pdf");
     QCOMPARE(runEngine(source, output, lowSize).outcome(), "pages 1");
-    const Picture picture = decodeJpeg(extractedJpeg(output, 1, dir.path()));
+    const Picture picture = decodeJPEG(extractedJPEG(output, 1, dir.path()));
     QVERIFY(picture.isWhite(0.5, 0.5));
     QVERIFY(picture.isWhite(0.3, 0.7));
     QVERIFY(picture.isRed(0.02, 0.02));
@@ -264,9 +264,9 @@ void TestEngine::openingProblems() {
 
     QString source = QDir::isAbsolutePath(name) ? name : path(name);
     if (name == "empty.pdf")
-        fixtures::writePdf(source, {});
+        fixtures::writePDF(source, {});
     else if (name == "locked.pdf")
-        fixtures::writeEncryptedPdf(source, {letter()}, "user", "owner");
+        fixtures::writeEncryptedPDF(source, {letter()}, "user", "owner");
     else if (!bytes.isEmpty())
         fixtures::writeBytes(source, bytes);
 
@@ -285,7 +285,7 @@ void TestEngine::openingProblems() {
 
 void TestEngine::encryptedWithEmptyUserPasswordIsCompressed() {
     const QString source = path("owner-only.pdf");
-    fixtures::writeEncryptedPdf(source, {letter(), rotated(90)}, "", "owner");
+    fixtures::writeEncryptedPDF(source, {letter(), rotated(90)}, "", "owner");
     const QString output = path("owner-only-out.pdf");
     QCOMPARE(runEngine(source, output, lowSize).outcome(), "pages 2");
     QVERIFY(qpdfAccepts(output));
@@ -329,7 +329,7 @@ void TestEngine::firstPageCallbackGetsPageOnesBytes() {
     const EngineRun run = runEngine(source, output, balanced);
     QCOMPARE(run.outcome(), "pages 2");
     QVERIFY(!run.firstPageJPEG.isEmpty());
-    QCOMPARE(extractedJpeg(output, 1, dir.path()), run.firstPageJPEG);
+    QCOMPARE(extractedJPEG(output, 1, dir.path()), run.firstPageJPEG);
 }
 
 void TestEngine::cancellationBetweenPages() {

@@ -5,7 +5,7 @@
 #include "compressor/engine/PageEncoder.h"
 #include "core/Problem.h"
 #include "tests/compressor/EngineRun.h"
-#include "tests/compressor/PdfTools.h"
+#include "tests/compressor/PDFTools.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,7 +17,7 @@
 
 using namespace quillmote;
 using namespace quillmote::testing;
-using Compressor::JpegOptions;
+using Compressor::JPEGOptions;
 
 namespace {
 
@@ -41,19 +41,19 @@ std::vector<unsigned char> picture(bool grey) {
     return rgb;
 }
 
-JpegOptions options(bool optimize, bool grey) {
-    JpegOptions o;
+JPEGOptions options(bool optimize, bool grey) {
+    JPEGOptions o;
     o.optimizeCoding = optimize;
     o.greyWhenPossible = grey;
     return o;
 }
 
-Compressor::PageImage encode(const std::vector<unsigned char>& rgb, const JpegOptions& o) {
-    return Compressor::encodeJpeg(rgb.data(), width, height, width * 3, 0.75, o);
+Compressor::PageImage encode(const std::vector<unsigned char>& rgb, const JPEGOptions& o) {
+    return Compressor::encodeJPEG(rgb.data(), width, height, width * 3, 0.75, o);
 }
 
 // The picture handed to a page encoder `bandRows` rows at a time.
-Compressor::PageImage encodeInBands(const std::vector<unsigned char>& rgb, int bandRows, const JpegOptions& o,
+Compressor::PageImage encodeInBands(const std::vector<unsigned char>& rgb, int bandRows, const JPEGOptions& o,
                                     std::vector<unsigned char>& greyRows) {
     Compressor::PageEncoder encoder(width, height, 0.75, o, greyRows);
     for (int y = 0; y < height; y += bandRows)
@@ -79,7 +79,7 @@ int largestDifference(const Picture& a, const Picture& b) {
 
 }  // namespace
 
-class TestJpeg : public QObject {
+class TestJPEG : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir;
@@ -89,7 +89,7 @@ private slots:
     void optimizedTablesKeepThePixels();
     void greyPagesHaveOneComponent_data();
     void greyPagesHaveOneComponent();
-    void greyJpegShowsTheSamePicture();
+    void greyJPEGShowsTheSamePicture();
     void greyPageInTheOutput();
     void bandsGiveTheSameBytes_data();
     void bandsGiveTheSameBytes();
@@ -97,26 +97,26 @@ private slots:
     void abandonedPagesFreeTheirMemory();
 };
 
-void TestJpeg::optimizedTablesKeepThePixels_data() {
+void TestJPEG::optimizedTablesKeepThePixels_data() {
     QTest::addColumn<bool>("grey");
     QTest::newRow("colour") << false;
     QTest::newRow("grey") << true;
 }
 
-void TestJpeg::optimizedTablesKeepThePixels() {
+void TestJPEG::optimizedTablesKeepThePixels() {
     QFETCH(bool, grey);
     const auto rgb = picture(grey);
     const auto standard = encode(rgb, options(false, true));
     const auto optimized = encode(rgb, options(true, true));
     QVERIFY(standard.jpeg != optimized.jpeg);
     QVERIFY(optimized.jpeg.size() < standard.jpeg.size());
-    const Picture a = decodeJpeg(standard.jpeg);
-    const Picture b = decodeJpeg(optimized.jpeg);
+    const Picture a = decodeJPEG(standard.jpeg);
+    const Picture b = decodeJPEG(optimized.jpeg);
     QCOMPARE(a.width, width);
     QVERIFY(a.rgb == b.rgb);
 }
 
-void TestJpeg::greyPagesHaveOneComponent_data() {
+void TestJPEG::greyPagesHaveOneComponent_data() {
     QTest::addColumn<bool>("greyPixels");
     QTest::addColumn<bool>("greyAllowed");
     QTest::addColumn<bool>("oneColouredPixel");
@@ -128,7 +128,7 @@ void TestJpeg::greyPagesHaveOneComponent_data() {
     QTest::newRow("grey, but not allowed") << true << false << false << 3;
 }
 
-void TestJpeg::greyPagesHaveOneComponent() {
+void TestJPEG::greyPagesHaveOneComponent() {
     QFETCH(bool, greyPixels);
     QFETCH(bool, greyAllowed);
     QFETCH(bool, oneColouredPixel);
@@ -152,22 +152,22 @@ void TestJpeg::greyPagesHaveOneComponent() {
     QCOMPARE(colourspace == TJCS_GRAY, components == 1);
 }
 
-void TestJpeg::greyJpegShowsTheSamePicture() {
+void TestJPEG::greyJPEGShowsTheSamePicture() {
     const auto rgb = picture(true);
-    const Picture asGrey = decodeJpeg(encode(rgb, options(true, true)).jpeg);
-    const Picture asColour = decodeJpeg(encode(rgb, options(true, false)).jpeg);
+    const Picture asGrey = decodeJPEG(encode(rgb, options(true, true)).jpeg);
+    const Picture asColour = decodeJPEG(encode(rgb, options(true, false)).jpeg);
     QCOMPARE(asGrey.width, asColour.width);
     // The same luminance coding; only the colour planes' rounding differs.
     QVERIFY2(largestDifference(asGrey, asColour) <= 4,
              qPrintable(QString::number(largestDifference(asGrey, asColour))));
 }
 
-void TestJpeg::greyPageInTheOutput() {
+void TestJPEG::greyPageInTheOutput() {
     fixtures::Page grey;
     grey.colouredMarker = false;
     grey.text = "black on white";
     const QString source = dir.filePath("grey-and-colour.pdf");
-    fixtures::writePdf(source, {grey, fixtures::Page{}});
+    fixtures::writePDF(source, {grey, fixtures::Page{}});
     const QString output = dir.filePath("grey-and-colour-out.pdf");
     QCOMPARE(runEngine(source, output, Compressor::Settings{96, 0.55}).outcome(), "pages 2");
     QVERIFY(qpdfAccepts(output));
@@ -177,7 +177,7 @@ void TestJpeg::greyPageInTheOutput() {
     QCOMPARE(images[1].components, 3);
 }
 
-void TestJpeg::bandsGiveTheSameBytes_data() {
+void TestJPEG::bandsGiveTheSameBytes_data() {
     QTest::addColumn<int>("greyRows");  // of the picture, above its colourful part
     QTest::addColumn<int>("bandRows");
 
@@ -191,7 +191,7 @@ void TestJpeg::bandsGiveTheSameBytes_data() {
     }
 }
 
-void TestJpeg::bandsGiveTheSameBytes() {
+void TestJPEG::bandsGiveTheSameBytes() {
     QFETCH(int, greyRows);
     QFETCH(int, bandRows);
 
@@ -207,7 +207,7 @@ void TestJpeg::bandsGiveTheSameBytes() {
     QVERIFY(encodeInBands(rgb, bandRows, options(true, true), kept).jpeg == reference.jpeg);
 }
 
-void TestJpeg::rowsMustMatchThePage() {
+void TestJPEG::rowsMustMatchThePage() {
     const auto rgb = picture(false);
     std::vector<unsigned char> greyRows;
     Compressor::PageEncoder tooMany(width, height, 0.75, {}, greyRows);
@@ -219,7 +219,7 @@ void TestJpeg::rowsMustMatchThePage() {
     QVERIFY_THROWS_EXCEPTION(Problem, tooFew.finish());
 }
 
-void TestJpeg::abandonedPagesFreeTheirMemory() {
+void TestJPEG::abandonedPagesFreeTheirMemory() {
     // Standard tables write as the rows come, so the output block has grown many times by
     // the middle of this noisy page; a page that fails there is dropped without finishing.
     // A block freed twice would abort the test.
@@ -243,5 +243,5 @@ void TestJpeg::abandonedPagesFreeTheirMemory() {
     encoder.addRows(noise.data(), side / 4, side * 3);
 }
 
-QTEST_GUILESS_MAIN(TestJpeg)
+QTEST_GUILESS_MAIN(TestJPEG)
 #include "tst_jpeg.moc"

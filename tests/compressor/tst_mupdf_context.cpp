@@ -2,13 +2,13 @@
 // to let a context's caches go: the count must rise with what is loaded and come back
 // down exactly when it is dropped, or a long document would drift across the budget.
 
-#include "compressor/engine/MuPdf.h"
+#include "compressor/engine/MuPDF.h"
 
 #include <QTest>
 
 using namespace quillmote::Compressor;
 
-class TestMuPdfContext : public QObject {
+class TestMuPDFContext : public QObject {
     Q_OBJECT
 
 private slots:
@@ -40,7 +40,7 @@ std::size_t drawFirstPage(const mupdf::Context& context) {
 
 }  // namespace
 
-void TestMuPdfContext::countFollowsWhatIsHeld() {
+void TestMuPDFContext::countFollowsWhatIsHeld() {
     const mupdf::Context context = mupdf::newContext();
     const std::size_t empty = context.heldBytes();
     QVERIFY(empty > 0);  // the context itself
@@ -57,5 +57,5 @@ void TestMuPdfContext::countFollowsWhatIsHeld() {
     QCOMPARE(context.heldBytes(), afterFirst);
 }
 
-QTEST_GUILESS_MAIN(TestMuPdfContext)
+QTEST_GUILESS_MAIN(TestMuPDFContext)
 #include "tst_mupdf_context.moc"

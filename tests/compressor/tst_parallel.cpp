@@ -3,8 +3,8 @@
 
 #include "compressor/engine/EngineOptions.h"
 #include "tests/compressor/EngineRun.h"
-#include "tests/compressor/PdfTools.h"
-#include "tests/fixtures/PdfFixtures.h"
+#include "tests/compressor/PDFTools.h"
+#include "tests/fixtures/PDFFixtures.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -98,7 +98,7 @@ void TestParallel::sameBytesAsOneThread_data() {
     QTest::addColumn<Compressor::Settings>("settings");
 
     const QString mixed = dir.filePath("mixed.pdf");
-    fixtures::writePdf(mixed, mixedPages(23));
+    fixtures::writePDF(mixed, mixedPages(23));
     QTest::newRow("mixed fixture pages") << mixed << Compressor::Settings{144, 0.75};
     QTest::newRow("GeoTopo") << QStringLiteral(QUILLMOTE_CORPUS "/GeoTopo-komprimiert.pdf") << lowSize;
 }
@@ -143,7 +143,7 @@ void TestParallel::firstFailureInPageOrderWins() {
 
     const QString source = dir.filePath("failing.pdf");
     QFile::remove(source);
-    fixtures::writePdf(source, pages);
+    fixtures::writePDF(source, pages);
     const QString out = output();
     const EngineRun run = runEngine(source, out, Compressor::Settings{200, 0.75}, {}, {}, threads(4));
     QCOMPARE(run.outcome(), outcome);
@@ -163,7 +163,7 @@ void TestParallel::cancelledBeforeTheNextPageIsWritten() {
     QFETCH(int, threadCount);
     const QString source = dir.filePath("cancel.pdf");
     QFile::remove(source);
-    fixtures::writePdf(source, fixtures::pages(30));
+    fixtures::writePDF(source, fixtures::pages(30));
     const QString out = output();
     std::stop_source stop;
     const EngineRun run = runEngine(

@@ -47,7 +47,7 @@ void TestWriter::keepsTheFirstErrorAndWritesNothingAfterIt() {
     Writer writer(handle);
     QCOMPARE(writer.write("abc", 3), 0u);
     QVERIFY(writer.error());
-    QCOMPARE(writer.error()->code, FileError::Code::outOfSpace);
+    QCOMPARE(writer.error()->code, FileError::Code::OutOfSpace);
 
     // The same descriptor now leads to a working file: a writer that tried again would
     // put bytes there.
@@ -59,7 +59,7 @@ void TestWriter::keepsTheFirstErrorAndWritesNothingAfterIt() {
 
     QCOMPARE(writer.write("def", 3), 0u);
     QCOMPARE(writer.write("ghi", 3), 0u);
-    QCOMPARE(writer.error()->code, FileError::Code::outOfSpace);
+    QCOMPARE(writer.error()->code, FileError::Code::OutOfSpace);
     QCOMPARE(writer.error()->errnoValue, ENOSPC);
     QCOMPARE(QFile(path).size(), 0);
 }

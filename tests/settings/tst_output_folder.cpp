@@ -96,7 +96,7 @@ private slots:
 
     void missingDownloadsIsNotCreated() {
         QVERIFY(QDir(home_->downloads()).removeRecursively());
-        QCOMPARE(openFailure(), FileError::Code::noSuchFile);
+        QCOMPARE(openFailure(), FileError::Code::NoSuchFile);
         QVERIFY(!QFileInfo::exists(home_->downloads()));
     }
 
@@ -174,7 +174,7 @@ private slots:
         OutputFolder::save(path);
         QCOMPARE(OutputFolder::name(), QFileInfo(path).fileName());
         if (refused) {
-            QCOMPARE(openFailure(), FileError::Code::noSuchFile);
+            QCOMPARE(openFailure(), FileError::Code::NoSuchFile);
         } else {
             QCOMPARE(OutputFolder::open(), path);
         }
@@ -186,7 +186,7 @@ private slots:
         QVERIFY(QFile::link(data, home_->path("data-link")));
         const auto trashed = home_->folder("disk/data/Trash/files/Reports");
         OutputFolder::save(trashed);
-        QCOMPARE(openFailure(), FileError::Code::noSuchFile);
+        QCOMPARE(openFailure(), FileError::Code::NoSuchFile);
     }
 
     // The chosen folder is gone or something else stands at its path: opening fails, and
@@ -194,8 +194,8 @@ private slots:
     void vanishedFolder_data() {
         QTest::addColumn<bool>("replaceWithFile");
         QTest::addColumn<FileError::Code>("code");
-        QTest::newRow("deleted") << false << FileError::Code::noSuchFile;
-        QTest::newRow("replaced by a file") << true << FileError::Code::other;
+        QTest::newRow("deleted") << false << FileError::Code::NoSuchFile;
+        QTest::newRow("replaced by a file") << true << FileError::Code::Other;
     }
     void vanishedFolder() {
         QFETCH(bool, replaceWithFile);
@@ -318,13 +318,13 @@ private slots:
         QVERIFY(QFile::setPermissions(reports, QFileDevice::ReadOwner | QFileDevice::ExeOwner |
                                                    QFileDevice::ReadOther | QFileDevice::ExeOther));
         if (::geteuid() != 0) {
-            QCOMPARE(openFailure(), FileError::Code::noPermission);
+            QCOMPARE(openFailure(), FileError::Code::NoPermission);
             return;
         }
         QVERIFY(QFile::setPermissions(home_->path("."), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                             QFileDevice::ExeOwner | QFileDevice::ReadOther |
                                                             QFileDevice::ExeOther));
-        QCOMPARE(openFailureAsNobody(), static_cast<int>(FileError::Code::noPermission));
+        QCOMPARE(openFailureAsNobody(), static_cast<int>(FileError::Code::NoPermission));
     }
 };
 

@@ -103,7 +103,7 @@ private slots:
         QFETCH(QString, jpegValue);
         SettingsModel model;
         model.setDpi(dpi);
-        model.setJpeg(jpeg);
+        model.setJPEG(jpeg);
         QCOMPARE(model.resolutionLabel(), resolutionLabel);
         QCOMPARE(model.resolutionValue(), resolutionValue);
         QCOMPARE(model.jpegLabel(), jpegLabel);

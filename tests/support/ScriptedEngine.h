@@ -6,7 +6,7 @@
 // engine does. A held call does nothing until the test drives it.
 
 #include "batch/Engine.h"
-#include "tests/support/TestJpeg.h"
+#include "tests/support/TestJPEG.h"
 
 #include <qcoro/qcorotask.h>
 #include <qcoro/qcorotimer.h>
@@ -20,12 +20,12 @@
 #include <vector>
 
 struct FileScript {
-    enum class End { copy, larger, unreadableCopy, problem, failedWrite, hold };
+    enum class End { Copy, Larger, UnreadableCopy, Problem, FailedWrite, Hold };
 
-    End end = End::copy;
+    End end = End::Copy;
     std::int64_t pages = 2;
-    quillmote::Problem problem{};          // for End::problem, raised before any page
-    quillmote::FileError fileError{};      // for End::failedWrite, raised after page 1
+    quillmote::Problem problem{};          // for End::Problem, raised before any page
+    quillmote::FileError fileError{};      // for End::FailedWrite, raised after page 1
     std::function<void()> afterFirstPage;  // runs right after page 1's report
     std::int64_t pagesInCopy = -1;         // what the copy claims to hold; -1: `pages`
 };
@@ -91,7 +91,7 @@ public:
                 const FileScript script =
                     calls.size() < scripts.size() ? scripts[calls.size()] : FileScript{};
                 calls.push_back(call);
-                if (script.end != FileScript::End::hold)
+                if (script.end != FileScript::End::Hold)
                     play(call, script, copyBytes, largerBytes);
                 return future;
             },
@@ -111,7 +111,7 @@ private:
                               qsizetype largerBytes) {
         using namespace std::chrono_literals;
         co_await QCoro::sleepFor(0ms);
-        if (script.end == FileScript::End::problem) {
+        if (script.end == FileScript::End::Problem) {
             call->fail(script.problem);
             co_return;
         }
@@ -119,11 +119,11 @@ private:
         for (std::int64_t page = 1; page <= script.pages; ++page) {
             co_await QCoro::sleepFor(0ms);
             if (page == 1 && call->firstPageJPEG)
-                call->firstPageJPEG(testJpeg(60, 80));
+                call->firstPageJPEG(testJPEG(60, 80));
             call->report(page, script.pages);
             if (page == 1 && script.afterFirstPage)
                 script.afterFirstPage();
-            if (page == 1 && script.end == FileScript::End::failedWrite) {
+            if (page == 1 && script.end == FileScript::End::FailedWrite) {
                 call->fail(script.fileError);
                 co_return;
             }
@@ -133,10 +133,10 @@ private:
             }
         }
         const std::int64_t claimed = script.pagesInCopy >= 0 ? script.pagesInCopy : script.pages;
-        if (script.end == FileScript::End::unreadableCopy)
+        if (script.end == FileScript::End::UnreadableCopy)
             call->writeGarbage(copyBytes);
         else
-            call->writeCopy(claimed, script.end == FileScript::End::larger ? largerBytes : copyBytes);
+            call->writeCopy(claimed, script.end == FileScript::End::Larger ? largerBytes : copyBytes);
         call->finish(script.pages);
     }
 };

@@ -44,7 +44,7 @@ public:
 private:
     QString openFolder() const {
         if (failToOpenFolder) {
-            throw quillmote::FileError::of(quillmote::FileError::Code::noPermission);
+            throw quillmote::FileError::of(quillmote::FileError::Code::NoPermission);
         }
         return home_.folder(QStringLiteral("out"));
     }

@@ -9,7 +9,7 @@
 namespace {
 
 FileScript held() {
-    return FileScript{FileScript::End::hold, 2, {}, {}, {}, -1};
+    return FileScript{FileScript::End::Hold, 2, {}, {}, {}, -1};
 }
 
 }  // namespace

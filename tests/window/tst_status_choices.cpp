@@ -33,22 +33,22 @@ private slots:
         using B = RecoveryButton;
         for (const auto& [name, settings] :
              {std::pair{"balanced", balanced}, std::pair{"lowSize", lowSize}}) {
-            QTest::addRow("locked at %s", name) << Problem::locked() << settings << B::replacePDF;
-            QTest::addRow("notPDF at %s", name) << Problem::notPDF() << settings << B::replacePDF;
-            QTest::addRow("unreadable at %s", name) << Problem::unreadable() << settings << B::replacePDF;
-            QTest::addRow("diskFull at %s", name) << Problem::diskFull() << settings << B::retry;
+            QTest::addRow("locked at %s", name) << Problem::locked() << settings << B::ReplacePDF;
+            QTest::addRow("notPDF at %s", name) << Problem::notPDF() << settings << B::ReplacePDF;
+            QTest::addRow("unreadable at %s", name) << Problem::unreadable() << settings << B::ReplacePDF;
+            QTest::addRow("diskFull at %s", name) << Problem::diskFull() << settings << B::Retry;
         }
-        QTest::newRow("pageTooLarge at balanced") << Problem::pageTooLarge() << balanced << B::tryLowSize;
-        QTest::newRow("pageTooLarge at high") << Problem::pageTooLarge() << high << B::tryLowSize;
-        QTest::newRow("pageTooLarge at lowSize") << Problem::pageTooLarge() << lowSize << B::replacePDF;
+        QTest::newRow("pageTooLarge at balanced") << Problem::pageTooLarge() << balanced << B::TryLowSize;
+        QTest::newRow("pageTooLarge at high") << Problem::pageTooLarge() << high << B::TryLowSize;
+        QTest::newRow("pageTooLarge at lowSize") << Problem::pageTooLarge() << lowSize << B::ReplacePDF;
         QTest::newRow("pageTooLarge ignores JPEG quality")
-            << Problem::pageTooLarge() << custom72at90 << B::replacePDF;
-        QTest::newRow("pageTooLarge at 97 dpi") << Problem::pageTooLarge() << S{97, 0.1} << B::tryLowSize;
+            << Problem::pageTooLarge() << custom72at90 << B::ReplacePDF;
+        QTest::newRow("pageTooLarge at 97 dpi") << Problem::pageTooLarge() << S{97, 0.1} << B::TryLowSize;
         const Problem smaller = Problem::originalSmaller({100, 120});
-        QTest::newRow("originalSmaller at balanced") << smaller << balanced << B::tryLowSize;
-        QTest::newRow("originalSmaller counts JPEG quality") << smaller << custom72at90 << B::tryLowSize;
-        QTest::newRow("originalSmaller at lowSize") << smaller << lowSize << B::replacePDF;
-        QTest::newRow("originalSmaller below lowSize") << smaller << S{72, 0.5} << B::replacePDF;
+        QTest::newRow("originalSmaller at balanced") << smaller << balanced << B::TryLowSize;
+        QTest::newRow("originalSmaller counts JPEG quality") << smaller << custom72at90 << B::TryLowSize;
+        QTest::newRow("originalSmaller at lowSize") << smaller << lowSize << B::ReplacePDF;
+        QTest::newRow("originalSmaller below lowSize") << smaller << S{72, 0.5} << B::ReplacePDF;
     }
     void recoveryButton() {
         QFETCH(Problem, problem);
@@ -59,14 +59,14 @@ private slots:
 
     void lowSizeIsTheStoredPreset() {
         QCOMPARE(quillmote::recoveryButton(Problem::pageTooLarge(), Quality(Quality::lowSize).settings()),
-                 RecoveryButton::replacePDF);
+                 RecoveryButton::ReplacePDF);
         QVERIFY(lowSizeCanHelp(Problem::pageTooLarge(), balanced));
     }
 
     void recoveryTitles() {
-        QCOMPARE(recoveryTitle(RecoveryButton::replacePDF), QString::fromUtf8("Replace PDF\u2026"));
-        QCOMPARE(recoveryTitle(RecoveryButton::retry), QStringLiteral("Retry"));
-        QCOMPARE(recoveryTitle(RecoveryButton::tryLowSize), QStringLiteral("Try Low Size"));
+        QCOMPARE(recoveryTitle(RecoveryButton::ReplacePDF), QString::fromUtf8("Replace PDF\u2026"));
+        QCOMPARE(recoveryTitle(RecoveryButton::Retry), QStringLiteral("Retry"));
+        QCOMPARE(recoveryTitle(RecoveryButton::TryLowSize), QStringLiteral("Try Low Size"));
     }
 
     void footerRow_data() {
@@ -74,18 +74,18 @@ private slots:
         QTest::addColumn<bool>("hasNextFile");
         QTest::addColumn<FooterRow>("row");
         using R = FooterRow;
-        QTest::newRow("checking") << Phase::checking() << true << R::running;
-        QTest::newRow("compressing last file") << Phase::compressing(1, 3) << false << R::running;
+        QTest::newRow("checking") << Phase::checking() << true << R::Running;
+        QTest::newRow("compressing last file") << Phase::compressing(1, 3) << false << R::Running;
         QTest::newRow("problem, next file")
-            << Phase::problem(Problem::locked()) << true << R::problemWithNext;
-        QTest::newRow("problem, last file") << Phase::problem(Problem::locked()) << false << R::problemLast;
+            << Phase::problem(Problem::locked()) << true << R::ProblemWithNext;
+        QTest::newRow("problem, last file") << Phase::problem(Problem::locked()) << false << R::ProblemLast;
         QTest::newRow("originalSmaller, next file")
-            << Phase::problem(Problem::originalSmaller({1, 2})) << true << R::problemWithNext;
-        QTest::newRow("diskFull, next file") << Phase::problem(Problem::diskFull()) << true << R::problemLast;
+            << Phase::problem(Problem::originalSmaller({1, 2})) << true << R::ProblemWithNext;
+        QTest::newRow("diskFull, next file") << Phase::problem(Problem::diskFull()) << true << R::ProblemLast;
         QTest::newRow("diskFull, last file")
-            << Phase::problem(Problem::diskFull()) << false << R::problemLast;
-        QTest::newRow("finished") << Phase::finished() << false << R::ended;
-        QTest::newRow("idle") << Phase::idle() << false << R::ended;
+            << Phase::problem(Problem::diskFull()) << false << R::ProblemLast;
+        QTest::newRow("finished") << Phase::finished() << false << R::Ended;
+        QTest::newRow("idle") << Phase::idle() << false << R::Ended;
     }
     void footerRow() {
         QFETCH(Phase, phase);

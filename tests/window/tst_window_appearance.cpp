@@ -74,15 +74,15 @@ private slots:
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<ColorScheme>("scheme");
 
-        QTest::newRow("dark") << QVariant(1u) << ColorScheme::dark;
-        QTest::newRow("light") << QVariant(2u) << ColorScheme::light;
-        QTest::newRow("no preference") << QVariant(0u) << ColorScheme::noPreference;
-        QTest::newRow("unknown number") << QVariant(7u) << ColorScheme::noPreference;
-        QTest::newRow("dark in a variant") << wrapped(QVariant(1u)) << ColorScheme::dark;
+        QTest::newRow("dark") << QVariant(1u) << ColorScheme::Dark;
+        QTest::newRow("light") << QVariant(2u) << ColorScheme::Light;
+        QTest::newRow("no preference") << QVariant(0u) << ColorScheme::NoPreference;
+        QTest::newRow("unknown number") << QVariant(7u) << ColorScheme::NoPreference;
+        QTest::newRow("dark in a variant") << wrapped(QVariant(1u)) << ColorScheme::Dark;
         QTest::newRow("dark in two variants, as Read answers")
-            << wrapped(wrapped(QVariant(1u))) << ColorScheme::dark;
-        QTest::newRow("a string") << QVariant(QStringLiteral("dark")) << ColorScheme::noPreference;
-        QTest::newRow("nothing") << QVariant() << ColorScheme::noPreference;
+            << wrapped(wrapped(QVariant(1u))) << ColorScheme::Dark;
+        QTest::newRow("a string") << QVariant(QStringLiteral("dark")) << ColorScheme::NoPreference;
+        QTest::newRow("nothing") << QVariant() << ColorScheme::NoPreference;
     }
 
     void colorSchemeFromPortal() {
@@ -96,13 +96,13 @@ private slots:
         QTest::addColumn<QColor>("platformWindow");
         QTest::addColumn<bool>("dark");
 
-        QTest::newRow("portal dark over a light palette") << ColorScheme::dark << QColor(Qt::white) << true;
+        QTest::newRow("portal dark over a light palette") << ColorScheme::Dark << QColor(Qt::white) << true;
         QTest::newRow("portal light over a dark palette")
-            << ColorScheme::light << QColor(0x20, 0x20, 0x20) << false;
+            << ColorScheme::Light << QColor(0x20, 0x20, 0x20) << false;
         QTest::newRow("no preference, dark palette")
-            << ColorScheme::noPreference << QColor(0x30, 0x30, 0x30) << true;
+            << ColorScheme::NoPreference << QColor(0x30, 0x30, 0x30) << true;
         QTest::newRow("no preference, light palette")
-            << ColorScheme::noPreference << QColor(0xef, 0xef, 0xef) << false;
+            << ColorScheme::NoPreference << QColor(0xef, 0xef, 0xef) << false;
     }
 
     void prefersDark() {

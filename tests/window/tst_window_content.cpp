@@ -13,10 +13,10 @@ using namespace quillmote;
 namespace {
 
 FileScript copyScript() {
-    return FileScript{FileScript::End::copy, 2, {}, {}, {}, -1};
+    return FileScript{FileScript::End::Copy, 2, {}, {}, {}, -1};
 }
 FileScript problemScript(Problem p) {
-    return FileScript{FileScript::End::problem, 2, p, {}, {}, -1};
+    return FileScript{FileScript::End::Problem, 2, p, {}, {}, -1};
 }
 
 bool waitForPhase(Batch& batch, bool (Phase::*is)() const) {

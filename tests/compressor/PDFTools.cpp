@@ -1,4 +1,4 @@
-#include "tests/compressor/PdfTools.h"
+#include "tests/compressor/PDFTools.h"
 
 #include <QDir>
 #include <QFile>
@@ -60,7 +60,7 @@ std::vector<QSizeF> pageSizes(const QString& pdf) {
     return sizes;
 }
 
-QByteArray extractedJpeg(const QString& pdf, int page, const QString& scratchFolder) {
+QByteArray extractedJPEG(const QString& pdf, int page, const QString& scratchFolder) {
     const QString prefix = QDir(scratchFolder).filePath("extracted");
     const QString number = QString::number(page);
     runTool("pdfimages", {"-j", "-f", number, "-l", number, pdf, prefix});
@@ -72,7 +72,7 @@ QByteArray extractedJpeg(const QString& pdf, int page, const QString& scratchFol
     return bytes;
 }
 
-Picture decodeJpeg(const QByteArray& jpeg) {
+Picture decodeJPEG(const QByteArray& jpeg) {
     Picture picture;
     tjhandle decoder = tjInitDecompress();
     const auto* data = reinterpret_cast<const unsigned char*>(jpeg.constData());

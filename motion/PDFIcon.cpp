@@ -1,4 +1,4 @@
-#include "motion/PdfIcon.h"
+#include "motion/PDFIcon.h"
 
 #include "motion/PreviewGeometry.h"
 
@@ -54,7 +54,7 @@ void paintOwnIcon(QPainter& p, const QRectF& box) {
 
 }  // namespace
 
-void paintPdfIcon(QPainter& painter, const QRectF& box) {
+void paintPDFIcon(QPainter& painter, const QRectF& box) {
     if (themeIcon().isNull()) {
         paintOwnIcon(painter, box);
         return;

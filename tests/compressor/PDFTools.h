@@ -38,7 +38,7 @@ std::vector<ListedImage> listedImages(const QString& pdf);
 std::vector<QSizeF> pageSizes(const QString& pdf);
 
 // The JPEG of `page` (1-based) as pdfimages extracts it, unchanged.
-QByteArray extractedJpeg(const QString& pdf, int page, const QString& scratchFolder);
+QByteArray extractedJPEG(const QString& pdf, int page, const QString& scratchFolder);
 
 // A decoded RGB picture.
 struct Picture {
@@ -49,6 +49,6 @@ struct Picture {
     bool isRed(double fx, double fy) const;  // at the fraction (fx, fy) of width and height
     bool isWhite(double fx, double fy) const;
 };
-Picture decodeJpeg(const QByteArray& jpeg);
+Picture decodeJPEG(const QByteArray& jpeg);
 
 }  // namespace quillmote::testing

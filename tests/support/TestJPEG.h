@@ -10,7 +10,7 @@
 #include <vector>
 
 // Every pixel of the given colour.
-inline QByteArray testJpeg(int width, int height, unsigned char red = 200, unsigned char green = 200,
+inline QByteArray testJPEG(int width, int height, unsigned char red = 200, unsigned char green = 200,
                            unsigned char blue = 200) {
     struct Deleter {
         void operator()(void* handle) const { tjDestroy(handle); }

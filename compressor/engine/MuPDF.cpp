@@ -1,4 +1,4 @@
-#include "compressor/engine/MuPdf.h"
+#include "compressor/engine/MuPDF.h"
 
 #include <malloc.h>
 
