@@ -1,6 +1,8 @@
 #include "batch/Batch.h"
 
 #include "batch/CopyName.h"
+#include "batch/EngineFailure.h"
+#include "batch/Logging.h"
 #include "batch/MoveFile.h"
 #include "batch/RevealFiles.h"
 #include "batch/TemporaryFile.h"
@@ -20,6 +22,8 @@
 
 namespace quillmote {
 
+Q_LOGGING_CATEGORY(batchLog, "quillmote.batch")
+
 namespace {
 
 // Resumes the coroutine from the event loop, so that the command that started a run task
@@ -34,6 +38,42 @@ struct NextTurn {
 
 QString folderName(const std::optional<QString>& folder) {
     return folder ? QFileInfo(*folder).fileName() : QString();
+}
+
+// A copy that was written but cannot be kept, and why.
+struct UnsavedCopy {
+    QString reason;
+};
+
+// Why an exception ended a file, in words for the log and the command line.
+QString reasonOf(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const FileError& fileError) {
+        return fileError.reason();
+    } catch (const std::exception& exception) {
+        return QString::fromLocal8Bit(exception.what());
+    } catch (...) {
+        return QStringLiteral("an unknown error");
+    }
+}
+
+const char* nameOf(Problem::Kind kind) {
+    switch (kind) {
+        case Problem::Kind::OriginalSmaller:
+            return "no smaller than the original";
+        case Problem::Kind::Locked:
+            return "locked";
+        case Problem::Kind::NotPDF:
+            return "not a PDF";
+        case Problem::Kind::Unreadable:
+            return "cannot be read";
+        case Problem::Kind::PageTooLarge:
+            return "a page too large";
+        case Problem::Kind::DiskFull:
+            return "disk full";
+    }
+    return "a problem";
 }
 
 }  // namespace
@@ -87,7 +127,11 @@ void Batch::start(const QList<QUrl>& files, Quality quality) {
     try {
         folder_ = openFolder_();
     } catch (...) {
-        setSaveFailure(SaveFailure{files.first().fileName(), OutputFolder::name()});
+        const SaveFailure failure{files.first().fileName(), OutputFolder::name(),
+                                  reasonOf(std::current_exception())};
+        qCWarning(batchLog).noquote()
+            << "cannot open the output folder" << failure.folder << "-" << failure.reason;
+        setSaveFailure(failure);
         return;
     }
     removeAbandonedFiles(*folder_);
@@ -250,8 +294,8 @@ QCoro::Task<> Batch::process(std::shared_ptr<RunTask> task, QUrl url) {
 std::int64_t Batch::sourceSize(const QUrl& source) {
     try {
         return size(source.toLocalFile());
-    } catch (const FileError&) {
-        throw Problem::unreadable();
+    } catch (const FileError& error) {
+        throw Problem::unreadable(QStringLiteral("cannot read its size: ") + error.reason());
     }
 }
 
@@ -261,11 +305,15 @@ void Batch::verifyCopy(const QString& copy, std::int64_t pageCount) const {
     std::int64_t verifiedPages = -1;
     try {
         verifiedPages = engine_.countPages(copy);
+    } catch (const Compressor::Failure& failure) {
+        throw UnsavedCopy{QStringLiteral("the copy cannot be read back: ") + failure.reason};
     } catch (...) {
-        throw FileError::of(FileError::Code::WriteUnknown);
+        throw UnsavedCopy{QStringLiteral("the copy cannot be read back: ") +
+                          reasonOf(std::current_exception())};
     }
     if (verifiedPages != pageCount)
-        throw FileError::of(FileError::Code::WriteUnknown);
+        throw UnsavedCopy{
+            QStringLiteral("the copy holds %1 pages instead of %2").arg(verifiedPages).arg(pageCount)};
 }
 
 QString Batch::publish(const QString& temporary, const QUrl& source, const QString& folder) const {
@@ -287,24 +335,42 @@ QString Batch::publish(const QString& temporary, const QUrl& source, const QStri
     }
 }
 
+// The one place where the ways a file can fail become what the user is shown.
 void Batch::fail(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
+    } catch (const Compressor::Failure& failure) {
+        showProblem(problemFor(failure));
     } catch (const Problem& problem) {
-        setPhase(Phase::problem(problem));
+        showProblem(problem);
     } catch (const FileError& fileError) {
         if (fileError.code == FileError::Code::OutOfSpace)
-            setPhase(Phase::problem(Problem::diskFull()));
+            showProblem(Problem::diskFull(fileError.reason()));
         else
-            failToSave();
+            failToSave(fileError.reason());
+    } catch (const UnsavedCopy& unsaved) {
+        failToSave(unsaved.reason);
     } catch (...) {
-        failToSave();
+        failToSave(reasonOf(std::current_exception()));
     }
 }
 
-void Batch::failToSave() {
+void Batch::showProblem(const Problem& problem) {
+    const QString file = index_ < files_.size() ? files_[index_].toLocalFile() : QString();
+    const QString reason =
+        problem.kind == Problem::Kind::OriginalSmaller
+            ? QStringLiteral("%1 bytes, copy %2").arg(problem.sizes.original).arg(problem.sizes.copy)
+            : problem.reason;
+    qCWarning(batchLog).noquote() << file + ":" << nameOf(problem.kind) << "-" << reason;
+    setPhase(Phase::problem(problem));
+}
+
+void Batch::failToSave(const QString& reason) {
     const QString file = index_ < files_.size() ? files_[index_].fileName() : QString();
-    setSaveFailure(SaveFailure{file, folderName(folder_)});
+    const SaveFailure failure{file, folderName(folder_), reason};
+    qCWarning(batchLog).noquote() << "cannot save the copy of" << file << "in" << failure.folder << "-"
+                                  << reason;
+    setSaveFailure(failure);
     stop();
 }
 

@@ -137,7 +137,8 @@ private:
     void verifyCopy(const QString& copy, std::int64_t pageCount) const;
     QString publish(const QString& temporary, const QUrl& source, const QString& folder) const;
     void fail(std::exception_ptr error);
-    void failToSave();
+    void showProblem(const Problem& problem);
+    void failToSave(const QString& reason);
 
     void setPhase(Phase phase);
     void setFiles(QList<QUrl> files);

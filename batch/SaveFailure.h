@@ -8,6 +8,8 @@ namespace quillmote {
 struct SaveFailure {
     QString file;
     QString folder;
+    // Why, in English, for the log and the command line; the alert does not show it.
+    QString reason{};
     friend bool operator==(const SaveFailure&, const SaveFailure&) = default;
 };
 

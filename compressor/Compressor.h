@@ -5,7 +5,6 @@
 #include "core/Cancelled.h"
 #include "core/FileError.h"
 #include "core/FileHandle.h"
-#include "core/Problem.h"
 
 #include <QByteArray>
 #include <QFuture>
@@ -28,11 +27,29 @@ struct Settings {
     friend bool operator==(const Settings&, const Settings&) = default;
 };
 
+// Why the engine made no copy of a source, with the reason MuPDF or libjpeg gave, so that
+// whoever tells the user can also say what went wrong underneath.
+struct Failure {
+    enum class Kind {
+        NotPDF,        // the content type is known, and it is not PDF
+        Locked,        // a password is needed
+        Damaged,       // MuPDF cannot read the document or one of its pages
+        PageTooLarge,  // a page would need a bitmap past the engine's bounds
+        OutOfMemory,   // MuPDF or libjpeg could not allocate
+        Internal,      // the engine contradicted itself: a fault of ours, not of the file
+    };
+
+    Kind kind = Kind::Damaged;
+    QString reason;  // in English, for the log and the command line
+
+    friend bool operator==(const Failure&, const Failure&) = default;
+};
+
 using FirstPageJPEG = std::function<void(const QByteArray& jpeg)>;
 using Progress = std::function<void(std::int64_t done, std::int64_t pageCount)>;
 
 // What an asynchronous run ends with: the page count, or the error it was thrown with
-// (a Problem, a FileError, or Cancelled).
+// (a Failure, a FileError, or Cancelled).
 struct Outcome {
     std::int64_t pageCount = 0;
     std::exception_ptr error;
@@ -50,9 +67,9 @@ struct Outcome {
 // as (0, n) first, (n, n) last and at most every 100 ms between; page 1's JPEG comes
 // before page 1's progress. `stop` is tested before each page is started and before each
 // is written; after a failure or cancellation `output` holds a complete document of the
-// pages written so far. Always closes `output`. Throws Problem (notPDF, unreadable, locked,
-// pageTooLarge), FileError (the first failed write, after the page during which it
-// happened) or Cancelled; of several failing pages, the first in page order decides.
+// pages written so far. Always closes `output`. Throws Failure, FileError (the first failed
+// write, after the page during which it happened) or Cancelled; of several failing pages,
+// the first in page order decides.
 std::int64_t compressHere(const QString& source, FileHandle output, const Settings& settings,
                           const FirstPageJPEG& firstPageJPEG, const Progress& progress,
                           std::stop_token stop = {});
@@ -67,8 +84,8 @@ QFuture<Outcome> compress(const QString& source, FileHandle output, const Settin
                           FirstPageJPEG firstPageJPEG, Progress progress, std::stop_token stop,
                           QObject* context);
 
-// Opens a finished copy again and returns its page count; throws Problem::unreadable when it
-// cannot be opened. The batch uses this to verify a copy before keeping it.
+// Opens a finished copy again and returns its page count; throws Failure when it cannot be
+// opened. The batch uses this to verify a copy before keeping it.
 std::int64_t countPages(const QString& path);
 
 }  // namespace quillmote::Compressor

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <cerrno>
 
 namespace quillmote {
@@ -32,6 +34,9 @@ struct FileError {
         }
     }
     static FileError of(Code c) { return {c, 0}; }
+
+    // The system's words for errnoValue, or what the code means when there is none.
+    QString reason() const;
 
     friend bool operator==(const FileError&, const FileError&) = default;
 };

@@ -4,6 +4,8 @@
 // that go with a copy. Shared by the batch that decides it, the window and the command line
 // that show it.
 
+#include <QString>
+
 #include <cstdint>
 
 namespace quillmote {
@@ -20,13 +22,16 @@ struct Problem {
 
     Kind kind = Kind::Unreadable;
     Sizes sizes{};  // the payload of originalSmaller; zero for every other kind
+    // What went wrong underneath (MuPDF's or libjpeg's words, the system's error), in
+    // English, for the log and the command line; the window shows the kind alone.
+    QString reason;
 
-    static Problem originalSmaller(Sizes s) { return {Kind::OriginalSmaller, s}; }
-    static Problem locked() { return {Kind::Locked, {}}; }
-    static Problem notPDF() { return {Kind::NotPDF, {}}; }
-    static Problem unreadable() { return {Kind::Unreadable, {}}; }
-    static Problem pageTooLarge() { return {Kind::PageTooLarge, {}}; }
-    static Problem diskFull() { return {Kind::DiskFull, {}}; }
+    static Problem originalSmaller(Sizes s) { return {Kind::OriginalSmaller, s, {}}; }
+    static Problem locked(QString reason = {}) { return {Kind::Locked, {}, std::move(reason)}; }
+    static Problem notPDF(QString reason = {}) { return {Kind::NotPDF, {}, std::move(reason)}; }
+    static Problem unreadable(QString reason = {}) { return {Kind::Unreadable, {}, std::move(reason)}; }
+    static Problem pageTooLarge(QString reason = {}) { return {Kind::PageTooLarge, {}, std::move(reason)}; }
+    static Problem diskFull(QString reason = {}) { return {Kind::DiskFull, {}, std::move(reason)}; }
 
     friend bool operator==(const Problem&, const Problem&) = default;
 };

@@ -41,9 +41,13 @@ void CompressRun::phaseChanged() {
         showProgress(QStringLiteral("%1: %2 / %3 pages").arg(currentFile()).arg(c->done).arg(c->pageCount));
     } else if (const auto* problem = phase.problem()) {
         anyFailed_ = true;
-        printLine(stdout,
-                  QStringLiteral("%1: %2 — %3")
-                      .arg(batch_.files()[batch_.index()].toLocalFile(), title(*problem), advice(*problem)));
+        QString line =
+            QStringLiteral("%1: %2 — %3")
+                .arg(batch_.files()[batch_.index()].toLocalFile(), title(*problem), advice(*problem));
+        // What went wrong underneath, for whoever reads the output to find out.
+        if (!problem->reason.isEmpty())
+            line += QStringLiteral(" (%1)").arg(problem->reason);
+        printLine(stdout, line);
         // Not from inside the batch's own notification: the skip starts a new run task.
         QTimer::singleShot(0, &batch_, &Batch::skipFile);
     } else {
@@ -66,7 +70,10 @@ void CompressRun::saveFailed() {
     SaveFailure shown = *failure;
     if (batch_.phase().isIdle() && outputName_)
         shown.folder = *outputName_;
-    printLine(stderr, saveFailureTitle() + QStringLiteral(": ") + saveFailureMessage(shown));
+    QString line = saveFailureTitle() + QStringLiteral(": ") + saveFailureMessage(shown);
+    if (!shown.reason.isEmpty())
+        line += QStringLiteral(" (%1)").arg(shown.reason);
+    printLine(stderr, line);
 }
 
 // Waits for the run task to wind down (its temporary file is gone then) before reporting.

@@ -50,6 +50,11 @@ void countedFree(void* heap, void* block) {
 
 }  // namespace
 
+Failure failureOf(const Error& error, const QString& doing) {
+    const auto kind = error.code == FZ_ERROR_MEMORY ? Failure::Kind::OutOfMemory : Failure::Kind::Damaged;
+    return {kind, QStringLiteral("%1: %2").arg(doing, QString::fromStdString(error.message))};
+}
+
 std::size_t Context::heldBytes() const {
     return heap_->bytes.load(std::memory_order_relaxed);
 }
@@ -65,7 +70,7 @@ Context newContext() {
         throw std::bad_alloc();
     fz_set_error_callback(ctx, ignoreMessage, nullptr);
     fz_set_warning_callback(ctx, ignoreMessage, nullptr);
-    if (!attempt(ctx, [&] { fz_register_document_handlers(ctx); }))
+    if (attempt(ctx, [&] { fz_register_document_handlers(ctx); }))
         throw std::bad_alloc();
     return context;
 }

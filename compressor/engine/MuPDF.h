@@ -7,10 +7,16 @@
 // only plain pointers and values, and the failure becomes a C++ exception only after the
 // fz_try block has been left.
 
+#include "compressor/Compressor.h"
+
+#include <QString>
+
 #include <mupdf/fitz.h>
 
 #include <cstddef>
 #include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 
 namespace quillmote::Compressor::mupdf {
@@ -48,18 +54,35 @@ inline constexpr std::size_t storeLimit = FZ_STORE_DEFAULT / 8;
 // std::bad_alloc when MuPDF cannot allocate it.
 Context newContext();
 
-// Runs `body`, which calls MuPDF, inside fz_try. Returns false when MuPDF threw.
+// What MuPDF threw.
+struct Error {
+    int code = FZ_ERROR_GENERIC;  // FZ_ERROR_MEMORY, FZ_ERROR_SYNTAX...
+    std::string message;
+};
+
+// Runs `body`, which calls MuPDF, inside fz_try. Returns what MuPDF threw, if it did.
 template <class Body>
-bool attempt(fz_context* ctx, Body&& body) {
-    bool ok = true;
+std::optional<Error> attempt(fz_context* ctx, Body&& body) {
+    int code = FZ_ERROR_NONE;
+    const char* message = nullptr;
+    fz_var(code);
+    fz_var(message);
     fz_try(ctx) {
         body();
     }
     fz_catch(ctx) {
-        ok = false;
+        code = fz_caught(ctx);
+        message = fz_caught_message(ctx);
     }
-    return ok;
+    // Only now, outside the fz_try block, may anything with a destructor be made.
+    if (code == FZ_ERROR_NONE)
+        return std::nullopt;
+    return Error{code, message ? message : ""};
 }
+
+// The engine's failure for an error MuPDF threw while `doing` something ("loading page 3"):
+// out of memory, or a damaged document.
+Failure failureOf(const Error& error, const QString& doing);
 
 // Owns one reference to a MuPDF object of a context.
 template <class T, void (*drop)(fz_context*, T*)>

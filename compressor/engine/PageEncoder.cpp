@@ -1,6 +1,8 @@
 #include "compressor/engine/PageEncoder.h"
 
-#include "core/Problem.h"
+#include "compressor/Compressor.h"
+
+#include <QString>
 
 // jpeglib.h needs FILE and size_t declared first.
 #include <cstdio>
@@ -29,10 +31,29 @@ struct TurboHandleDrop {
 struct ErrorJump {
     jpeg_error_mgr manager;
     std::jmp_buf jump;
+    // What libjpeg said, kept for the failure it becomes once the jump has landed.
+    int code;
+    char message[JMSG_LENGTH_MAX];
 };
 
 [[noreturn]] void jumpOnError(j_common_ptr cinfo) {
-    std::longjmp(reinterpret_cast<ErrorJump*>(cinfo->err)->jump, 1);
+    auto* error = reinterpret_cast<ErrorJump*>(cinfo->err);
+    error->code = error->manager.msg_code;
+    error->manager.format_message(cinfo, error->message);
+    std::longjmp(error->jump, 1);
+}
+
+// libjpeg fails on the pages we hand it only when it cannot allocate; anything else is a
+// fault in how it was called.
+Failure libjpegFailure(const ErrorJump& error, const char* doing) {
+    const auto kind = error.code == JERR_OUT_OF_MEMORY ? Failure::Kind::OutOfMemory : Failure::Kind::Internal;
+    return {
+        kind,
+        QStringLiteral("libjpeg, %1: %2").arg(QLatin1String(doing), QString::fromLocal8Bit(error.message))};
+}
+
+Failure internal(const QString& reason) {
+    return {Failure::Kind::Internal, reason};
 }
 
 void ignoreMessage(j_common_ptr, int) {}
@@ -168,7 +189,7 @@ bool finishCompression(JPEGCompression& c) {
 
 QByteArray takeOutput(JPEGCompression& c) {
     if (!c.destination.bytes || c.destination.size == 0)
-        throw Problem::unreadable();
+        throw internal(QStringLiteral("libjpeg finished a page without writing a byte"));
     return QByteArray(reinterpret_cast<const char*>(c.destination.bytes),
                       static_cast<qsizetype>(c.destination.size));
 }
@@ -184,7 +205,8 @@ void checkDecodes(const QByteArray& jpeg, int width, int height) {
                             static_cast<unsigned long>(jpeg.size()), &w, &h, &subsampling,
                             &colourspace) != 0 ||
         w != width || h != height)
-        throw Problem::unreadable();
+        throw internal(
+            QStringLiteral("a page's JPEG does not read back as %1 x %2 pixels").arg(width).arg(height));
 }
 
 // Copies the row's grey values into `grey`; false when a pixel is not grey (what was
@@ -224,13 +246,16 @@ PageEncoder::~PageEncoder() = default;
 std::unique_ptr<JPEGCompression> PageEncoder::started(bool grey) const {
     auto compression = std::make_unique<JPEGCompression>();
     if (!startCompression(*compression, width_, height_, grey, quality_, options_))
-        throw Problem::unreadable();
+        throw libjpegFailure(compression->error, "starting a page");
     return compression;
 }
 
 void PageEncoder::addRows(const unsigned char* rgb, int rows, std::ptrdiff_t stride) {
     if (rows < 0 || rows > height_ - rowsAdded_)
-        throw Problem::unreadable();
+        throw internal(QStringLiteral("%1 rows handed over after %2 of a page's %3")
+                           .arg(rows)
+                           .arg(rowsAdded_)
+                           .arg(height_));
     rowsAdded_ += rows;
     if (colour_) {
         write(rgb, rows, stride);
@@ -263,12 +288,13 @@ void PageEncoder::startColour() {
 
 void PageEncoder::write(const unsigned char* rows, int count, std::ptrdiff_t stride) {
     if (!writeRows(*colour_, rows, count, stride))
-        throw Problem::unreadable();
+        throw libjpegFailure(colour_->error, "encoding rows");
 }
 
 PageImage PageEncoder::finish() {
     if (rowsAdded_ != height_)
-        throw Problem::unreadable();
+        throw internal(
+            QStringLiteral("a page finished after %1 of its %2 rows").arg(rowsAdded_).arg(height_));
     const bool grey = !colour_;
     std::unique_ptr<JPEGCompression> compression = std::move(colour_);
     if (grey) {
@@ -276,10 +302,10 @@ PageImage PageEncoder::finish() {
         // libjpeg's luma weights, which add up to one.
         compression = started(true);
         if (!writeRows(*compression, greyRows_.data(), height_, width_))
-            throw Problem::unreadable();
+            throw libjpegFailure(compression->error, "encoding grey rows");
     }
     if (!finishCompression(*compression))
-        throw Problem::unreadable();
+        throw libjpegFailure(compression->error, "finishing a page");
     PageImage image{takeOutput(*compression), width_, height_, grey ? 1 : 3};
     compression.reset();
     checkDecodes(image.jpeg, width_, height_);

@@ -39,12 +39,12 @@ public:
     PageEncoder& operator=(const PageEncoder&) = delete;
     ~PageEncoder();
 
-    // Adds the next `rows` rows of `stride` bytes. Throws Problem unreadable when libjpeg
-    // fails or more rows arrive than the page has.
+    // Adds the next `rows` rows of `stride` bytes. Throws Failure OutOfMemory when libjpeg
+    // cannot allocate, Internal when it fails otherwise or more rows arrive than the page has.
     void addRows(const unsigned char* rgb, int rows, std::ptrdiff_t stride);
 
     // Finishes the JPEG once every row has been added, then reads it back to make sure it
-    // decodes to the page's size. Throws Problem unreadable when either fails.
+    // decodes to the page's size. Throws Failure as addRows does.
     PageImage finish();
 
 private:

@@ -1,6 +1,8 @@
 #include "compressor/engine/PixelSize.h"
 
-#include "core/Problem.h"
+#include "compressor/Compressor.h"
+
+#include <QString>
 
 #include <algorithm>
 #include <cmath>
@@ -10,13 +12,12 @@ namespace quillmote::Compressor {
 PixelSize pixelSize(double width, double height, double dpi) {
     const double w = std::ceil(width * dpi / 72);
     const double h = std::ceil(height * dpi / 72);
+    const auto size = [&] { return QStringLiteral("%1 x %2 pixels at %3 dpi").arg(w).arg(h).arg(dpi); };
     // Written so that NaN fails too.
     if (!(w > 0) || !(h > 0))
-        throw Problem::unreadable();
-    if (w * h > maxPixelArea)
-        throw Problem::pageTooLarge();
-    if (std::max(w, h) > maxPixelSide)
-        throw Problem::pageTooLarge();
+        throw Failure{Failure::Kind::Damaged, QStringLiteral("a page has no visible area: ") + size()};
+    if (w * h > maxPixelArea || std::max(w, h) > maxPixelSide)
+        throw Failure{Failure::Kind::PageTooLarge, QStringLiteral("a page would be ") + size()};
     return {static_cast<std::int64_t>(w), static_cast<std::int64_t>(h)};
 }
 

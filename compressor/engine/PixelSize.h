@@ -16,8 +16,8 @@ struct PixelSize {
 };
 
 // The bitmap size of a page of width x height points at `dpi`: each side rounded up, so the
-// page fills the bitmap with no blank edge. Throws Problem unreadable when a side is not
-// positive (or not a number), pageTooLarge when it exceeds the bounds above.
+// page fills the bitmap with no blank edge. Throws a Failure for a side that is not
+// positive (or not a number) as Damaged, one past the bounds above as PageTooLarge.
 PixelSize pixelSize(double width, double height, double dpi);
 
 }  // namespace quillmote::Compressor

@@ -2,7 +2,6 @@
 
 #include "compressor/engine/PageEncoder.h"
 #include "compressor/engine/PixelSize.h"
-#include "core/Problem.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -17,16 +16,19 @@ namespace quillmote::Compressor {
 
 namespace {
 
-enum class ContentType { PDF, None, Other };
-
-ContentType contentTypeOf(const QString& path) {
-    // A file that is not there has no type; opening it then reports it unreadable.
+// The file's content type when it is known and is not PDF. A file that is not there has no
+// type; opening it then reports why it cannot be read.
+std::optional<QString> otherContentType(const QString& path) {
     if (!QFileInfo::exists(path))
-        return ContentType::None;
+        return std::nullopt;
     const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
-    if (!type.isValid() || type.isDefault())
-        return ContentType::None;
-    return type.inherits(QStringLiteral("application/pdf")) ? ContentType::PDF : ContentType::Other;
+    if (!type.isValid() || type.isDefault() || type.inherits(QStringLiteral("application/pdf")))
+        return std::nullopt;
+    return type.name();
+}
+
+Failure damaged(const QString& reason) {
+    return {Failure::Kind::Damaged, reason};
 }
 
 // Always opened as PDF, whatever the name says: a file without a type is tried as a PDF
@@ -34,7 +36,7 @@ ContentType contentTypeOf(const QString& path) {
 mupdf::Document openPDF(fz_context* ctx, const QString& path) {
     const QByteArray name = QFile::encodeName(path);
     fz_document* doc = nullptr;
-    const bool opened = mupdf::attempt(ctx, [&] {
+    const auto error = mupdf::attempt(ctx, [&] {
         fz_stream* stream = fz_open_file(ctx, name.constData());
         fz_try(ctx) {
             doc = fz_open_document_with_stream(ctx, "application/pdf", stream);
@@ -46,15 +48,19 @@ mupdf::Document openPDF(fz_context* ctx, const QString& path) {
             fz_rethrow(ctx);
         }
     });
-    if (!opened || !doc)
-        throw Problem::unreadable();
+    if (error)
+        throw mupdf::failureOf(*error, QStringLiteral("cannot open the document"));
+    if (!doc)
+        throw damaged(QStringLiteral("cannot open the document"));
     return mupdf::Document(ctx, doc);
 }
 
 int countPages(fz_context* ctx, fz_document* doc) {
     int count = 0;
-    if (!mupdf::attempt(ctx, [&] { count = fz_count_pages(ctx, doc); }) || count <= 0)
-        throw Problem::unreadable();
+    if (const auto error = mupdf::attempt(ctx, [&] { count = fz_count_pages(ctx, doc); }))
+        throw mupdf::failureOf(*error, QStringLiteral("cannot count the pages"));
+    if (count <= 0)
+        throw damaged(QStringLiteral("the document has no pages"));
     return count;
 }
 
@@ -65,22 +71,29 @@ int rowsPerBand(int width) {
     return std::max(16, bandBytes / (3 * std::max(width, 1)) / 16 * 16);
 }
 
-fz_display_list* recordPage(fz_context* ctx, fz_page* page) {
+QString onPage(const char* doing, int index) {
+    return QStringLiteral("%1 page %2").arg(QLatin1String(doing)).arg(index + 1);
+}
+
+mupdf::DisplayList recordPage(fz_context* ctx, fz_page* page, int index) {
     fz_display_list* list = nullptr;
-    if (!mupdf::attempt(ctx, [&] { list = fz_new_display_list_from_page(ctx, page); }))
-        return nullptr;
-    return list;
+    if (const auto error = mupdf::attempt(ctx, [&] { list = fz_new_display_list_from_page(ctx, page); }))
+        throw mupdf::failureOf(*error, onPage("cannot read", index));
+    return mupdf::DisplayList(ctx, list);
 }
 
 // Draws rows [y0, y0 + rows) of the recorded page onto white into `samples` (packed RGB,
-// 3 * w bytes a row). False when MuPDF fails.
-bool drawBand(fz_context* ctx, fz_display_list* list, fz_matrix ctm, int w, int y0, int rows,
-              unsigned char* samples) {
+// 3 * w bytes a row). Returns what MuPDF threw, if it did.
+std::optional<mupdf::Error> drawBand(fz_context* ctx, fz_display_list* list, fz_matrix ctm, int w, int y0,
+                                     int rows, unsigned char* samples) {
     fz_pixmap* pixmap = nullptr;
     fz_device* device = nullptr;
     fz_var(pixmap);
     fz_var(device);
-    bool drawn = true;
+    int code = FZ_ERROR_NONE;
+    const char* message = nullptr;
+    fz_var(code);
+    fz_var(message);
     fz_try(ctx) {
         const fz_irect band{0, y0, w, y0 + rows};
         pixmap = fz_new_pixmap_with_bbox_and_data(ctx, fz_device_rgb(ctx), band, nullptr, 0, samples);
@@ -94,16 +107,19 @@ bool drawBand(fz_context* ctx, fz_display_list* list, fz_matrix ctm, int w, int 
         fz_drop_pixmap(ctx, pixmap);
     }
     fz_catch(ctx) {
-        drawn = false;
+        code = fz_caught(ctx);
+        message = fz_caught_message(ctx);
     }
-    return drawn;
+    if (code == FZ_ERROR_NONE)
+        return std::nullopt;
+    return mupdf::Error{code, message ? message : ""};
 }
 
 // MuPDF quietly uses the media box when a page's crop box is empty, but such a page has no
 // visible part at all: its size is zero, which makes it unreadable.
-bool hasEmptyCropBox(fz_context* ctx, fz_page* page) {
+void checkCropBox(fz_context* ctx, fz_page* page, int index) {
     bool empty = false;
-    const bool read = mupdf::attempt(ctx, [&] {
+    const auto error = mupdf::attempt(ctx, [&] {
         pdf_page* pdfPage = pdf_page_from_fz_page(ctx, page);
         if (!pdfPage)
             return;
@@ -113,22 +129,26 @@ bool hasEmptyCropBox(fz_context* ctx, fz_page* page) {
         const fz_rect rect = pdf_to_rect(ctx, box);
         empty = rect.x0 == rect.x1 || rect.y0 == rect.y1;
     });
-    return !read || empty;
+    if (error)
+        throw mupdf::failureOf(*error, onPage("cannot read the crop box of", index));
+    if (empty)
+        throw damaged(onPage("empty crop box on", index));
 }
 
 }  // namespace
 
 SourceDocument SourceDocument::open(const QString& path) {
-    if (contentTypeOf(path) == ContentType::Other)
-        throw Problem::notPDF();
+    if (const auto type = otherContentType(path))
+        throw Failure{Failure::Kind::NotPDF, QStringLiteral("the file's content type is %1").arg(*type)};
     mupdf::Context ctx = mupdf::newContext();
     mupdf::Document doc = openPDF(ctx.get(), path);
     // MuPDF has already tried the empty password while opening.
     int needsPassword = 1;
-    if (!mupdf::attempt(ctx.get(), [&] { needsPassword = fz_needs_password(ctx.get(), doc.get()); }))
-        throw Problem::unreadable();
+    if (const auto error =
+            mupdf::attempt(ctx.get(), [&] { needsPassword = fz_needs_password(ctx.get(), doc.get()); }))
+        throw mupdf::failureOf(*error, QStringLiteral("cannot tell whether the document needs a password"));
     if (needsPassword)
-        throw Problem::locked();
+        throw Failure{Failure::Kind::Locked, QStringLiteral("the document needs a password")};
     const int pages = countPages(ctx.get(), doc.get());
     return SourceDocument(std::move(ctx), std::move(doc), pages);
 }
@@ -137,15 +157,17 @@ RenderedPage SourceDocument::render(int index, const Settings& settings, const J
     fz_context* ctx = ctx_.get();
     letGoOfCachesOverBudget();
     fz_page* loaded = nullptr;
-    if (!mupdf::attempt(ctx, [&] { loaded = fz_load_page(ctx, doc_.get(), index); }) || !loaded)
-        throw Problem::unreadable();
+    if (const auto error = mupdf::attempt(ctx, [&] { loaded = fz_load_page(ctx, doc_.get(), index); }))
+        throw mupdf::failureOf(*error, onPage("cannot load", index));
+    if (!loaded)
+        throw damaged(onPage("cannot load", index));
     const mupdf::Page page(ctx, loaded);
 
     // The crop box with the page's rotation applied, in points.
+    checkCropBox(ctx, page.get(), index);
     fz_rect bounds{};
-    if (hasEmptyCropBox(ctx, page.get()) ||
-        !mupdf::attempt(ctx, [&] { bounds = fz_bound_page(ctx, page.get()); }))
-        throw Problem::unreadable();
+    if (const auto error = mupdf::attempt(ctx, [&] { bounds = fz_bound_page(ctx, page.get()); }))
+        throw mupdf::failureOf(*error, onPage("cannot measure", index));
     const double width = static_cast<double>(bounds.x1) - bounds.x0;
     const double height = static_cast<double>(bounds.y1) - bounds.y0;
     const PixelSize pixels = pixelSize(width, height, settings.dpi);
@@ -157,17 +179,15 @@ RenderedPage SourceDocument::render(int index, const Settings& settings, const J
                                     fz_scale(static_cast<float>(w / width), static_cast<float>(h / height)));
     // The page is recorded once and drawn band by band, each band going to the encoder
     // before the next is drawn, so the page's whole bitmap is never held at once.
-    const mupdf::DisplayList list(ctx, recordPage(ctx, page.get()));
-    if (!list)
-        throw Problem::unreadable();
+    const mupdf::DisplayList list = recordPage(ctx, page.get(), index);
     const int bandRows = std::min(rowsPerBand(w), h);
     std::vector<unsigned char>& band = scratch_.band;
     band.resize(std::max(band.size(), static_cast<std::size_t>(w) * 3 * static_cast<std::size_t>(bandRows)));
     PageEncoder encoder(w, h, settings.jpegQuality, jpeg, scratch_.greyRows);
     for (int y0 = 0; y0 < h; y0 += bandRows) {
         const int rows = std::min(bandRows, h - y0);
-        if (!drawBand(ctx, list.get(), ctm, w, y0, rows, band.data()))
-            throw Problem::unreadable();
+        if (const auto error = drawBand(ctx, list.get(), ctm, w, y0, rows, band.data()))
+            throw mupdf::failureOf(*error, onPage("cannot draw", index));
         encoder.addRows(band.data(), rows, 3 * static_cast<std::ptrdiff_t>(w));
     }
     return {encoder.finish(), width, height};

@@ -21,15 +21,15 @@ struct RenderedPage {
 // An opened, readable source PDF with its own MuPDF context. Not shared between threads.
 class SourceDocument {
 public:
-    // Classifies and opens the file. Throws Problem notPDF when its content type is known
-    // and not PDF (without opening it), unreadable when MuPDF cannot open it or it has no
-    // pages, locked when it still needs a password after trying none.
+    // Classifies and opens the file. Throws Failure NotPDF when its content type is known
+    // and not PDF (without opening it), Damaged when MuPDF cannot open it or it has no
+    // pages, Locked when it still needs a password after trying none.
     static SourceDocument open(const QString& path);
 
     int pageCount() const { return pageCount_; }
 
     // Renders page `index` (0-based) upright onto white at the settings' resolution and
-    // encodes it. Throws Problem unreadable or pageTooLarge.
+    // encodes it. Throws Failure: Damaged, PageTooLarge, OutOfMemory or Internal.
     RenderedPage render(int index, const Settings& settings, const JPEGOptions& jpeg = {}) const;
 
 private:
@@ -56,7 +56,7 @@ private:
     mutable Scratch scratch_;
 };
 
-// Opens a PDF only to count its pages; throws Problem unreadable when that fails.
+// Opens a PDF only to count its pages; throws Failure when that fails.
 int countPDFPages(const QString& path);
 
 }  // namespace quillmote::Compressor

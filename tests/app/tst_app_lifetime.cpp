@@ -14,13 +14,13 @@ Q_DECLARE_METATYPE(quillmote::HiddenWindowStep)
 namespace {
 
 FileScript held() {
-    return FileScript{FileScript::End::Hold, 2, {}, {}, {}, -1};
+    return FileScript{.end = FileScript::End::Hold};
 }
-FileScript problemScript(Problem p) {
-    return FileScript{FileScript::End::Problem, 2, p, {}, {}, -1};
+FileScript failureScript(Compressor::Failure::Kind kind) {
+    return FileScript{.end = FileScript::End::Failure, .failure = {kind, QStringLiteral("scripted")}};
 }
 FileScript copyScript() {
-    return FileScript{FileScript::End::Copy, 2, {}, {}, {}, -1};
+    return FileScript{.end = FileScript::End::Copy};
 }
 
 }  // namespace
@@ -104,7 +104,7 @@ private slots:
         QFETCH(bool, copyFirst);
         QFETCH(bool, finished);
         ShellBatch shell;
-        shell.engine.scripts = {held(), problemScript(Problem::locked()), copyScript()};
+        shell.engine.scripts = {held(), failureScript(Compressor::Failure::Kind::Locked), copyScript()};
         int quits = 0;
         SessionLifetime lifetime(shell.batch(), [&] { ++quits; });
         shell.batch().start({shell.source("a.pdf"), shell.source("b.pdf"), shell.source("c.pdf")});
@@ -117,7 +117,7 @@ private slots:
             call.writeCopy(2, 100);
             call.finish(2);
         } else {
-            call.fail(Problem::locked());
+            call.fail(Compressor::Failure{Compressor::Failure::Kind::Locked, QStringLiteral("scripted")});
         }
         QVERIFY(QTest::qWaitFor([&] { return quits > 0; }));
         QCOMPARE(shell.batch().phase().isFinished(), finished);

@@ -117,13 +117,39 @@ private slots:
         QCOMPARE(entries(out), copies);
         for (const QString& source : sources)
             QVERIFY2(Untouched::of(source) == before[source], qPrintable(source));
-        QVERIFY(result.lines
-                    .filter(QRegularExpression("libreoffice-writer-password\\.pdf: Password required — "
-                                               "Choose an unlocked copy$"))
-                    .size() == 1);
         QVERIFY(
-            result.lines.filter(QRegularExpression("LICENSE: Not a PDF — Select a PDF document$")).size() ==
-            1);
+            result.lines
+                .filter(QRegularExpression("libreoffice-writer-password\\.pdf: Password required — "
+                                           "Choose an unlocked copy \\(the document needs a password\\)$"))
+                .size() == 1);
+        QVERIFY(
+            result.lines
+                .filter(QRegularExpression("LICENSE: Not a PDF — Select a PDF document \\(the file's content "
+                                           "type is text/plain\\)$"))
+                .size() == 1);
+    }
+
+    // A damaged file's line says what MuPDF found wrong, after the advice, and the log says
+    // it too.
+    void damagedFileSaysWhy() {
+        QDir().mkpath(homePath("in"));
+        const QString damaged = homePath("in/damaged.pdf");
+        QFile file(damaged);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("%PDF-1.4\n1 0 obj <<\n garbage");
+        file.close();
+
+        const Result result = run({"--output", out, damaged});
+        QCOMPARE(result.exitCode, 1);
+        QCOMPARE(result.lines.size(), 1);
+        static const QRegularExpression line(
+            "^(.+): Cannot read PDF — .+ \\(cannot open the document: (.+)\\)$");
+        const auto match = line.match(result.lines[0]);
+        QVERIFY2(match.hasMatch(), qPrintable(result.lines[0]));
+        QCOMPARE(match.captured(1), damaged);
+        QVERIFY2(result.errors.contains("quillmote.batch: " + damaged +
+                                        ": cannot be read - cannot open the document: " + match.captured(2)),
+                 qPrintable(result.errors));
     }
 
     void everyFileCopied() {

@@ -219,7 +219,7 @@ private slots:
                                 place("base64image.pdf", "in", "large.pdf")};
         batch->start(files, Quality::balanced);
         QTRY_VERIFY_WITH_TIMEOUT(batch->taskEnded().isFinished(), 60000);
-        QCOMPARE(batch->phase(), Phase::problem(Problem::diskFull()));
+        QCOMPARE(batch->phase(), Phase::problem(Problem::diskFull("No space left on device")));
         QCOMPARE(batch->index(), 1);
         QCOMPARE(copyNames(), QStringList{"small-small.pdf"});
         const QByteArray first = contents(QDir(out).filePath("small-small.pdf"));
@@ -252,7 +252,7 @@ private slots:
         const QList<QUrl> files{place("imagemagick-images.pdf", "in", "a.pdf")};
         batch->start(files, Quality::balanced);
         QTRY_VERIFY_WITH_TIMEOUT(batch->taskEnded().isFinished(), 60000);
-        QCOMPARE(batch->phase(), Phase::problem(Problem::diskFull()));
+        QCOMPARE(batch->phase(), Phase::problem(Problem::diskFull("No space left on device")));
         QVERIFY(!batch->saveFailure());
         QCOMPARE(temporaryFiles(out), QStringList());
 
@@ -281,7 +281,7 @@ private slots:
         batch->start(files, Quality::balanced);
         QTRY_VERIFY_WITH_TIMEOUT(batch->taskEnded().isFinished(), 60000);
         QVERIFY(readOnly);
-        QCOMPARE(batch->saveFailure(), (SaveFailure{"b.pdf", "out"}));
+        QCOMPARE(batch->saveFailure(), (SaveFailure{"b.pdf", "out", "Read-only file system"}));
         QVERIFY(batch->phase().isFinished());
         QCOMPARE(copyNames(), QStringList{"a-small.pdf"});
         QCOMPARE(entries(out), QStringList{"a-small.pdf"});
@@ -304,7 +304,11 @@ private slots:
         batch->start(files, Quality::balanced);
         QTRY_VERIFY_WITH_TIMEOUT(batch->taskEnded().isFinished(), 60000);
         QVERIFY(secondFile);
-        QCOMPARE(batch->saveFailure(), (SaveFailure{"b.pdf", "out"}));
+        QCOMPARE(batch->saveFailure()->file, "b.pdf");
+        QCOMPARE(batch->saveFailure()->folder, "out");
+        // The engine wrote into a folder that was no longer there, so its copy cannot be found.
+        QVERIFY2(batch->saveFailure()->reason.startsWith("the copy cannot be read back: "),
+                 qPrintable(batch->saveFailure()->reason));
         QVERIFY(batch->phase().isFinished());
         QCOMPARE(copyNames(), QStringList{"a-small.pdf"});
         QCOMPARE(contents(QDir(moved).filePath("a-small.pdf")).size(), batch->results().first().sizes.copy);

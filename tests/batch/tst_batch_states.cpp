@@ -17,26 +17,29 @@
 using namespace quillmote;
 
 Q_DECLARE_METATYPE(std::vector<FileScript>)
+Q_DECLARE_METATYPE(quillmote::Compressor::Failure::Kind)
+Q_DECLARE_METATYPE(quillmote::Problem)
 
 namespace {
 
 FileScript copy(std::int64_t pages = 2) {
-    return FileScript{FileScript::End::Copy, pages, {}, {}, {}, -1};
+    return FileScript{.end = FileScript::End::Copy, .pages = pages};
 }
-FileScript problem(Problem p) {
-    return FileScript{FileScript::End::Problem, 2, p, {}, {}, -1};
+// The engine failing before any page, with a reason of its own.
+FileScript failure(Compressor::Failure::Kind kind) {
+    return FileScript{.end = FileScript::End::Failure, .failure = {kind, QStringLiteral("scripted")}};
 }
 FileScript larger() {
-    return FileScript{FileScript::End::Larger, 2, {}, {}, {}, -1};
+    return FileScript{.end = FileScript::End::Larger};
 }
 FileScript failedWrite(FileError e) {
-    return FileScript{FileScript::End::FailedWrite, 2, {}, e, {}, -1};
+    return FileScript{.end = FileScript::End::FailedWrite, .fileError = e};
 }
 FileScript wrongPageCount() {
-    return FileScript{FileScript::End::Copy, 2, {}, {}, {}, 1};
+    return FileScript{.end = FileScript::End::Copy, .pagesInCopy = 1};
 }
 FileScript unreadableCopy() {
-    return FileScript{FileScript::End::UnreadableCopy, 2, {}, {}, {}, -1};
+    return FileScript{.end = FileScript::End::UnreadableCopy};
 }
 
 // What observers see for one file that gives a copy of `pages` pages.
@@ -135,8 +138,8 @@ private slots:
                                      << started(3) + fileCopied(2, 1) + fileCopied(3, 2) + fileCopied(1, 3) +
                                             QStringList{"finished"};
         QTest::newRow("problem on the second file")
-            << 3 << std::vector{copy(), problem(Problem::notPDF())} << QString() << 0 << QStringList()
-            << started(3) + fileCopied(2, 1) + QStringList{"checking", "problem notPDF"};
+            << 3 << std::vector{copy(), failure(Compressor::Failure::Kind::NotPDF)} << QString() << 0
+            << QStringList() << started(3) + fileCopied(2, 1) + QStringList{"checking", "problem notPDF"};
         QTest::newRow("stop during a page of the first file")
             << 2 << std::vector{copy(3)} << "stop" << 0 << QStringList()
             << started(2) + QStringList{"checking", "compressing 0/3", "compressing 1/3"} + cleared;
@@ -148,41 +151,49 @@ private slots:
             << 1 << std::vector{copy(3)} << "clear" << 0 << QStringList()
             << started(1) + QStringList{"checking", "compressing 0/3", "compressing 1/3"} + cleared;
         QTest::newRow("skip on the last file")
-            << 2 << std::vector{copy(), problem(Problem::unreadable())} << QString() << 0
+            << 2 << std::vector{copy(), failure(Compressor::Failure::Kind::Damaged)} << QString() << 0
             << QStringList{"skip"}
             << started(2) + fileCopied(2, 1) +
                    QStringList{"checking", "problem unreadable", "index 2", "checking", "finished"};
         QTest::newRow("skip on the last file without copies")
-            << 1 << std::vector{problem(Problem::unreadable())} << QString() << 0 << QStringList{"skip"}
+            << 1 << std::vector{failure(Compressor::Failure::Kind::Damaged)} << QString() << 0
+            << QStringList{"skip"}
             << started(1) + QStringList{"checking", "problem unreadable", "index 1", "checking"} + cleared;
         QTest::newRow("skip to the next file")
-            << 2 << std::vector{problem(Problem::locked()), copy()} << QString() << 0 << QStringList{"skip"}
+            << 2 << std::vector{failure(Compressor::Failure::Kind::Locked), copy()} << QString() << 0
+            << QStringList{"skip"}
             << started(2) + QStringList{"checking",  "problem locked",  "index 1",         "checking",
                                         "checking",  "compressing 0/2", "compressing 1/2", "compressing 2/2",
                                         "results 1", "index 2",         "finished"};
         QTest::newRow("retry with low size")
-            << 1 << std::vector{problem(Problem::pageTooLarge()), copy()} << QString() << 0
+            << 1 << std::vector{failure(Compressor::Failure::Kind::PageTooLarge), copy()} << QString() << 0
             << QStringList{"retryLow"}
             << started(1) + QStringList{"checking", "problem pageTooLarge", "quality 0", "checking"} +
                    fileCopied(2, 1) + QStringList{"finished"};
         QTest::newRow("retry as it was")
-            << 1 << std::vector{problem(Problem::diskFull()), copy()} << QString() << 0
+            << 1 << std::vector{failedWrite(FileError::fromErrno(ENOSPC)), copy()} << QString() << 0
             << QStringList{"retry"}
-            << started(1) + QStringList{"checking", "problem diskFull", "checking"} + fileCopied(2, 1) +
-                   QStringList{"finished"};
-        QTest::newRow("replacement") << 2 << std::vector{problem(Problem::locked()), copy(), copy()}
+            << started(1) +
+                   QStringList{"checking", "compressing 0/2", "compressing 1/2", "problem diskFull",
+                               "checking"} +
+                   fileCopied(2, 1) + QStringList{"finished"};
+        QTest::newRow("replacement") << 2
+                                     << std::vector{failure(Compressor::Failure::Kind::Locked), copy(),
+                                                    copy()}
                                      << QString() << 0 << QStringList{"replace"}
                                      << started(2) +
                                             QStringList{"checking", "problem locked", "files 2", "checking"} +
                                             fileCopied(2, 1) + fileCopied(2, 2) + QStringList{"finished"};
         QTest::newRow("stop after a problem keeps the copies")
-            << 2 << std::vector{copy(), problem(Problem::notPDF())} << QString() << 0 << QStringList{"stop"}
+            << 2 << std::vector{copy(), failure(Compressor::Failure::Kind::NotPDF)} << QString() << 0
+            << QStringList{"stop"}
             << started(2) + fileCopied(2, 1) + QStringList{"checking", "problem notPDF", "finished"};
         QTest::newRow("stop after a problem without copies")
-            << 1 << std::vector{problem(Problem::notPDF())} << QString() << 0 << QStringList{"stop"}
-            << started(1) + QStringList{"checking", "problem notPDF"} + cleared;
+            << 1 << std::vector{failure(Compressor::Failure::Kind::NotPDF)} << QString() << 0
+            << QStringList{"stop"} << started(1) + QStringList{"checking", "problem notPDF"} + cleared;
         QTest::newRow("clear after a problem")
-            << 2 << std::vector{copy(), problem(Problem::notPDF())} << QString() << 0 << QStringList{"clear"}
+            << 2 << std::vector{copy(), failure(Compressor::Failure::Kind::NotPDF)} << QString() << 0
+            << QStringList{"clear"}
             << started(2) + fileCopied(2, 1) + QStringList{"checking", "problem notPDF"} + cleared;
         QTest::newRow("stop when finished")
             << 1 << std::vector{copy()} << QString() << 0 << QStringList{"stop"}
@@ -268,7 +279,7 @@ private slots:
     void retrySettings() {
         QFETCH(QString, command);
         QFETCH(int, quality);
-        engine.scripts = {problem(Problem::pageTooLarge()), copy()};
+        engine.scripts = {failure(Compressor::Failure::Kind::PageTooLarge), copy()};
         batch->start(sources(1), Quality::high);
         settle();
         apply(command);
@@ -281,7 +292,7 @@ private slots:
     }
 
     void replacementTakesThePlace() {
-        engine.scripts = {copy(), problem(Problem::locked()), copy(), copy()};
+        engine.scripts = {copy(), failure(Compressor::Failure::Kind::Locked), copy(), copy()};
         const QList<QUrl> files = sources(3);
         batch->start(files, Quality::balanced);
         settle();
@@ -329,7 +340,7 @@ private slots:
         if (situation == "empty") {
             files.clear();
         } else if (situation == "running") {
-            engine.scripts = {FileScript{FileScript::End::Hold, 2, {}, {}, {}, -1}};
+            engine.scripts = {FileScript{.end = FileScript::End::Hold}};
             batch->start(sources(1), Quality::balanced);
             QTRY_COMPARE(engine.calls.size(), 1u);
         } else if (situation == "saveFailure") {
@@ -338,7 +349,7 @@ private slots:
             folderFails = false;
         } else {
             if (situation == "problem")
-                engine.scripts = {problem(Problem::locked())};
+                engine.scripts = {failure(Compressor::Failure::Kind::Locked)};
             batch->start(sources(1), Quality::balanced);
             settle();
         }
@@ -355,7 +366,7 @@ private slots:
         QSignalSpy canStart(batch.get(), &Batch::canStartChanged);
         batch->start(sources(2), Quality::high);
         QCOMPARE(log.lines, QStringList{"saveFailure a.pdf|Downloads"});
-        QCOMPARE(batch->saveFailure(), (SaveFailure{"a.pdf", "Downloads"}));
+        QCOMPARE(batch->saveFailure(), (SaveFailure{"a.pdf", "Downloads", "no such file or folder"}));
         QVERIFY(batch->phase().isIdle());
         QVERIFY(!batch->canStart());
         QCOMPARE(canStart.size(), 1);
@@ -380,7 +391,7 @@ private slots:
         QCOMPARE(batch->index(), 1);
         batch->clear();
         QVERIFY(batch->phase().isIdle());
-        QCOMPARE(batch->saveFailure(), (SaveFailure{"b.pdf", "out"}));
+        QCOMPARE(batch->saveFailure(), (SaveFailure{"b.pdf", "out", "Permission denied"}));
         QCOMPARE(batch->quality(), Quality(Quality::lowSize));
         QCOMPARE(batch->settings(), Quality(Quality::lowSize).settings());
         QVERIFY(!batch->folder());
@@ -412,7 +423,7 @@ private slots:
         QFETCH(int, failingFile);
         QFETCH(bool, hasNext);
         engine.scripts = std::vector<FileScript>(failingFile, copy());
-        engine.scripts.push_back(problem(Problem::notPDF()));
+        engine.scripts.push_back(failure(Compressor::Failure::Kind::NotPDF));
         batch->start(sources(fileCount), Quality::balanced);
         settle();
         QCOMPARE(batch->index(), failingFile);
@@ -421,7 +432,7 @@ private slots:
 
     // The ways on after a problem do nothing while a run task works on the files.
     void problemCommandsIgnoredWhileRunning() {
-        engine.scripts = {FileScript{FileScript::End::Hold, 2, {}, {}, {}, -1}};
+        engine.scripts = {FileScript{.end = FileScript::End::Hold}};
         batch->start(sources(2), Quality::balanced);
         QTRY_COMPARE(engine.calls.size(), 1u);
         BatchLog log(*batch);
@@ -439,7 +450,7 @@ private slots:
     // A cancelled task still waiting for its engine never touches the state of the batch that
     // was started after it, nor its temporary file.
     void cancelledTaskLeavesTheNewerAlone() {
-        const FileScript held{FileScript::End::Hold, 2, {}, {}, {}, -1};
+        const FileScript held{.end = FileScript::End::Hold};
         engine.scripts = {held, held};
         batch->start(sources(1), Quality::balanced);
         QTRY_COMPARE(engine.calls.size(), 1u);
@@ -482,7 +493,7 @@ private slots:
             file.write("x");
         }
         QVERIFY(QDir(out).mkdir(".Quillmote-partial-folder"));
-        engine.scripts = {FileScript{FileScript::End::Hold, 2, {}, {}, {}, -1}};
+        engine.scripts = {FileScript{.end = FileScript::End::Hold}};
         batch->start(sources(1), Quality::balanced);
         QVERIFY(!QFile::exists(abandoned));
         QVERIFY(QFile::exists(QDir(out).filePath("notes.txt")));
@@ -507,7 +518,7 @@ private slots:
     // A second batch starting in the same folder (another window, or quillmote-compress) leaves
     // the file in progress alone; the first batch still finishes its copy.
     void temporaryFileInUseSurvivesAnotherStart() {
-        engine.scripts = {FileScript{FileScript::End::Hold, 2, {}, {}, {}, -1}};
+        engine.scripts = {FileScript{.end = FileScript::End::Hold}};
         batch->start(sources(1), Quality::balanced);
         QTRY_COMPARE(engine.calls.size(), 1u);
         const QStringList inUse = temporaryFiles(out);
@@ -528,11 +539,53 @@ private slots:
         QCOMPARE(QDir(out).entryList(QDir::Files), (QStringList{"a-small.pdf", "other-small.pdf"}));
     }
 
+    // Each way the engine can fail becomes the problem the window knows how to show; the
+    // reason goes along to the log and the command line, and says when the engine was at fault.
+    void engineFailuresBecomeProblems_data() {
+        using Kind = Compressor::Failure::Kind;
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<Problem>("problem");
+        QTest::addColumn<QString>("logged");
+
+        QTest::newRow("not a PDF") << Kind::NotPDF << "type text/plain" << Problem::notPDF("type text/plain")
+                                   << "not a PDF - type text/plain";
+        QTest::newRow("locked") << Kind::Locked << "needs a password" << Problem::locked("needs a password")
+                                << "locked - needs a password";
+        QTest::newRow("damaged") << Kind::Damaged << "cannot load page 3: bad xref"
+                                 << Problem::unreadable("cannot load page 3: bad xref")
+                                 << "cannot be read - cannot load page 3: bad xref";
+        QTest::newRow("page too large")
+            << Kind::PageTooLarge << "9000 x 9000 pixels" << Problem::pageTooLarge("9000 x 9000 pixels")
+            << "a page too large - 9000 x 9000 pixels";
+        QTest::newRow("out of memory") << Kind::OutOfMemory << "libjpeg: Insufficient memory"
+                                       << Problem::unreadable("out of memory: libjpeg: Insufficient memory")
+                                       << "cannot be read - out of memory: libjpeg: Insufficient memory";
+        QTest::newRow("the engine's own fault")
+            << Kind::Internal << "a page finished after 3 of its 4 rows"
+            << Problem::unreadable("internal error: a page finished after 3 of its 4 rows")
+            << "cannot be read - internal error: a page finished after 3 of its 4 rows";
+    }
+    void engineFailuresBecomeProblems() {
+        QFETCH(Compressor::Failure::Kind, kind);
+        QFETCH(QString, reason);
+        QFETCH(Problem, problem);
+        QFETCH(QString, logged);
+
+        engine.scripts = {FileScript{.end = FileScript::End::Failure, .failure = {kind, reason}}};
+        const QList<QUrl> files = sources(1);
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(files[0].toLocalFile() + ": " + logged));
+        batch->start(files, Quality::balanced);
+        settle();
+        QCOMPARE(batch->phase(), Phase::problem(problem));
+    }
+
     void sourceWithoutSizeIsUnreadable() {
         QList<QUrl> files{QUrl::fromLocalFile(QDir(in).filePath("missing.pdf"))};
         batch->start(files, Quality::balanced);
         settle();
-        QCOMPARE(batch->phase(), Phase::problem(Problem::unreadable()));
+        QCOMPARE(batch->phase(),
+                 Phase::problem(Problem::unreadable("cannot read its size: No such file or directory")));
         QVERIFY(engine.calls.empty());
     }
 
@@ -557,7 +610,7 @@ private slots:
         batch->start(files, Quality::balanced);
         connect(batch.get(), &Batch::resultsChanged, [&] { QDir(out).removeRecursively(); });
         settle();
-        QCOMPARE(batch->saveFailure(), (SaveFailure{"b.pdf", "out"}));
+        QCOMPARE(batch->saveFailure(), (SaveFailure{"b.pdf", "out", "No such file or directory"}));
         QVERIFY(batch->phase().isFinished());
         QCOMPARE(batch->resultCount(), 1);
     }

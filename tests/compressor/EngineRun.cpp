@@ -2,12 +2,12 @@
 
 namespace quillmote::testing {
 
-std::optional<Problem> EngineRun::problem() const {
+std::optional<Compressor::Failure> EngineRun::failure() const {
     try {
         if (error)
             std::rethrow_exception(error);
-    } catch (const Problem& p) {
-        return p;
+    } catch (const Compressor::Failure& f) {
+        return f;
     } catch (...) {
     }
     return std::nullopt;
@@ -35,20 +35,21 @@ bool EngineRun::cancelled() const {
     return false;
 }
 
-QString nameOf(const Problem& problem) {
-    switch (problem.kind) {
-        case Problem::Kind::OriginalSmaller:
-            return "originalSmaller";
-        case Problem::Kind::Locked:
-            return "locked";
-        case Problem::Kind::NotPDF:
-            return "notPDF";
-        case Problem::Kind::Unreadable:
-            return "unreadable";
-        case Problem::Kind::PageTooLarge:
-            return "pageTooLarge";
-        case Problem::Kind::DiskFull:
-            return "diskFull";
+QString nameOf(Compressor::Failure::Kind kind) {
+    using Kind = Compressor::Failure::Kind;
+    switch (kind) {
+        case Kind::NotPDF:
+            return "NotPDF";
+        case Kind::Locked:
+            return "Locked";
+        case Kind::Damaged:
+            return "Damaged";
+        case Kind::PageTooLarge:
+            return "PageTooLarge";
+        case Kind::OutOfMemory:
+            return "OutOfMemory";
+        case Kind::Internal:
+            return "Internal";
     }
     return "?";
 }
@@ -56,17 +57,17 @@ QString nameOf(const Problem& problem) {
 QString nameOf(FileError::Code code) {
     switch (code) {
         case FileError::Code::OutOfSpace:
-            return "outOfSpace";
+            return "OutOfSpace";
         case FileError::Code::FileExists:
-            return "fileExists";
+            return "FileExists";
         case FileError::Code::NoSuchFile:
-            return "noSuchFile";
+            return "NoSuchFile";
         case FileError::Code::NoPermission:
-            return "noPermission";
+            return "NoPermission";
         case FileError::Code::WriteUnknown:
-            return "writeUnknown";
+            return "WriteUnknown";
         case FileError::Code::Other:
-            return "other";
+            return "Other";
     }
     return "?";
 }
@@ -74,8 +75,8 @@ QString nameOf(FileError::Code code) {
 QString EngineRun::outcome() const {
     if (pageCount)
         return QStringLiteral("pages %1").arg(*pageCount);
-    if (const auto p = problem())
-        return "problem " + nameOf(*p);
+    if (const auto f = failure())
+        return "failure " + nameOf(f->kind);
     if (const auto e = fileError())
         return "file error " + nameOf(e->code);
     return cancelled() ? "cancelled" : "other error";

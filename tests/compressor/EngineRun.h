@@ -21,15 +21,15 @@ struct EngineRun {
     QStringList events;  // "progress done/count" and "first" in the order they came
     QByteArray firstPageJPEG;
 
-    std::optional<Problem> problem() const;
+    std::optional<Compressor::Failure> failure() const;
     std::optional<FileError> fileError() const;
     bool cancelled() const;
 
-    // "pages 3", "problem pageTooLarge", "file error outOfSpace", "cancelled" or "other error".
+    // "pages 3", "failure PageTooLarge", "file error OutOfSpace", "cancelled" or "other error".
     QString outcome() const;
 };
 
-QString nameOf(const Problem& problem);
+QString nameOf(Compressor::Failure::Kind kind);
 QString nameOf(FileError::Code code);
 
 // Compresses `source` into `output` (created here) on this thread. `onFirstPage` runs

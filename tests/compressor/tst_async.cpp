@@ -77,8 +77,8 @@ void TestAsync::errorsTravelInTheOutcome() {
     try {
         future.result().get();
         QFAIL("a locked document was compressed");
-    } catch (const Problem& p) {
-        QCOMPARE(p, Problem::locked());
+    } catch (const Compressor::Failure& f) {
+        QCOMPARE(f.kind, Compressor::Failure::Kind::Locked);
     }
 }
 

@@ -35,7 +35,8 @@ void TestCorpus::expectCopyOrProblem(const QString& source, const QString& outpu
     const EngineRun run = runEngine(source, output, Compressor::Settings{96, 0.55});
     qInfo() << run.outcome();
     if (!run.pageCount) {
-        QVERIFY2(run.problem().has_value(), qPrintable(run.outcome()));
+        QVERIFY2(run.failure().has_value(), qPrintable(run.outcome()));
+        QVERIFY2(!run.failure()->reason.isEmpty(), "a failure without its reason");
         return;
     }
     QString report;

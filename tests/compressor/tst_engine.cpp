@@ -17,9 +17,10 @@ using namespace quillmote;
 using namespace quillmote::testing;
 using fixtures::Box;
 using fixtures::Page;
+using Kind = Compressor::Failure::Kind;
 
 Q_DECLARE_METATYPE(quillmote::fixtures::Page)
-Q_DECLARE_METATYPE(quillmote::Problem)
+Q_DECLARE_METATYPE(quillmote::Compressor::Failure::Kind)
 Q_DECLARE_METATYPE(quillmote::Compressor::Settings)
 
 namespace {
@@ -205,24 +206,29 @@ void TestEngine::transparentPartsAreWhite() {
 void TestEngine::pageProblems_data() {
     QTest::addColumn<Page>("page");
     QTest::addColumn<Compressor::Settings>("settings");
-    QTest::addColumn<Problem>("problem");
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QString>("reason");
 
-    QTest::newRow("poster at 144 has too many pixels") << poster() << balanced << Problem::pageTooLarge();
-    QTest::newRow("strip at 96 has too long a side") << strip() << lowSize << Problem::pageTooLarge();
+    QTest::newRow("poster at 144 has too many pixels")
+        << poster() << balanced << Kind::PageTooLarge << "a page would be 4800 x 6800 pixels at 144 dpi";
+    QTest::newRow("strip at 96 has too long a side")
+        << strip() << lowSize << Kind::PageTooLarge << "a page would be 134 x 66667 pixels at 96 dpi";
     QTest::newRow("zero-width crop box")
-        << cropped(Box{100, 100, 100, 500}) << lowSize << Problem::unreadable();
+        << cropped(Box{100, 100, 100, 500}) << lowSize << Kind::Damaged << "empty crop box on page 1";
 }
 
 void TestEngine::pageProblems() {
     QFETCH(Page, page);
     QFETCH(Compressor::Settings, settings);
-    QFETCH(Problem, problem);
+    QFETCH(Kind, kind);
+    QFETCH(QString, reason);
 
     const QString source = fixture("problem.pdf", {page});
     const QString output = path("problem-out.pdf");
     QFile::remove(output);
     const EngineRun run = runEngine(source, output, settings);
-    QCOMPARE(run.outcome(), "problem " + nameOf(problem));
+    QCOMPARE(run.outcome(), "failure " + nameOf(kind));
+    QCOMPARE(run.failure()->reason, reason);
     QCOMPARE(run.events, QStringList{"progress 0/1"});
 }
 
@@ -230,7 +236,7 @@ void TestEngine::failingPageLeavesTheFinishedPagesAsADocument() {
     const QString source = fixture("third-too-large.pdf", {letter(), a4(), poster(), letter()});
     const QString output = path("third-too-large-out.pdf");
     const EngineRun run = runEngine(source, output, balanced);
-    QCOMPARE(run.outcome(), "problem pageTooLarge");
+    QCOMPARE(run.outcome(), "failure PageTooLarge");
     QVERIFY(!run.events.contains("progress 3/4"));
     QString report;
     QVERIFY2(qpdfAccepts(output, &report), qPrintable(report));
@@ -240,27 +246,35 @@ void TestEngine::failingPageLeavesTheFinishedPagesAsADocument() {
 void TestEngine::openingProblems_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<Problem>("problem");
+    QTest::addColumn<Kind>("kind");
+    // How the reason starts: what the engine was doing, then MuPDF's own words, if any.
+    QTest::addColumn<QString>("reason");
 
     const QByteArray png = QByteArray::fromHex("89504e470d0a1a0a0000000d49484452");
-    QTest::newRow("plain text") << "notes.txt" << QByteArray("just some words\n") << Problem::notPDF();
-    QTest::newRow("an image") << "picture.png" << png << Problem::notPDF();
+    QTest::newRow("plain text") << "notes.txt" << QByteArray("just some words\n") << Kind::NotPDF
+                                << "the file's content type is text/plain";
+    QTest::newRow("an image") << "picture.png" << png << Kind::NotPDF
+                              << "the file's content type is image/png";
     QTest::newRow("damaged PDF") << "damaged.pdf" << QByteArray("%PDF-1.4\n1 0 obj <<\n garbage")
-                                 << Problem::unreadable();
-    QTest::newRow("no type, not a PDF")
-        << "mystery" << QByteArray("\x00\x01\x02garbage\x9f", 12).repeated(40) << Problem::unreadable();
-    QTest::newRow("missing file") << "missing.pdf" << QByteArray() << Problem::unreadable();
-    QTest::newRow("zero pages") << "empty.pdf" << QByteArray() << Problem::unreadable();
-    QTest::newRow("needs a user password") << "locked.pdf" << QByteArray() << Problem::locked();
+                                 << Kind::Damaged << "cannot open the document: ";
+    QTest::newRow("no type, not a PDF") << "mystery" << QByteArray("\x00\x01\x02garbage\x9f", 12).repeated(40)
+                                        << Kind::Damaged << "cannot open the document: ";
+    QTest::newRow("missing file") << "missing.pdf" << QByteArray() << Kind::Damaged
+                                  << "cannot open the document: cannot open ";
+    QTest::newRow("zero pages") << "empty.pdf" << QByteArray() << Kind::Damaged
+                                << "the document has no pages";
+    QTest::newRow("needs a user password")
+        << "locked.pdf" << QByteArray() << Kind::Locked << "the document needs a password";
     QTest::newRow("corpus: password-protected")
-        << QStringLiteral(QUILLMOTE_CORPUS "/libreoffice-writer-password.pdf") << QByteArray()
-        << Problem::locked();
+        << QStringLiteral(QUILLMOTE_CORPUS "/libreoffice-writer-password.pdf") << QByteArray() << Kind::Locked
+        << "the document needs a password";
 }
 
 void TestEngine::openingProblems() {
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
-    QFETCH(Problem, problem);
+    QFETCH(Kind, kind);
+    QFETCH(QString, reason);
 
     QString source = QDir::isAbsolutePath(name) ? name : path(name);
     if (name == "empty.pdf")
@@ -275,7 +289,8 @@ void TestEngine::openingProblems() {
     FileHandle handle = FileHandle::createExclusive(output);
     const int fd = handle.fd();
     const EngineRun run = runEngineInto(source, std::move(handle));
-    QCOMPARE(run.outcome(), "problem " + nameOf(problem));
+    QCOMPARE(run.outcome(), "failure " + nameOf(kind));
+    QVERIFY2(run.failure()->reason.startsWith(reason), qPrintable(run.failure()->reason));
     QVERIFY(run.events.isEmpty());
     QCOMPARE(QFileInfo(output).size(), 0);
     // The handle was closed: its descriptor no longer names the output file.
@@ -360,7 +375,7 @@ void TestEngine::cancelledBeforeTheFirstPage() {
 void TestEngine::fullDeviceIsOutOfSpace() {
     const QString source = fixture("for-dev-full.pdf", fixtures::pages(3));
     const EngineRun run = runEngineInto(source, FileHandle::openForWriting("/dev/full"), lowSize);
-    QCOMPARE(run.outcome(), "file error outOfSpace");
+    QCOMPARE(run.outcome(), "file error OutOfSpace");
     // The header already failed; the failure surfaces after page 1, before its callbacks.
     QCOMPARE(run.events, QStringList{"progress 0/3"});
 }
@@ -377,7 +392,7 @@ void TestEngine::fullFileSystemStopsAfterTheFailingPage() {
     const QString source = fixture("fills-the-disk.pdf", pages);
     const QString output = QDir(folder).filePath("copy.pdf");
     const EngineRun run = runEngine(source, output, high);
-    QCOMPARE(run.outcome(), "file error outOfSpace");
+    QCOMPARE(run.outcome(), "file error OutOfSpace");
     QVERIFY(!run.events.contains("progress 60/60"));
     // The pages before the failing one fitted and were reported.
     QVERIFY(run.events.contains("first"));
@@ -395,8 +410,9 @@ void TestEngine::countPagesOfGarbageIsUnreadable() {
     try {
         Compressor::countPages(path("garbage.pdf"));
         QFAIL("counted the pages of garbage");
-    } catch (const Problem& p) {
-        QCOMPARE(p, Problem::unreadable());
+    } catch (const Compressor::Failure& f) {
+        QCOMPARE(f.kind, Kind::Damaged);
+        QVERIFY2(f.reason.startsWith("cannot open the document: "), qPrintable(f.reason));
     }
 }
 

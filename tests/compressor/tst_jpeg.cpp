@@ -3,7 +3,6 @@
 // encoded as if it had come whole.
 
 #include "compressor/engine/PageEncoder.h"
-#include "core/Problem.h"
 #include "tests/compressor/EngineRun.h"
 #include "tests/compressor/PDFTools.h"
 
@@ -212,11 +211,20 @@ void TestJPEG::rowsMustMatchThePage() {
     std::vector<unsigned char> greyRows;
     Compressor::PageEncoder tooMany(width, height, 0.75, {}, greyRows);
     tooMany.addRows(rgb.data(), height - 1, width * 3);
-    QVERIFY_THROWS_EXCEPTION(Problem, tooMany.addRows(rgb.data(), 2, width * 3));
+    // A caller that miscounts is the engine's own fault, not the document's.
+    const auto failureKind = [](auto&& step) {
+        try {
+            step();
+        } catch (const Compressor::Failure& f) {
+            return nameOf(f.kind);
+        }
+        return QStringLiteral("no failure");
+    };
+    QCOMPARE(failureKind([&] { tooMany.addRows(rgb.data(), 2, width * 3); }), "Internal");
 
     Compressor::PageEncoder tooFew(width, height, 0.75, {}, greyRows);
     tooFew.addRows(rgb.data(), height - 1, width * 3);
-    QVERIFY_THROWS_EXCEPTION(Problem, tooFew.finish());
+    QCOMPARE(failureKind([&] { tooFew.finish(); }), "Internal");
 }
 
 void TestJPEG::abandonedPagesFreeTheirMemory() {

@@ -24,7 +24,7 @@ std::size_t drawFirstPage(const mupdf::Context& context) {
     fz_document* doc = nullptr;
     fz_page* page = nullptr;
     fz_pixmap* pixmap = nullptr;
-    const bool drawn = mupdf::attempt(ctx, [&] {
+    const bool drawn = !mupdf::attempt(ctx, [&] {
         doc = fz_open_document(ctx, QUILLMOTE_CORPUS "/GeoTopo-komprimiert.pdf");
         page = fz_load_page(ctx, doc, 0);
         pixmap = fz_new_pixmap_from_page(ctx, page, fz_scale(2, 2), fz_device_rgb(ctx), 0);

@@ -128,12 +128,12 @@ void TestParallel::firstFailureInPageOrderWins_data() {
         laterFailsFirst.push_back(Page{});
     // Page 3 fails at once while page 2 still renders; page 4 would fail too.
     QTest::newRow("a later page fails while an earlier one renders")
-        << laterFailsFirst << "problem unreadable" << 2;
+        << laterFailsFirst << "failure Damaged" << 2;
     std::vector<Page> earlyFailure{Page{}, poster()};
     for (int i = 0; i < 30; ++i)
         earlyFailure.push_back(Page{});
     QTest::newRow("pages after the failing one are not written")
-        << earlyFailure << "problem pageTooLarge" << 1;
+        << earlyFailure << "failure PageTooLarge" << 1;
 }
 
 void TestParallel::firstFailureInPageOrderWins() {

@@ -1,7 +1,7 @@
 // The bitmap size of a page and the limits that keep it renderable.
 
 #include "compressor/engine/PixelSize.h"
-#include "core/Problem.h"
+#include "tests/compressor/EngineRun.h"
 
 #include <QTest>
 
@@ -22,7 +22,7 @@ void TestPixelSize::size_data() {
     QTest::addColumn<double>("width");
     QTest::addColumn<double>("height");
     QTest::addColumn<double>("dpi");
-    QTest::addColumn<QString>("expected");  // "w x h", or the problem's name
+    QTest::addColumn<QString>("expected");  // "w x h", or the failure's kind
 
     const double nan = std::numeric_limits<double>::quiet_NaN();
     QTest::newRow("letter at 96") << 612.0 << 792.0 << 96.0 << "816 x 1056";
@@ -31,16 +31,16 @@ void TestPixelSize::size_data() {
     QTest::newRow("A4 at 144, both sides up") << 595.28 << 841.89 << 144.0 << "1191 x 1684";
     QTest::newRow("single-precision A4") << double(595.28f) << double(841.89f) << 144.0 << "1191 x 1684";
     QTest::newRow("poster at 96") << 2400.0 << 3400.0 << 96.0 << "3200 x 4534";
-    QTest::newRow("poster at 144") << 2400.0 << 3400.0 << 144.0 << "pageTooLarge";
-    QTest::newRow("strip at 96: area fits, side does not") << 100.0 << 50000.0 << 96.0 << "pageTooLarge";
+    QTest::newRow("poster at 144") << 2400.0 << 3400.0 << 144.0 << "PageTooLarge";
+    QTest::newRow("strip at 96: area fits, side does not") << 100.0 << 50000.0 << 96.0 << "PageTooLarge";
     QTest::newRow("exactly 2^24 pixels") << 4096.0 << 4096.0 << 72.0 << "4096 x 4096";
-    QTest::newRow("one row more than 2^24") << 4096.0 << 4097.0 << 72.0 << "pageTooLarge";
+    QTest::newRow("one row more than 2^24") << 4096.0 << 4097.0 << 72.0 << "PageTooLarge";
     QTest::newRow("side of exactly 65500") << 65500.0 << 1.0 << 72.0 << "65500 x 1";
-    QTest::newRow("side of 65501") << 1.0 << 65501.0 << 72.0 << "pageTooLarge";
-    QTest::newRow("zero width") << 0.0 << 792.0 << 144.0 << "unreadable";
-    QTest::newRow("zero height wins over a huge width") << 1e9 << 0.0 << 144.0 << "unreadable";
-    QTest::newRow("negative") << -612.0 << 792.0 << 144.0 << "unreadable";
-    QTest::newRow("not a number") << nan << 792.0 << 144.0 << "unreadable";
+    QTest::newRow("side of 65501") << 1.0 << 65501.0 << 72.0 << "PageTooLarge";
+    QTest::newRow("zero width") << 0.0 << 792.0 << 144.0 << "Damaged";
+    QTest::newRow("zero height wins over a huge width") << 1e9 << 0.0 << 144.0 << "Damaged";
+    QTest::newRow("negative") << -612.0 << 792.0 << 144.0 << "Damaged";
+    QTest::newRow("not a number") << nan << 792.0 << 144.0 << "Damaged";
 }
 
 void TestPixelSize::size() {
@@ -53,10 +53,9 @@ void TestPixelSize::size() {
     try {
         const PixelSize s = Compressor::pixelSize(width, height, dpi);
         actual = QStringLiteral("%1 x %2").arg(s.width).arg(s.height);
-    } catch (const Problem& p) {
-        actual = p == Problem::pageTooLarge() ? "pageTooLarge"
-                 : p == Problem::unreadable() ? "unreadable"
-                                              : "other";
+    } catch (const Compressor::Failure& f) {
+        QVERIFY(!f.reason.isEmpty());
+        actual = testing::nameOf(f.kind);
     }
     QCOMPARE(actual, expected);
 }

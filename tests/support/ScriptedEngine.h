@@ -20,14 +20,14 @@
 #include <vector>
 
 struct FileScript {
-    enum class End { Copy, Larger, UnreadableCopy, Problem, FailedWrite, Hold };
+    enum class End { Copy, Larger, UnreadableCopy, Failure, FailedWrite, Hold };
 
     End end = End::Copy;
     std::int64_t pages = 2;
-    quillmote::Problem problem{};          // for End::Problem, raised before any page
-    quillmote::FileError fileError{};      // for End::FailedWrite, raised after page 1
-    std::function<void()> afterFirstPage;  // runs right after page 1's report
-    std::int64_t pagesInCopy = -1;         // what the copy claims to hold; -1: `pages`
+    quillmote::Compressor::Failure failure{};  // for End::Failure, raised before any page
+    quillmote::FileError fileError{};          // for End::FailedWrite, raised after page 1
+    std::function<void()> afterFirstPage{};    // runs right after page 1's report
+    std::int64_t pagesInCopy = -1;             // what the copy claims to hold; -1: `pages`
 };
 
 struct EngineCall {
@@ -97,11 +97,12 @@ public:
             },
             [](const QString& path) -> std::int64_t {
                 QFile file(path);
+                using quillmote::Compressor::Failure;
                 if (!file.open(QIODevice::ReadOnly))
-                    throw quillmote::Problem::unreadable();
+                    throw Failure{Failure::Kind::Damaged, QStringLiteral("cannot open the copy")};
                 const QByteArray line = file.readLine().trimmed();
                 if (!line.startsWith("pages:"))
-                    throw quillmote::Problem::unreadable();
+                    throw Failure{Failure::Kind::Damaged, QStringLiteral("no page count in the copy")};
                 return line.mid(6).toLongLong();
             }};
     }
@@ -111,8 +112,8 @@ private:
                               qsizetype largerBytes) {
         using namespace std::chrono_literals;
         co_await QCoro::sleepFor(0ms);
-        if (script.end == FileScript::End::Problem) {
-            call->fail(script.problem);
+        if (script.end == FileScript::End::Failure) {
+            call->fail(script.failure);
             co_return;
         }
         call->report(0, script.pages);

@@ -74,11 +74,12 @@ private:
                 return QtFuture::makeReadyFuture(Compressor::Outcome{0, std::make_exception_ptr(error)});
             };
             if (name.startsWith("locked"))
-                return failWith(Problem::locked());
+                return failWith(Compressor::Failure{Compressor::Failure::Kind::Locked, "needs a password"});
             if (name.startsWith("full"))
                 return failWith(FileError::fromErrno(ENOSPC));
             if (name.startsWith("huge"))
-                return failWith(Problem::pageTooLarge());
+                return failWith(
+                    Compressor::Failure{Compressor::Failure::Kind::PageTooLarge, "too many pixels"});
             const QByteArray copy(name.startsWith("bloated") ? 6000 : 1200, 'c');
             output.writeAll(copy.constData(), static_cast<std::size_t>(copy.size()));
             output.closeQuietly();

@@ -9,7 +9,7 @@
 namespace {
 
 FileScript held() {
-    return FileScript{FileScript::End::Hold, 2, {}, {}, {}, -1};
+    return FileScript{.end = FileScript::End::Hold};
 }
 
 }  // namespace
@@ -49,7 +49,8 @@ void ViewFixture::finishFile() {
 }
 
 void ViewFixture::failFile() {
-    currentCall().fail(quillmote::Problem::locked());
+    currentCall().fail(quillmote::Compressor::Failure{quillmote::Compressor::Failure::Kind::Locked,
+                                                      QStringLiteral("scripted")});
 }
 
 bool ViewFixture::drag(QQuickItem* target, const QVariantList& urls, QPointF at, bool release) {

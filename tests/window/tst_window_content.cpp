@@ -13,10 +13,10 @@ using namespace quillmote;
 namespace {
 
 FileScript copyScript() {
-    return FileScript{FileScript::End::Copy, 2, {}, {}, {}, -1};
+    return FileScript{.end = FileScript::End::Copy};
 }
-FileScript problemScript(Problem p) {
-    return FileScript{FileScript::End::Problem, 2, p, {}, {}, -1};
+FileScript failureScript(Compressor::Failure::Kind kind) {
+    return FileScript{.end = FileScript::End::Failure, .failure = {kind, QStringLiteral("scripted")}};
 }
 
 bool waitForPhase(Batch& batch, bool (Phase::*is)() const) {
@@ -31,7 +31,7 @@ class WindowContent : public QObject {
 private slots:
     void receiptBeginsOnlyWhenANewBatchStarts() {
         ShellBatch shell;
-        shell.engine.scripts = {copyScript(), problemScript(Problem::locked()), copyScript()};
+        shell.engine.scripts = {copyScript(), failureScript(Compressor::Failure::Kind::Locked), copyScript()};
         ContentModel content;
         content.setBatch(&shell.batch());
         QSignalSpy began(&content, &ContentModel::receiptBegan);
@@ -52,7 +52,8 @@ private slots:
 
     void eachProblemIsEnteredOnceWhileTheBatchStillHoldsTheOldPhase() {
         ShellBatch shell;
-        shell.engine.scripts = {problemScript(Problem::notPDF()), problemScript(Problem::notPDF())};
+        shell.engine.scripts = {failureScript(Compressor::Failure::Kind::NotPDF),
+                                failureScript(Compressor::Failure::Kind::NotPDF)};
         ContentModel content;
         content.setBatch(&shell.batch());
         QList<Problem> problems;
@@ -68,7 +69,7 @@ private slots:
         QVERIFY(waitForPhase(shell.batch(), &Phase::isProblem));
         shell.batch().retry();
         QVERIFY(QTest::qWaitFor([&] { return problems.size() == 2; }));
-        QCOMPARE(problems, (QList<Problem>{Problem::notPDF(), Problem::notPDF()}));
+        QCOMPARE(problems, (QList<Problem>{Problem::notPDF("scripted"), Problem::notPDF("scripted")}));
         QCOMPARE(filesAtProblem, (QStringList{"notes.txt", "notes.txt"}));
         QVERIFY(sawOldPhase);
     }
@@ -160,7 +161,7 @@ private slots:
 
     void aProblemEndedWithoutCopiesMovesNoFocus() {
         ShellBatch shell;
-        shell.engine.scripts = {problemScript(Problem::unreadable())};
+        shell.engine.scripts = {failureScript(Compressor::Failure::Kind::Damaged)};
         ContentModel content;
         content.setBatch(&shell.batch());
         shell.batch().start({shell.source("a.pdf")});
