@@ -385,12 +385,11 @@ std::int64_t Batch::size(const QString& path) {
     return static_cast<std::int64_t>(info.st_size);
 }
 
-template <typename T, typename WillChange, typename Changed>
-void Batch::assign(T& field, T value, WillChange willChange, Changed changed) {
+template <typename T, typename Changed, typename... WillChange>
+void Batch::assign(T& field, T value, Changed changed, WillChange... willChange) {
     const bool couldStart = canStart();
     const bool hadNextFile = hasNextFile();
-    emit objectWillChange();
-    emit(this->*willChange)(value);
+    (emit(this->*willChange)(value), ...);
     field = std::move(value);
     emit(this->*changed)();
     if (canStart() != couldStart)
@@ -400,27 +399,27 @@ void Batch::assign(T& field, T value, WillChange willChange, Changed changed) {
 }
 
 void Batch::setPhase(Phase phase) {
-    assign(phase_, std::move(phase), &Batch::phaseWillChange, &Batch::phaseChanged);
+    assign(phase_, std::move(phase), &Batch::phaseChanged, &Batch::phaseWillChange);
 }
 
 void Batch::setFiles(QList<QUrl> files) {
-    assign(files_, std::move(files), &Batch::filesWillChange, &Batch::filesChanged);
+    assign(files_, std::move(files), &Batch::filesChanged);
 }
 
 void Batch::setIndex(std::int64_t index) {
-    assign(index_, index, &Batch::indexWillChange, &Batch::indexChanged);
+    assign(index_, index, &Batch::indexChanged);
 }
 
 void Batch::setResults(QList<SavedPDF> results) {
-    assign(results_, std::move(results), &Batch::resultsWillChange, &Batch::resultsChanged);
+    assign(results_, std::move(results), &Batch::resultsChanged, &Batch::resultsWillChange);
 }
 
 void Batch::setQuality(Quality quality) {
-    assign(quality_, quality, &Batch::qualityWillChange, &Batch::qualityChanged);
+    assign(quality_, quality, &Batch::qualityChanged);
 }
 
 void Batch::setSaveFailure(std::optional<SaveFailure> failure) {
-    assign(saveFailure_, std::move(failure), &Batch::saveFailureWillChange, &Batch::saveFailureChanged);
+    assign(saveFailure_, std::move(failure), &Batch::saveFailureChanged);
 }
 
 }  // namespace quillmote

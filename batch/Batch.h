@@ -2,10 +2,11 @@
 
 // The one model object of the application: the files of the current batch, its phase, its
 // results, its preset and its last save failure, with the commands that move it along.
-// Lives on the main thread. Every assignment to a published property first emits
-// objectWillChange(), then the property's *WillChange signal with the new value (while the
-// getter still returns the old one), then stores the value and emits *Changed. Equal values
-// notify too.
+// Lives on the main thread. Every assignment to a published property emits its *Changed
+// signal once the value is stored, equal values too. The phase and the results also emit a
+// *WillChange signal with the new value while the getter still returns the old one: the
+// window tells a batch starting, a problem arriving, and results growing or being cleared
+// apart by comparing the two.
 
 #include "batch/Engine.h"
 #include "batch/Phase.h"
@@ -110,13 +111,8 @@ public:
     static std::int64_t size(const QString& path);
 
 signals:
-    void objectWillChange();
     void phaseWillChange(const quillmote::Phase& newPhase);
-    void filesWillChange(const QList<QUrl>& newFiles);
-    void indexWillChange(qint64 newIndex);
     void resultsWillChange(const QList<quillmote::SavedPDF>& newResults);
-    void qualityWillChange(quillmote::Quality newQuality);
-    void saveFailureWillChange(const std::optional<quillmote::SaveFailure>& newFailure);
 
     void phaseChanged();
     void filesChanged();
@@ -146,8 +142,8 @@ private:
     void setResults(QList<SavedPDF> results);
     void setQuality(Quality quality);
     void setSaveFailure(std::optional<SaveFailure> failure);
-    template <typename T, typename WillChange, typename Changed>
-    void assign(T& field, T value, WillChange willChange, Changed changed);
+    template <typename T, typename Changed, typename... WillChange>
+    void assign(T& field, T value, Changed changed, WillChange... willChange);
 
     Phase phase_;
     QList<QUrl> files_;

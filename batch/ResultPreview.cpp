@@ -115,7 +115,6 @@ QFuture<std::optional<QImage>> ResultPreview::thumbnail(const QByteArray& data) 
 }
 
 void ResultPreview::setImage(const QImage& image) {
-    emit imageWillChange(image);
     image_ = image;
     emit imageChanged();
 }

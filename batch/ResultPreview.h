@@ -32,7 +32,6 @@ public:
     static QFuture<std::optional<QImage>> thumbnail(const QByteArray& data);
 
 signals:
-    void imageWillChange(const QImage& newImage);
     void imageChanged();
 
 private:

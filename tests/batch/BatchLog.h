@@ -1,7 +1,8 @@
 #pragma once
 
-// Records the will-change notifications of a batch as short lines, in the order observers
-// receive them, so that a test can compare a whole run with the order it must have.
+// Records the notifications of a batch as short lines, in the order observers receive them,
+// so that a test can compare a whole run with the order it must have: the phase and the
+// results as they are about to change, the other properties once stored.
 
 #include "batch/Batch.h"
 
@@ -49,21 +50,21 @@ public:
         auto add = [this](QString line) { lines.append(std::move(line)); };
         QObject::connect(&batch, &Batch::phaseWillChange,
                          [add](const quillmote::Phase& p) { add(describe(p)); });
-        QObject::connect(&batch, &Batch::filesWillChange,
-                         [add](const QList<QUrl>& f) { add(QStringLiteral("files %1").arg(f.size())); });
-        QObject::connect(&batch, &Batch::indexWillChange,
-                         [add](qint64 i) { add(QStringLiteral("index %1").arg(i)); });
+        QObject::connect(&batch, &Batch::filesChanged,
+                         [add, &batch] { add(QStringLiteral("files %1").arg(batch.files().size())); });
+        QObject::connect(&batch, &Batch::indexChanged,
+                         [add, &batch] { add(QStringLiteral("index %1").arg(batch.index())); });
         QObject::connect(&batch, &Batch::resultsWillChange, [add](const QList<quillmote::SavedPDF>& r) {
             add(QStringLiteral("results %1").arg(r.size()));
         });
-        QObject::connect(&batch, &Batch::qualityWillChange, [add](quillmote::Quality q) {
-            add(QStringLiteral("quality %1").arg(q.rawValue()));
+        QObject::connect(&batch, &Batch::qualityChanged, [add, &batch] {
+            add(QStringLiteral("quality %1").arg(batch.quality().rawValue()));
         });
-        QObject::connect(&batch, &Batch::saveFailureWillChange,
-                         [add](const std::optional<quillmote::SaveFailure>& f) {
-                             add(f ? QStringLiteral("saveFailure %1|%2").arg(f->file, f->folder)
-                                   : QStringLiteral("saveFailure none"));
-                         });
+        QObject::connect(&batch, &Batch::saveFailureChanged, [add, &batch] {
+            const auto& f = batch.saveFailure();
+            add(f ? QStringLiteral("saveFailure %1|%2").arg(f->file, f->folder)
+                  : QStringLiteral("saveFailure none"));
+        });
     }
 
     QStringList lines;

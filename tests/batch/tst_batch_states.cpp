@@ -305,24 +305,20 @@ private slots:
         QCOMPARE(batch->index(), 3);
     }
 
-    // Observers see the old value inside the will-change notifications, the object-wide one
-    // first, and equal values notify.
+    // Observers of the phase and the results see the old value inside their will-change
+    // notifications, and equal values notify.
     void willChangeComesBeforeTheValue() {
         QStringList seen;
-        connect(batch.get(), &Batch::objectWillChange, [&] { seen << "object " + describe(batch->phase()); });
         connect(batch.get(), &Batch::phaseWillChange,
                 [&](const Phase& next) { seen << describe(batch->phase()) + " -> " + describe(next); });
-        connect(batch.get(), &Batch::indexWillChange,
-                [&](qint64 next) { seen << QStringLiteral("index %1 -> %2").arg(batch->index()).arg(next); });
+        connect(batch.get(), &Batch::resultsWillChange, [&](const QList<SavedPDF>& next) {
+            seen << QStringLiteral("results %1 -> %2").arg(batch->resultCount()).arg(next.size());
+        });
         engine.scripts = {copy(1)};
         batch->start(sources(1), Quality::balanced);
         settle();
-        // files, quality, results, and then index and phase with what they notify.
-        QCOMPARE(seen, (QStringList{"object idle", "object idle", "object idle", "idle -> checking",
-                                    "object checking", "checking -> checking", "object checking",
-                                    "checking -> compressing 0/1", "object compressing 0/1",
-                                    "compressing 0/1 -> compressing 1/1", "object compressing 1/1",
-                                    "object compressing 1/1", "index 0 -> 1", "object compressing 1/1",
+        QCOMPARE(seen, (QStringList{"idle -> checking", "checking -> checking", "checking -> compressing 0/1",
+                                    "compressing 0/1 -> compressing 1/1", "results 0 -> 1",
                                     "compressing 1/1 -> finished"}));
     }
 

@@ -34,7 +34,7 @@ private slots:
         ResultPreview preview;
         QSignalSpy changed(&preview, &ResultPreview::imageChanged);
         bool onMainThread = false;
-        connect(&preview, &ResultPreview::imageWillChange,
+        connect(&preview, &ResultPreview::imageChanged,
                 [&] { onMainThread = QThread::currentThread() == qApp->thread(); });
         preview.load(testJPEG(page.width(), page.height()));
         QVERIFY(!preview.hasImage());
