@@ -5,7 +5,6 @@
 add_library(quillmote_window_texts STATIC
   ByteCount.cpp ByteCount.h
   FooterRow.cpp FooterRow.h
-  MiddleElision.cpp MiddleElision.h
   ProblemText.cpp ProblemText.h
   Recovery.cpp Recovery.h
   SaveFailureText.cpp SaveFailureText.h
@@ -13,8 +12,8 @@ add_library(quillmote_window_texts STATIC
   StatusTexts.cpp StatusTexts.h
 )
 quillmote_headers(quillmote_window_texts PUBLIC
-  ByteCount.h FooterRow.h MiddleElision.h ProblemText.h Recovery.h SaveFailureText.h SizesText.h StatusTexts.h)
-target_link_libraries(quillmote_window_texts PUBLIC quillmote_batch_records quillmote_settings Qt6::Gui Qt6::Qml)
+  ByteCount.h FooterRow.h ProblemText.h Recovery.h SaveFailureText.h SizesText.h StatusTexts.h)
+target_link_libraries(quillmote_window_texts PUBLIC quillmote_batch_records quillmote_settings Qt6::Core)
 quillmote_warnings(quillmote_window_texts)
 
 target_sources(quillmote_window PRIVATE
@@ -24,6 +23,7 @@ target_sources(quillmote_window PRIVATE
   MonospacedDigits.cpp MonospacedDigits.h
   ProblemAnnouncer.cpp ProblemAnnouncer.h
   Elision.h
+  MiddleElision.cpp MiddleElision.h
   ResultsModel.cpp ResultsModel.h
   SaveFailureModel.cpp SaveFailureModel.h
   StatusSymbol.cpp StatusSymbol.h
