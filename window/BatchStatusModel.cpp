@@ -1,7 +1,7 @@
 #include "window/BatchStatusModel.h"
 
-#include "window/ProblemText.h"
-#include "window/StatusTexts.h"
+#include "texts/BatchStatusTexts.h"
+#include "texts/ProblemTexts.h"
 
 namespace quillmote {
 

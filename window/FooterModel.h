@@ -2,9 +2,9 @@
 
 // The footer's row for the batch's phase, with the recovery button of a problem.
 
+#include "texts/FooterRow.h"
+#include "texts/RecoveryButton.h"
 #include "window/BatchBinding.h"
-#include "window/FooterRow.h"
-#include "window/Recovery.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QString>

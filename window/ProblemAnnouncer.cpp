@@ -1,8 +1,8 @@
 #include "window/ProblemAnnouncer.h"
 
+#include "texts/BatchStatusTexts.h"
+#include "texts/ProblemTexts.h"
 #include "window/BatchSlot.h"
-#include "window/ProblemText.h"
-#include "window/StatusTexts.h"
 
 #include <QAccessible>
 #include <QAccessibleObject>

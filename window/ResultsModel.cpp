@@ -1,7 +1,7 @@
 #include "window/ResultsModel.h"
 
+#include "texts/SizesTexts.h"
 #include "window/BatchSlot.h"
-#include "window/SizesText.h"
 
 #include <QQmlEngine>
 

@@ -1,6 +1,6 @@
 #include "window/SaveFailureModel.h"
 
-#include "window/SaveFailureText.h"
+#include "texts/SaveFailureTexts.h"
 
 namespace quillmote {
 

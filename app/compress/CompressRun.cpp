@@ -1,8 +1,8 @@
 #include "CompressRun.h"
 
-#include "window/ProblemText.h"
-#include "window/SaveFailureText.h"
-#include "window/SizesText.h"
+#include "texts/ProblemTexts.h"
+#include "texts/SaveFailureTexts.h"
+#include "texts/SizesTexts.h"
 
 #include <QFileInfo>
 #include <QFutureWatcher>

@@ -1,4 +1,4 @@
-#include "window/Recovery.h"
+#include "texts/RecoveryButton.h"
 
 #include <QCoreApplication>
 

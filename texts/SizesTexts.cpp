@@ -1,6 +1,6 @@
-#include "window/SizesText.h"
+#include "texts/SizesTexts.h"
 
-#include "window/ByteCount.h"
+#include "texts/ByteCount.h"
 
 namespace quillmote {
 

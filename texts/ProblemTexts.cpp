@@ -1,6 +1,6 @@
-#include "window/ProblemText.h"
+#include "texts/ProblemTexts.h"
 
-#include "window/SizesText.h"
+#include "texts/SizesTexts.h"
 
 namespace quillmote {
 

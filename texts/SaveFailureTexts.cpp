@@ -1,4 +1,4 @@
-#include "window/SaveFailureText.h"
+#include "texts/SaveFailureTexts.h"
 
 #include <QCoreApplication>
 

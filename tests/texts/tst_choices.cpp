@@ -1,7 +1,7 @@
 // Which recovery button a problem offers, and which footer row a phase shows.
 
-#include "window/FooterRow.h"
-#include "window/Recovery.h"
+#include "texts/FooterRow.h"
+#include "texts/RecoveryButton.h"
 
 #include <QTest>
 
@@ -22,7 +22,7 @@ const S custom72at90{72, 0.9};
 
 }  // namespace
 
-class StatusChoices : public QObject {
+class Choices : public QObject {
     Q_OBJECT
 
 private slots:
@@ -100,5 +100,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(StatusChoices)
-#include "tst_status_choices.moc"
+QTEST_GUILESS_MAIN(Choices)
+#include "tst_choices.moc"

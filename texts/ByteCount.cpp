@@ -1,4 +1,4 @@
-#include "window/ByteCount.h"
+#include "texts/ByteCount.h"
 
 #include <array>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "window/FooterRow.h"
+#include "texts/FooterRow.h"
 
 #include <QCoreApplication>
 

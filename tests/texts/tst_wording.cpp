@@ -1,10 +1,10 @@
 // The texts of the batch status, the tiles and the save-failure alert, exactly as shown.
 
-#include "window/ByteCount.h"
-#include "window/ProblemText.h"
-#include "window/SaveFailureText.h"
-#include "window/SizesText.h"
-#include "window/StatusTexts.h"
+#include "texts/BatchStatusTexts.h"
+#include "texts/ByteCount.h"
+#include "texts/ProblemTexts.h"
+#include "texts/SaveFailureTexts.h"
+#include "texts/SizesTexts.h"
 
 #include <QTest>
 
@@ -13,7 +13,7 @@ using namespace quillmote;
 Q_DECLARE_METATYPE(quillmote::Problem)
 Q_DECLARE_METATYPE(quillmote::Phase)
 
-class StatusTexts : public QObject {
+class Wording : public QObject {
     Q_OBJECT
 
 private slots:
@@ -131,5 +131,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(StatusTexts)
-#include "tst_status_texts.moc"
+QTEST_GUILESS_MAIN(Wording)
+#include "tst_wording.moc"

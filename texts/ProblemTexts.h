@@ -1,7 +1,7 @@
 #pragma once
 
-// What the window says about a problem. Plain strings, not translated: they describe the
-// file, like the sizes inside them.
+// What the window and the command line say about a problem. Plain strings, not translated:
+// they describe the file, like the sizes inside them.
 
 #include "core/Problem.h"
 

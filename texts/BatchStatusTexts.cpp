@@ -1,4 +1,4 @@
-#include "window/StatusTexts.h"
+#include "texts/BatchStatusTexts.h"
 
 #include <QCoreApplication>
 
