@@ -3,7 +3,7 @@
 #include <array>
 #include <cmath>
 
-namespace quillmote {
+namespace quillmote::texts {
 
 namespace {
 
@@ -56,4 +56,4 @@ QString byteCount(std::int64_t bytes) {
            QLatin1String(units[unit].name);
 }
 
-}  // namespace quillmote
+}  // namespace quillmote::texts

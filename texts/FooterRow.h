@@ -6,7 +6,7 @@
 
 #include <QString>
 
-namespace quillmote {
+namespace quillmote::texts {
 
 enum class FooterRow {
     Running,          // preset name, Cancel
@@ -19,6 +19,6 @@ enum class FooterRow {
 FooterRow footerRow(const Phase& phase, bool hasNextFile);
 
 // The title of the button that ends the batch at a problem with no file to skip to.
-QString endTitle(bool hasResults);
+QString endButtonTitle(bool hasResults);
 
-}  // namespace quillmote
+}  // namespace quillmote::texts

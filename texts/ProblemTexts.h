@@ -7,13 +7,13 @@
 
 #include <QString>
 
-namespace quillmote {
+namespace quillmote::texts {
 
-QString title(const Problem& problem);
-QString advice(const Problem& problem);
+QString problemTitle(const Problem& problem);
+QString problemAdvice(const Problem& problem);
 // What assistive technology reads for the advice line.
 QString spokenAdvice(const Problem& problem);
 // The spoken announcement when a batch stops at the file named fileName.
-QString announcement(const Problem& problem, const QString& fileName);
+QString problemAnnouncement(const Problem& problem, const QString& fileName);
 
-}  // namespace quillmote
+}  // namespace quillmote::texts

@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-namespace quillmote {
+namespace quillmote::texts {
 
 using Kind = Problem::Kind;
 
@@ -50,4 +50,4 @@ QString recoveryTitle(RecoveryButton button) {
     return {};
 }
 
-}  // namespace quillmote
+}  // namespace quillmote::texts

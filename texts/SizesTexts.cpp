@@ -2,14 +2,14 @@
 
 #include "texts/ByteCount.h"
 
-namespace quillmote {
+namespace quillmote::texts {
 
-QString summary(const Sizes& sizes) {
+QString sizesSummary(const Sizes& sizes) {
     return byteCount(sizes.original) + QStringLiteral(" \u2192 ") + byteCount(sizes.copy);
 }
 
-QString spokenDescription(const Sizes& sizes) {
+QString spokenSizes(const Sizes& sizes) {
     return byteCount(sizes.copy) + QStringLiteral(", original ") + byteCount(sizes.original);
 }
 
-}  // namespace quillmote
+}  // namespace quillmote::texts

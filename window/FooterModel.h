@@ -31,7 +31,7 @@ public:
     const QString& endTitle() const { return endTitle_; }
     const QString& recoveryTitle() const { return recoveryTitle_; }
     // "Replace PDF…": the view asks for the file, then calls the batch's replaceFile.
-    bool recoveryChoosesFile() const { return recovery_ == RecoveryButton::ReplacePDF; }
+    bool recoveryChoosesFile() const { return recovery_ == texts::RecoveryButton::ReplacePDF; }
 
     // Runs "Retry" or "Try Low Size"; "Replace PDF…" needs a file and is the view's.
     Q_INVOKABLE void recover();
@@ -44,7 +44,7 @@ private:
     Row row_ = Row::Ended;
     QString presetName_;
     QString endTitle_;
-    RecoveryButton recovery_ = RecoveryButton::ReplacePDF;
+    texts::RecoveryButton recovery_ = texts::RecoveryButton::ReplacePDF;
     QString recoveryTitle_;
 };
 

@@ -41,9 +41,9 @@ void CompressRun::phaseChanged() {
         showProgress(QStringLiteral("%1: %2 / %3 pages").arg(currentFile()).arg(c->done).arg(c->pageCount));
     } else if (const auto* problem = phase.problem()) {
         anyFailed_ = true;
-        printLine(stdout,
-                  QStringLiteral("%1: %2 — %3")
-                      .arg(batch_.files()[batch_.index()].toLocalFile(), title(*problem), advice(*problem)));
+        printLine(stdout, QStringLiteral("%1: %2 — %3")
+                              .arg(batch_.files()[batch_.index()].toLocalFile(),
+                                   texts::problemTitle(*problem), texts::problemAdvice(*problem)));
         // Not from inside the batch's own notification: the skip starts a new run task.
         QTimer::singleShot(0, &batch_, &Batch::skipFile);
     } else {
@@ -55,7 +55,8 @@ void CompressRun::resultAdded() {
     if (batch_.results().isEmpty())
         return;
     const SavedPDF& result = batch_.results().last();
-    printLine(stdout, QStringLiteral("%1  %2").arg(result.url.toLocalFile(), summary(result.sizes)));
+    printLine(stdout,
+              QStringLiteral("%1  %2").arg(result.url.toLocalFile(), texts::sizesSummary(result.sizes)));
 }
 
 void CompressRun::saveFailed() {
@@ -66,7 +67,7 @@ void CompressRun::saveFailed() {
     SaveFailure shown = *failure;
     if (batch_.phase().isIdle() && outputName_)
         shown.folder = *outputName_;
-    printLine(stderr, saveFailureTitle() + QStringLiteral(": ") + saveFailureMessage(shown));
+    printLine(stderr, texts::saveFailureTitle() + QStringLiteral(": ") + texts::saveFailureMessage(shown));
 }
 
 // Waits for the run task to wind down (its temporary file is gone then) before reporting.
