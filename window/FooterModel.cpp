@@ -2,24 +2,6 @@
 
 namespace quillmote {
 
-namespace {
-
-FooterModel::Row rowOf(texts::FooterRow row) {
-    switch (row) {
-        case texts::FooterRow::Running:
-            return FooterModel::Row::Running;
-        case texts::FooterRow::ProblemWithNext:
-            return FooterModel::Row::ProblemWithNext;
-        case texts::FooterRow::ProblemLast:
-            return FooterModel::Row::ProblemLast;
-        case texts::FooterRow::Ended:
-            return FooterModel::Row::Ended;
-    }
-    return FooterModel::Row::Ended;
-}
-
-}  // namespace
-
 void FooterModel::follow(Batch& batch) {
     connect(&batch, &Batch::phaseChanged, this, &FooterModel::update);
     connect(&batch, &Batch::hasNextFileChanged, this, &FooterModel::update);
@@ -30,7 +12,7 @@ void FooterModel::follow(Batch& batch) {
 void FooterModel::refresh() {
     const Batch* b = batch();
     const Phase phase = b ? b->phase() : Phase::idle();
-    row_ = rowOf(texts::footerRow(phase, b && b->hasNextFile()));
+    row_ = texts::footerRow(phase, b && b->hasNextFile());
     presetName_ = b ? b->quality().name() : QString();
     endTitle_ = texts::endButtonTitle(b && !b->results().isEmpty());
     const Problem* problem = phase.problem();

@@ -10,7 +10,6 @@ using namespace quillmote;
 Q_DECLARE_METATYPE(quillmote::Problem)
 Q_DECLARE_METATYPE(quillmote::Phase)
 Q_DECLARE_METATYPE(quillmote::texts::RecoveryButton)
-Q_DECLARE_METATYPE(quillmote::texts::FooterRow)
 
 namespace {
 
