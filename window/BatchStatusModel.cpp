@@ -1,7 +1,7 @@
 #include "window/BatchStatusModel.h"
 
-#include "window/ProblemText.h"
-#include "window/StatusTexts.h"
+#include "texts/BatchStatusTexts.h"
+#include "texts/ProblemTexts.h"
 
 namespace quillmote {
 
@@ -15,17 +15,17 @@ void BatchStatusModel::refresh() {
     const Phase phase = batch() ? batch()->phase() : Phase::idle();
     showsProgress_ = phase.isChecking() || phase.isCompressing();
     showsProblem_ = phase.isProblem();
-    currentFile_ = batch() ? quillmote::currentFile(batch()->files(), batch()->index()) : QString();
-    fileNumber_ = batch() ? quillmote::fileNumber(batch()->index(), batch()->files().size()) : QString();
-    label_ = progressLabel(phase, currentFile_);
-    const auto fraction = progressFraction(phase);
+    currentFile_ = batch() ? texts::currentFileName(batch()->files(), batch()->index()) : QString();
+    fileNumber_ = batch() ? texts::fileNumber(batch()->index(), batch()->files().size()) : QString();
+    label_ = texts::progressLabel(phase, currentFile_);
+    const auto fraction = texts::progressFraction(phase);
     hasFraction_ = fraction.has_value();
     fraction_ = fraction.value_or(0);
-    pagesText_ = quillmote::pagesText(phase);
+    pagesText_ = texts::pagesText(phase);
     const Problem* problem = phase.problem();
-    problemTitle_ = problem ? title(*problem) : QString();
-    advice_ = problem ? quillmote::advice(*problem) : QString();
-    spokenAdvice_ = problem ? quillmote::spokenAdvice(*problem) : QString();
+    problemTitle_ = problem ? texts::problemTitle(*problem) : QString();
+    advice_ = problem ? texts::problemAdvice(*problem) : QString();
+    spokenAdvice_ = problem ? texts::spokenAdvice(*problem) : QString();
 }
 
 }  // namespace quillmote

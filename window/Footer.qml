@@ -14,10 +14,10 @@ RowLayout {
     // drop zone comes back.
     readonly property bool clearFocused: clearButton.activeFocus
 
-    readonly property bool running: footer.row === FooterModel.Running
-    readonly property bool problemWithNext: footer.row === FooterModel.ProblemWithNext
-    readonly property bool problemLast: footer.row === FooterModel.ProblemLast
-    readonly property bool ended: footer.row === FooterModel.Ended
+    readonly property bool running: footer.row === FooterRow.Running
+    readonly property bool problemWithNext: footer.row === FooterRow.ProblemWithNext
+    readonly property bool problemLast: footer.row === FooterRow.ProblemLast
+    readonly property bool ended: footer.row === FooterRow.Ended
     readonly property bool problem: problemWithNext || problemLast
 
     spacing: 8

@@ -2,36 +2,40 @@
 
 // The footer's row for the batch's phase, with the recovery button of a problem.
 
+#include "texts/FooterRow.h"
+#include "texts/RecoveryButton.h"
 #include "window/BatchBinding.h"
-#include "window/FooterRow.h"
-#include "window/Recovery.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QString>
 
 namespace quillmote {
 
+// The footer's rows in QML under the name C++ gives them: footer.row === FooterRow.Running.
+namespace FooterRowInQML {
+Q_NAMESPACE
+QML_FOREIGN_NAMESPACE(quillmote::texts)
+QML_NAMED_ELEMENT(FooterRow)
+}  // namespace FooterRowInQML
+
 class FooterModel : public BatchBinding {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(Row row READ row NOTIFY changed)
+    Q_PROPERTY(quillmote::texts::FooterRow row READ row NOTIFY changed)
     Q_PROPERTY(QString presetName READ presetName NOTIFY changed)
     Q_PROPERTY(QString endTitle READ endTitle NOTIFY changed)
     Q_PROPERTY(QString recoveryTitle READ recoveryTitle NOTIFY changed)
     Q_PROPERTY(bool recoveryChoosesFile READ recoveryChoosesFile NOTIFY changed)
 
 public:
-    enum class Row { Running, ProblemWithNext, ProblemLast, Ended };
-    Q_ENUM(Row)
-
     using BatchBinding::BatchBinding;
 
-    Row row() const { return row_; }
+    texts::FooterRow row() const { return row_; }
     const QString& presetName() const { return presetName_; }
     const QString& endTitle() const { return endTitle_; }
     const QString& recoveryTitle() const { return recoveryTitle_; }
     // "Replace PDF…": the view asks for the file, then calls the batch's replaceFile.
-    bool recoveryChoosesFile() const { return recovery_ == RecoveryButton::ReplacePDF; }
+    bool recoveryChoosesFile() const { return recovery_ == texts::RecoveryButton::ReplacePDF; }
 
     // Runs "Retry" or "Try Low Size"; "Replace PDF…" needs a file and is the view's.
     Q_INVOKABLE void recover();
@@ -41,10 +45,10 @@ protected:
     void follow(Batch& batch) override;
 
 private:
-    Row row_ = Row::Ended;
+    texts::FooterRow row_ = texts::FooterRow::Ended;
     QString presetName_;
     QString endTitle_;
-    RecoveryButton recovery_ = RecoveryButton::ReplacePDF;
+    texts::RecoveryButton recovery_ = texts::RecoveryButton::ReplacePDF;
     QString recoveryTitle_;
 };
 

@@ -1,8 +1,8 @@
 #include "window/ProblemAnnouncer.h"
 
+#include "texts/BatchStatusTexts.h"
+#include "texts/ProblemTexts.h"
 #include "window/BatchSlot.h"
-#include "window/ProblemText.h"
-#include "window/StatusTexts.h"
 
 #include <QAccessible>
 #include <QAccessibleObject>
@@ -60,7 +60,8 @@ void ProblemAnnouncer::setBatch(QObject* batch) {
 
 void ProblemAnnouncer::phaseWillChange(const Phase& newPhase) {
     if (const Problem* problem = newPhase.problem()) {
-        announce(announcement(*problem, currentFile(batch_->files(), batch_->index())));
+        announce(
+            texts::problemAnnouncement(*problem, texts::currentFileName(batch_->files(), batch_->index())));
     }
 }
 

@@ -1,7 +1,7 @@
 #include "window/ResultsModel.h"
 
+#include "texts/SizesTexts.h"
 #include "window/BatchSlot.h"
-#include "window/SizesText.h"
 
 #include <QQmlEngine>
 
@@ -21,7 +21,7 @@ bool extends(const QList<SavedPDF>& shown, const QList<SavedPDF>& next) {
 }  // namespace
 
 QString tileAccessibleName(const SavedPDF& result) {
-    return result.url.fileName() + QStringLiteral(", ") + spokenDescription(result.sizes) +
+    return result.url.fileName() + QStringLiteral(", ") + texts::spokenSizes(result.sizes) +
            QStringLiteral(", Ready");
 }
 
@@ -72,7 +72,7 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const {
         case FileNameRole:
             return result.url.fileName();
         case SummaryRole:
-            return summary(result.sizes);
+            return texts::sizesSummary(result.sizes);
         case AccessibleNameRole:
             return tileAccessibleName(result);
         case UriListRole:

@@ -1,11 +1,11 @@
 #include "window/SaveFailureModel.h"
 
-#include "window/SaveFailureText.h"
+#include "texts/SaveFailureTexts.h"
 
 namespace quillmote {
 
 QString SaveFailureModel::title() const {
-    return saveFailureTitle();
+    return texts::saveFailureTitle();
 }
 
 void SaveFailureModel::follow(Batch& batch) {
@@ -15,7 +15,7 @@ void SaveFailureModel::follow(Batch& batch) {
 void SaveFailureModel::refresh() {
     const auto& failure = batch() ? batch()->saveFailure() : std::nullopt;
     presented_ = failure.has_value();
-    message_ = failure ? saveFailureMessage(*failure) : QString();
+    message_ = failure ? texts::saveFailureMessage(*failure) : QString();
 }
 
 void SaveFailureModel::dismiss() {

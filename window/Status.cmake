@@ -1,22 +1,4 @@
 # The batch status, results list and tiles, footer and save-failure alert.
-
-# Their texts and the choices of footer row and recovery button, kept apart from the views
-# so that tests can check them without a window.
-add_library(quillmote_window_texts STATIC
-  ByteCount.cpp ByteCount.h
-  FooterRow.cpp FooterRow.h
-  MiddleElision.cpp MiddleElision.h
-  ProblemText.cpp ProblemText.h
-  Recovery.cpp Recovery.h
-  SaveFailureText.cpp SaveFailureText.h
-  SizesText.cpp SizesText.h
-  StatusTexts.cpp StatusTexts.h
-)
-quillmote_headers(quillmote_window_texts PUBLIC
-  ByteCount.h FooterRow.h MiddleElision.h ProblemText.h Recovery.h SaveFailureText.h SizesText.h StatusTexts.h)
-target_link_libraries(quillmote_window_texts PUBLIC quillmote_batch_records quillmote_settings Qt6::Gui Qt6::Qml)
-quillmote_warnings(quillmote_window_texts)
-
 target_sources(quillmote_window PRIVATE
   BatchBinding.cpp BatchBinding.h
   BatchStatusModel.cpp BatchStatusModel.h
@@ -24,6 +6,7 @@ target_sources(quillmote_window PRIVATE
   MonospacedDigits.cpp MonospacedDigits.h
   ProblemAnnouncer.cpp ProblemAnnouncer.h
   Elision.h
+  MiddleElision.cpp MiddleElision.h
   ResultsModel.cpp ResultsModel.h
   SaveFailureModel.cpp SaveFailureModel.h
   StatusSymbol.cpp StatusSymbol.h
@@ -38,4 +21,5 @@ qt_target_qml_sources(quillmote_window
     Footer.qml
     SaveFailureAlert.qml
 )
-target_link_libraries(quillmote_window PRIVATE quillmote_window_texts quillmote_motionplugin)
+# What they say comes from texts/; public, as the models' headers name its types.
+target_link_libraries(quillmote_window PUBLIC quillmote_texts PRIVATE quillmote_motionplugin)

@@ -1,8 +1,8 @@
 #include "CompressRun.h"
 
-#include "window/ProblemText.h"
-#include "window/SaveFailureText.h"
-#include "window/SizesText.h"
+#include "texts/ProblemTexts.h"
+#include "texts/SaveFailureTexts.h"
+#include "texts/SizesTexts.h"
 
 #include <QFileInfo>
 #include <QFutureWatcher>
@@ -41,9 +41,9 @@ void CompressRun::phaseChanged() {
         showProgress(QStringLiteral("%1: %2 / %3 pages").arg(currentFile()).arg(c->done).arg(c->pageCount));
     } else if (const auto* problem = phase.problem()) {
         anyFailed_ = true;
-        QString line =
-            QStringLiteral("%1: %2 — %3")
-                .arg(batch_.files()[batch_.index()].toLocalFile(), title(*problem), advice(*problem));
+        QString line = QStringLiteral("%1: %2 — %3")
+                           .arg(batch_.files()[batch_.index()].toLocalFile(), texts::problemTitle(*problem),
+                                texts::problemAdvice(*problem));
         // What went wrong underneath, for whoever reads the output to find out.
         if (!problem->reason.isEmpty())
             line += QStringLiteral(" (%1)").arg(problem->reason);
@@ -59,7 +59,8 @@ void CompressRun::resultAdded() {
     if (batch_.results().isEmpty())
         return;
     const SavedPDF& result = batch_.results().last();
-    printLine(stdout, QStringLiteral("%1  %2").arg(result.url.toLocalFile(), summary(result.sizes)));
+    printLine(stdout,
+              QStringLiteral("%1  %2").arg(result.url.toLocalFile(), texts::sizesSummary(result.sizes)));
 }
 
 void CompressRun::saveFailed() {
@@ -70,7 +71,7 @@ void CompressRun::saveFailed() {
     SaveFailure shown = *failure;
     if (batch_.phase().isIdle() && outputName_)
         shown.folder = *outputName_;
-    QString line = saveFailureTitle() + QStringLiteral(": ") + saveFailureMessage(shown);
+    QString line = texts::saveFailureTitle() + QStringLiteral(": ") + texts::saveFailureMessage(shown);
     if (!shown.reason.isEmpty())
         line += QStringLiteral(" (%1)").arg(shown.reason);
     printLine(stderr, line);

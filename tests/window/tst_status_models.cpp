@@ -95,28 +95,28 @@ private slots:
         StatusBatch b;
         FooterModel footer;
         footer.setBatch(b.batch.get());
-        QList<FooterModel::Row> rows{footer.row()};
+        QList<texts::FooterRow> rows{footer.row()};
         connect(&footer, &FooterModel::changed, this, [&] {
             if (rows.isEmpty() || rows.last() != footer.row())
                 rows.append(footer.row());
         });
 
         b.run({"locked.pdf", "a.pdf", "locked-last.pdf"}, Quality::high);
-        QCOMPARE(footer.row(), FooterModel::Row::ProblemWithNext);
+        QCOMPARE(footer.row(), texts::FooterRow::ProblemWithNext);
         QCOMPARE(footer.presetName(), QStringLiteral("High Quality"));
         QCOMPARE(footer.recoveryTitle(), QString::fromUtf8("Replace PDF\u2026"));
         QVERIFY(footer.recoveryChoosesFile());
 
         b.batch->skipFile();
         b.settle();
-        QCOMPARE(footer.row(), FooterModel::Row::ProblemLast);
+        QCOMPARE(footer.row(), texts::FooterRow::ProblemLast);
         QCOMPARE(footer.endTitle(), QStringLiteral("Keep Results"));
 
         b.batch->stop();
-        QCOMPARE(footer.row(), FooterModel::Row::Ended);
-        QCOMPARE(rows, (QList<FooterModel::Row>{FooterModel::Row::Ended, FooterModel::Row::Running,
-                                                FooterModel::Row::ProblemWithNext, FooterModel::Row::Running,
-                                                FooterModel::Row::ProblemLast, FooterModel::Row::Ended}));
+        QCOMPARE(footer.row(), texts::FooterRow::Ended);
+        QCOMPARE(rows, (QList<texts::FooterRow>{texts::FooterRow::Ended, texts::FooterRow::Running,
+                                                texts::FooterRow::ProblemWithNext, texts::FooterRow::Running,
+                                                texts::FooterRow::ProblemLast, texts::FooterRow::Ended}));
     }
 
     void doneWhenNoCopyWasMade() {
@@ -124,7 +124,7 @@ private slots:
         FooterModel footer;
         footer.setBatch(b.batch.get());
         b.run({"locked.pdf"});
-        QCOMPARE(footer.row(), FooterModel::Row::ProblemLast);
+        QCOMPARE(footer.row(), texts::FooterRow::ProblemLast);
         QCOMPARE(footer.endTitle(), QStringLiteral("Done"));
     }
 
@@ -133,7 +133,7 @@ private slots:
         FooterModel footer;
         footer.setBatch(b.batch.get());
         b.run({"full.pdf", "a.pdf"}, Quality::high);
-        QCOMPARE(footer.row(), FooterModel::Row::ProblemLast);
+        QCOMPARE(footer.row(), texts::FooterRow::ProblemLast);
         QCOMPARE(footer.recoveryTitle(), QStringLiteral("Retry"));
         QVERIFY(!footer.recoveryChoosesFile());
 

@@ -175,6 +175,37 @@ TestCase {
         compare(chooser.panel, null)
     }
 
+    function footerButtons(view) {
+        return ["cancelButton", "skipButton", "endButton", "showButton", "recoveryButton", "clearButton"]
+            .filter(name => findChild(view, name).visible)
+    }
+
+    function expectFooter(view, buttons) {
+        tryVerify(() => String(footerButtons(view)) === String(buttons), 5000,
+                  "footer buttons " + buttons)
+    }
+
+    // The footer compares the real model's row with FooterRow's enumerators: each row of a
+    // batch shows its own buttons only if QML reads the row as one of them.
+    function test_footerRowsFollowTheBatch() {
+        const view = makeView()
+        verify(Fixture.drag(zone(view), [Fixture.source("a.pdf"), Fixture.source("b.pdf"),
+                                         Fixture.source("c.pdf")], Qt.point(40, 40), true))
+        tryVerify(() => Fixture.engineCalls() === 1)
+        expectFooter(view, ["cancelButton"])
+        Fixture.finishFile()
+        tryVerify(() => Fixture.engineCalls() === 2)
+        Fixture.failFile()
+        expectFooter(view, ["cancelButton", "skipButton", "recoveryButton"])
+        view.batch.skipFile()
+        tryVerify(() => Fixture.engineCalls() === 3)
+        expectFooter(view, ["cancelButton"])
+        Fixture.failFile()
+        expectFooter(view, ["endButton", "recoveryButton"])
+        view.batch.stop()
+        expectFooter(view, ["showButton", "clearButton"])
+    }
+
     function test_clearingFromTheKeyboardHandsFocusToChoose_data() {
         return [
             { tag: "Clear pressed with the keyboard", fromKeyboard: true },

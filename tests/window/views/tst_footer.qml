@@ -21,7 +21,7 @@ Item {
 
     QtObject {
         id: fakeFooter
-        property int row: FooterModel.Ended
+        property int row: FooterRow.Ended
         property string presetName: "High Quality"
         property string endTitle: "Keep Results"
         property string recoveryTitle: "Replace PDF\u2026"
@@ -61,12 +61,12 @@ Item {
 
         function test_rows_data() {
             return [
-                { tag: "running", row: FooterModel.Running, texts: ["High Quality", "Cancel"] },
-                { tag: "problem with a next file", row: FooterModel.ProblemWithNext,
+                { tag: "running", row: FooterRow.Running, texts: ["High Quality", "Cancel"] },
+                { tag: "problem with a next file", row: FooterRow.ProblemWithNext,
                   texts: ["Cancel", "Skip File", "Replace PDF\u2026"] },
-                { tag: "problem on the last file", row: FooterModel.ProblemLast,
+                { tag: "problem on the last file", row: FooterRow.ProblemLast,
                   texts: ["Keep Results", "Replace PDF\u2026"] },
-                { tag: "ended", row: FooterModel.Ended, texts: ["Show in Finder", "Clear"] },
+                { tag: "ended", row: FooterRow.Ended, texts: ["Show in Finder", "Clear"] },
             ]
         }
         function test_rows(data) {
@@ -78,9 +78,9 @@ Item {
 
         function test_buttonsFitInTheNarrowestWindow_data() {
             return [
-                { tag: "Cancel, Skip File, Replace PDF…", row: FooterModel.ProblemWithNext, title: "Replace PDF\u2026" },
-                { tag: "Cancel, Skip File, Try Low Size", row: FooterModel.ProblemWithNext, title: "Try Low Size" },
-                { tag: "Keep Results, Replace PDF…", row: FooterModel.ProblemLast, title: "Replace PDF\u2026" },
+                { tag: "Cancel, Skip File, Replace PDF…", row: FooterRow.ProblemWithNext, title: "Replace PDF\u2026" },
+                { tag: "Cancel, Skip File, Try Low Size", row: FooterRow.ProblemWithNext, title: "Try Low Size" },
+                { tag: "Keep Results, Replace PDF…", row: FooterRow.ProblemLast, title: "Replace PDF\u2026" },
             ]
         }
         function test_buttonsFitInTheNarrowestWindow(data) {
@@ -100,26 +100,26 @@ Item {
         }
 
         function test_escapeCancelsWhileRunning() {
-            fakeFooter.row = FooterModel.Running
+            fakeFooter.row = FooterRow.Running
             keyClick(Qt.Key_Escape)
             compare(fakeBatch.calls, ["stop"])
         }
 
         function test_escapeCancelsAtAProblemWithAFileToSkipTo() {
-            fakeFooter.row = FooterModel.ProblemWithNext
+            fakeFooter.row = FooterRow.ProblemWithNext
             keyClick(Qt.Key_Escape)
             compare(fakeBatch.calls, ["stop"])
         }
 
         function test_returnRecovers() {
-            fakeFooter.row = FooterModel.ProblemLast
+            fakeFooter.row = FooterRow.ProblemLast
             keyClick(Qt.Key_Return)
             compare(fakeFooter.recoveries, 1)
             compare(fakeBatch.calls, [])
         }
 
         function test_keysDoNothingOnceEnded() {
-            fakeFooter.row = FooterModel.Ended
+            fakeFooter.row = FooterRow.Ended
             keyClick(Qt.Key_Escape)
             keyClick(Qt.Key_Return)
             compare(fakeBatch.calls, [])
@@ -127,7 +127,7 @@ Item {
         }
 
         function test_replacePDFAsksForOnePDF() {
-            fakeFooter.row = FooterModel.ProblemWithNext
+            fakeFooter.row = FooterRow.ProblemWithNext
             fakeFooter.recoveryChoosesFile = true
             waitForRendering(footer)
             const chooser = findChild(footer, "chooser")
@@ -143,10 +143,10 @@ Item {
         }
 
         function test_buttonsCallTheBatch() {
-            fakeFooter.row = FooterModel.ProblemWithNext
+            fakeFooter.row = FooterRow.ProblemWithNext
             waitForRendering(footer)
             mouseClick(findChild(footer, "skipButton"))
-            fakeFooter.row = FooterModel.Ended
+            fakeFooter.row = FooterRow.Ended
             waitForRendering(footer)
             mouseClick(findChild(footer, "showButton"))
             mouseClick(findChild(footer, "clearButton"))

@@ -1,8 +1,8 @@
-#include "window/FooterRow.h"
+#include "texts/FooterRow.h"
 
 #include <QCoreApplication>
 
-namespace quillmote {
+namespace quillmote::texts {
 
 FooterRow footerRow(const Phase& phase, bool hasNextFile) {
     if (phase.isChecking() || phase.isCompressing()) {
@@ -15,9 +15,9 @@ FooterRow footerRow(const Phase& phase, bool hasNextFile) {
     return FooterRow::Ended;
 }
 
-QString endTitle(bool hasResults) {
+QString endButtonTitle(bool hasResults) {
     return hasResults ? QCoreApplication::translate("Footer", "Keep Results")
                       : QCoreApplication::translate("Footer", "Done");
 }
 
-}  // namespace quillmote
+}  // namespace quillmote::texts

@@ -6,11 +6,11 @@
 
 #include <QString>
 
-namespace quillmote {
+namespace quillmote::texts {
 
 // "{original} → {copy}"
-QString summary(const Sizes& sizes);
+QString sizesSummary(const Sizes& sizes);
 // "{copy}, original {original}": what assistive technology reads for the summary.
-QString spokenDescription(const Sizes& sizes);
+QString spokenSizes(const Sizes& sizes);
 
-}  // namespace quillmote
+}  // namespace quillmote::texts

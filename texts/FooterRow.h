@@ -4,9 +4,14 @@
 
 #include "batch/Phase.h"
 
+#include <QObject>
 #include <QString>
 
-namespace quillmote {
+namespace quillmote::texts {
+
+// The meta-object of the whole namespace, here because the footer's view compares its row
+// against these enumerators by name (the window exposes it to QML as FooterRow).
+Q_NAMESPACE
 
 enum class FooterRow {
     Running,          // preset name, Cancel
@@ -14,11 +19,12 @@ enum class FooterRow {
     ProblemLast,      // Done or Keep Results, recovery
     Ended,            // Show in Finder, Clear
 };
+Q_ENUM_NS(FooterRow)
 
 // A full disk offers no skip: every later file would fail the same way.
 FooterRow footerRow(const Phase& phase, bool hasNextFile);
 
 // The title of the button that ends the batch at a problem with no file to skip to.
-QString endTitle(bool hasResults);
+QString endButtonTitle(bool hasResults);
 
-}  // namespace quillmote
+}  // namespace quillmote::texts

@@ -11,11 +11,11 @@
 #include <cstdint>
 #include <optional>
 
-namespace quillmote {
+namespace quillmote::texts {
 
 // The name of the file at index, or an empty text when index is outside files (only for a
 // moment after skipping the last file).
-QString currentFile(const QList<QUrl>& files, std::int64_t index);
+QString currentFileName(const QList<QUrl>& files, std::int64_t index);
 
 // "File {i} of {n}" for the zero-based index.
 QString fileNumber(std::int64_t index, std::int64_t count);
@@ -29,4 +29,4 @@ QString pagesText(const Phase& phase);
 // done / pageCount while compressing; none while checking, where the bar is indeterminate.
 std::optional<double> progressFraction(const Phase& phase);
 
-}  // namespace quillmote
+}  // namespace quillmote::texts

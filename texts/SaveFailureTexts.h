@@ -4,11 +4,11 @@
 
 #include <QString>
 
-namespace quillmote {
+namespace quillmote::texts {
 
 // "Couldn’t Save PDF"
 QString saveFailureTitle();
 // Names the file and the folder, and suggests another folder.
 QString saveFailureMessage(const SaveFailure& failure);
 
-}  // namespace quillmote
+}  // namespace quillmote::texts

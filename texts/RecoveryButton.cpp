@@ -1,8 +1,8 @@
-#include "window/Recovery.h"
+#include "texts/RecoveryButton.h"
 
 #include <QCoreApplication>
 
-namespace quillmote {
+namespace quillmote::texts {
 
 using Kind = Problem::Kind;
 
@@ -50,4 +50,4 @@ QString recoveryTitle(RecoveryButton button) {
     return {};
 }
 
-}  // namespace quillmote
+}  // namespace quillmote::texts

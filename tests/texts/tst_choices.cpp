@@ -1,7 +1,7 @@
 // Which recovery button a problem offers, and which footer row a phase shows.
 
-#include "window/FooterRow.h"
-#include "window/Recovery.h"
+#include "texts/FooterRow.h"
+#include "texts/RecoveryButton.h"
 
 #include <QTest>
 
@@ -9,8 +9,7 @@ using namespace quillmote;
 
 Q_DECLARE_METATYPE(quillmote::Problem)
 Q_DECLARE_METATYPE(quillmote::Phase)
-Q_DECLARE_METATYPE(quillmote::RecoveryButton)
-Q_DECLARE_METATYPE(quillmote::FooterRow)
+Q_DECLARE_METATYPE(quillmote::texts::RecoveryButton)
 
 namespace {
 
@@ -22,15 +21,15 @@ const S custom72at90{72, 0.9};
 
 }  // namespace
 
-class StatusChoices : public QObject {
+class Choices : public QObject {
     Q_OBJECT
 
 private slots:
     void recoveryButton_data() {
         QTest::addColumn<Problem>("problem");
         QTest::addColumn<S>("used");
-        QTest::addColumn<RecoveryButton>("button");
-        using B = RecoveryButton;
+        QTest::addColumn<texts::RecoveryButton>("button");
+        using B = texts::RecoveryButton;
         for (const auto& [name, settings] :
              {std::pair{"balanced", balanced}, std::pair{"lowSize", lowSize}}) {
             QTest::addRow("locked at %s", name) << Problem::locked() << settings << B::ReplacePDF;
@@ -53,27 +52,28 @@ private slots:
     void recoveryButton() {
         QFETCH(Problem, problem);
         QFETCH(S, used);
-        QFETCH(RecoveryButton, button);
-        QCOMPARE(quillmote::recoveryButton(problem, used, lowSize), button);
+        QFETCH(texts::RecoveryButton, button);
+        QCOMPARE(texts::recoveryButton(problem, used, lowSize), button);
     }
 
     void lowSizeIsTheStoredPreset() {
-        QCOMPARE(quillmote::recoveryButton(Problem::pageTooLarge(), Quality(Quality::lowSize).settings()),
-                 RecoveryButton::ReplacePDF);
-        QVERIFY(lowSizeCanHelp(Problem::pageTooLarge(), balanced));
+        QCOMPARE(texts::recoveryButton(Problem::pageTooLarge(), Quality(Quality::lowSize).settings()),
+                 texts::RecoveryButton::ReplacePDF);
+        QVERIFY(texts::lowSizeCanHelp(Problem::pageTooLarge(), balanced));
     }
 
     void recoveryTitles() {
-        QCOMPARE(recoveryTitle(RecoveryButton::ReplacePDF), QString::fromUtf8("Replace PDF\u2026"));
-        QCOMPARE(recoveryTitle(RecoveryButton::Retry), QStringLiteral("Retry"));
-        QCOMPARE(recoveryTitle(RecoveryButton::TryLowSize), QStringLiteral("Try Low Size"));
+        QCOMPARE(texts::recoveryTitle(texts::RecoveryButton::ReplacePDF),
+                 QString::fromUtf8("Replace PDF\u2026"));
+        QCOMPARE(texts::recoveryTitle(texts::RecoveryButton::Retry), QStringLiteral("Retry"));
+        QCOMPARE(texts::recoveryTitle(texts::RecoveryButton::TryLowSize), QStringLiteral("Try Low Size"));
     }
 
     void footerRow_data() {
         QTest::addColumn<Phase>("phase");
         QTest::addColumn<bool>("hasNextFile");
-        QTest::addColumn<FooterRow>("row");
-        using R = FooterRow;
+        QTest::addColumn<texts::FooterRow>("row");
+        using R = texts::FooterRow;
         QTest::newRow("checking") << Phase::checking() << true << R::Running;
         QTest::newRow("compressing last file") << Phase::compressing(1, 3) << false << R::Running;
         QTest::newRow("problem, next file")
@@ -90,15 +90,15 @@ private slots:
     void footerRow() {
         QFETCH(Phase, phase);
         QFETCH(bool, hasNextFile);
-        QFETCH(FooterRow, row);
-        QCOMPARE(quillmote::footerRow(phase, hasNextFile), row);
+        QFETCH(texts::FooterRow, row);
+        QCOMPARE(texts::footerRow(phase, hasNextFile), row);
     }
 
-    void endTitleSaysWhetherCopiesStay() {
-        QCOMPARE(endTitle(false), QStringLiteral("Done"));
-        QCOMPARE(endTitle(true), QStringLiteral("Keep Results"));
+    void endButtonTitleSaysWhetherCopiesStay() {
+        QCOMPARE(texts::endButtonTitle(false), QStringLiteral("Done"));
+        QCOMPARE(texts::endButtonTitle(true), QStringLiteral("Keep Results"));
     }
 };
 
-QTEST_GUILESS_MAIN(StatusChoices)
-#include "tst_status_choices.moc"
+QTEST_GUILESS_MAIN(Choices)
+#include "tst_choices.moc"

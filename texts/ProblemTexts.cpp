@@ -1,12 +1,12 @@
-#include "window/ProblemText.h"
+#include "texts/ProblemTexts.h"
 
-#include "window/SizesText.h"
+#include "texts/SizesTexts.h"
 
-namespace quillmote {
+namespace quillmote::texts {
 
 using Kind = Problem::Kind;
 
-QString title(const Problem& problem) {
+QString problemTitle(const Problem& problem) {
     switch (problem.kind) {
         case Kind::OriginalSmaller:
             return QStringLiteral("Original is smaller");
@@ -24,10 +24,10 @@ QString title(const Problem& problem) {
     return {};
 }
 
-QString advice(const Problem& problem) {
+QString problemAdvice(const Problem& problem) {
     switch (problem.kind) {
         case Kind::OriginalSmaller:
-            return summary(problem.sizes) + QStringLiteral(" \u00b7 Copy discarded");
+            return sizesSummary(problem.sizes) + QStringLiteral(" \u00b7 Copy discarded");
         case Kind::Locked:
             return QStringLiteral("Choose an unlocked copy");
         case Kind::NotPDF:
@@ -44,13 +44,14 @@ QString advice(const Problem& problem) {
 
 QString spokenAdvice(const Problem& problem) {
     if (problem.kind == Kind::OriginalSmaller) {
-        return QStringLiteral("Copy discarded. ") + spokenDescription(problem.sizes);
+        return QStringLiteral("Copy discarded. ") + spokenSizes(problem.sizes);
     }
-    return advice(problem);
+    return problemAdvice(problem);
 }
 
-QString announcement(const Problem& problem, const QString& fileName) {
-    return title(problem) + QStringLiteral(", ") + fileName + QStringLiteral(". ") + spokenAdvice(problem);
+QString problemAnnouncement(const Problem& problem, const QString& fileName) {
+    return problemTitle(problem) + QStringLiteral(", ") + fileName + QStringLiteral(". ") +
+           spokenAdvice(problem);
 }
 
-}  // namespace quillmote
+}  // namespace quillmote::texts

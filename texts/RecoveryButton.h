@@ -7,7 +7,7 @@
 
 #include <QString>
 
-namespace quillmote {
+namespace quillmote::texts {
 
 enum class RecoveryButton {
     ReplacePDF,  // choose one PDF to take the failed file's place
@@ -27,4 +27,4 @@ RecoveryButton recoveryButton(const Problem& problem, const Quality::Settings& u
 // The button's translated title.
 QString recoveryTitle(RecoveryButton button);
 
-}  // namespace quillmote
+}  // namespace quillmote::texts

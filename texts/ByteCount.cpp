@@ -1,9 +1,9 @@
-#include "window/ByteCount.h"
+#include "texts/ByteCount.h"
 
 #include <array>
 #include <cmath>
 
-namespace quillmote {
+namespace quillmote::texts {
 
 namespace {
 
@@ -56,4 +56,4 @@ QString byteCount(std::int64_t bytes) {
            QLatin1String(units[unit].name);
 }
 
-}  // namespace quillmote
+}  // namespace quillmote::texts

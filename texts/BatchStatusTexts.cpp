@@ -1,10 +1,10 @@
-#include "window/StatusTexts.h"
+#include "texts/BatchStatusTexts.h"
 
 #include <QCoreApplication>
 
-namespace quillmote {
+namespace quillmote::texts {
 
-QString currentFile(const QList<QUrl>& files, std::int64_t index) {
+QString currentFileName(const QList<QUrl>& files, std::int64_t index) {
     if (index < 0 || index >= files.size()) {
         return {};
     }
@@ -34,4 +34,4 @@ std::optional<double> progressFraction(const Phase& phase) {
     return std::nullopt;
 }
 
-}  // namespace quillmote
+}  // namespace quillmote::texts

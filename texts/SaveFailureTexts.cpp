@@ -1,8 +1,8 @@
-#include "window/SaveFailureText.h"
+#include "texts/SaveFailureTexts.h"
 
 #include <QCoreApplication>
 
-namespace quillmote {
+namespace quillmote::texts {
 
 QString saveFailureTitle() {
     return QCoreApplication::translate("SaveFailureAlert", "Couldn\u2019t Save PDF");
@@ -16,4 +16,4 @@ QString saveFailureMessage(const SaveFailure& failure) {
         .arg(failure.file, failure.folder);
 }
 
-}  // namespace quillmote
+}  // namespace quillmote::texts

@@ -1,11 +1,10 @@
 // The texts of the batch status, the tiles and the save-failure alert, exactly as shown.
 
-#include "window/ByteCount.h"
-#include "window/MiddleElision.h"
-#include "window/ProblemText.h"
-#include "window/SaveFailureText.h"
-#include "window/SizesText.h"
-#include "window/StatusTexts.h"
+#include "texts/BatchStatusTexts.h"
+#include "texts/ByteCount.h"
+#include "texts/ProblemTexts.h"
+#include "texts/SaveFailureTexts.h"
+#include "texts/SizesTexts.h"
 
 #include <QTest>
 
@@ -14,7 +13,7 @@ using namespace quillmote;
 Q_DECLARE_METATYPE(quillmote::Problem)
 Q_DECLARE_METATYPE(quillmote::Phase)
 
-class StatusTexts : public QObject {
+class Wording : public QObject {
     Q_OBJECT
 
 private slots:
@@ -38,14 +37,14 @@ private slots:
     void byteCount() {
         QFETCH(qint64, bytes);
         QFETCH(QString, text);
-        QCOMPARE(quillmote::byteCount(bytes), text);
+        QCOMPARE(texts::byteCount(bytes), text);
     }
 
     void sizes() {
         const Sizes sizes{1'500'000, 300'000};
-        QCOMPARE(summary(sizes), QString::fromUtf8("1.5 MB \u2192 300 KB"));
-        QCOMPARE(spokenDescription(sizes), QStringLiteral("300 KB, original 1.5 MB"));
-        QCOMPARE(summary({0, 0}), QString::fromUtf8("Zero KB \u2192 Zero KB"));
+        QCOMPARE(texts::sizesSummary(sizes), QString::fromUtf8("1.5 MB \u2192 300 KB"));
+        QCOMPARE(texts::spokenSizes(sizes), QStringLiteral("300 KB, original 1.5 MB"));
+        QCOMPARE(texts::sizesSummary({0, 0}), QString::fromUtf8("Zero KB \u2192 Zero KB"));
     }
 
     void problemTexts_data() {
@@ -78,14 +77,14 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QString, advice);
         QFETCH(QString, spoken);
-        QCOMPARE(quillmote::title(problem), title);
-        QCOMPARE(quillmote::advice(problem), advice);
-        QCOMPARE(spokenAdvice(problem), spoken);
-        QCOMPARE(announcement(problem, QStringLiteral("a.pdf")), title + ", a.pdf. " + spoken);
+        QCOMPARE(texts::problemTitle(problem), title);
+        QCOMPARE(texts::problemAdvice(problem), advice);
+        QCOMPARE(texts::spokenAdvice(problem), spoken);
+        QCOMPARE(texts::problemAnnouncement(problem, QStringLiteral("a.pdf")), title + ", a.pdf. " + spoken);
     }
 
     void lockedAnnouncement() {
-        QCOMPARE(announcement(Problem::locked(), QStringLiteral("a.pdf")),
+        QCOMPARE(texts::problemAnnouncement(Problem::locked(), QStringLiteral("a.pdf")),
                  QStringLiteral("Password required, a.pdf. Choose an unlocked copy"));
     }
 
@@ -108,57 +107,29 @@ private slots:
         QFETCH(QString, label);
         QFETCH(QString, pages);
         QFETCH(double, fraction);
-        QCOMPARE(progressLabel(phase, QStringLiteral("c.pdf")), label);
-        QCOMPARE(pagesText(phase), pages);
-        QCOMPARE(progressFraction(phase).value_or(-1.0), fraction);
+        QCOMPARE(texts::progressLabel(phase, QStringLiteral("c.pdf")), label);
+        QCOMPARE(texts::pagesText(phase), pages);
+        QCOMPARE(texts::progressFraction(phase).value_or(-1.0), fraction);
     }
 
     void fileNumberCountsFromOne() {
-        QCOMPARE(fileNumber(2, 5), QStringLiteral("File 3 of 5"));
-        QCOMPARE(fileNumber(0, 1), QStringLiteral("File 1 of 1"));
+        QCOMPARE(texts::fileNumber(2, 5), QStringLiteral("File 3 of 5"));
+        QCOMPARE(texts::fileNumber(0, 1), QStringLiteral("File 1 of 1"));
     }
 
     void currentFileIsTheNameAtIndex() {
         const QList<QUrl> files{QUrl::fromLocalFile("/in/a.pdf"), QUrl::fromLocalFile("/in/b c.pdf")};
-        QCOMPARE(currentFile(files, 1), QStringLiteral("b c.pdf"));
-        QCOMPARE(currentFile(files, 2), QString());
-    }
-
-    void middleElisionKeepsStartAndExtension() {
-        QFont font;
-        font.setPixelSize(13);
-        const QString name =
-            QStringLiteral("Quarterly-report-with-a-very-long-name-2026-final-final-small.pdf");
-        const qreal width = 120;
-        QVERIFY(wrappedLineCount(name, font, width) > 2);
-        const QString cut = middleElided(name, font, width, 2);
-        QCOMPARE(wrappedLineCount(cut, font, width), 2);
-        QCOMPARE(cut.count(QChar(0x2026)), 1);
-        const QStringList halves = cut.split(QChar(0x2026));
-        QVERIFY(halves.at(0).size() >= 4);
-        QVERIFY(name.startsWith(halves.at(0)));
-        QVERIFY(halves.at(1).endsWith(QStringLiteral(".pdf")));
-        QVERIFY(name.endsWith(halves.at(1)));
-        // One more character on either side would no longer fit.
-        const qsizetype kept = cut.size() - 1;
-        const QString longer =
-            name.left(halves.at(0).size() + 1) + QChar(0x2026) + name.right(kept - halves.at(0).size());
-        QVERIFY(wrappedLineCount(longer, font, width) > 2);
-    }
-
-    void shortNamesStayWhole() {
-        QFont font;
-        font.setPixelSize(13);
-        QCOMPARE(middleElided(QStringLiteral("a-small.pdf"), font, 150, 2), QStringLiteral("a-small.pdf"));
+        QCOMPARE(texts::currentFileName(files, 1), QStringLiteral("b c.pdf"));
+        QCOMPARE(texts::currentFileName(files, 2), QString());
     }
 
     void saveFailure() {
-        QCOMPARE(saveFailureTitle(), QString::fromUtf8("Couldn\u2019t Save PDF"));
-        QCOMPARE(saveFailureMessage({QStringLiteral("report.pdf"), QStringLiteral("Downloads")}),
+        QCOMPARE(texts::saveFailureTitle(), QString::fromUtf8("Couldn\u2019t Save PDF"));
+        QCOMPARE(texts::saveFailureMessage({QStringLiteral("report.pdf"), QStringLiteral("Downloads")}),
                  QString::fromUtf8("\u201creport.pdf\u201d couldn\u2019t be saved to \u201cDownloads\u201d. "
                                    "Choose another folder in Settings, then try again."));
     }
 };
 
-QTEST_MAIN(StatusTexts)
-#include "tst_status_texts.moc"
+QTEST_GUILESS_MAIN(Wording)
+#include "tst_wording.moc"

@@ -1,0 +1,19 @@
+#pragma once
+
+// What the window and the command line say about a problem. Plain strings, not translated:
+// they describe the file, like the sizes inside them.
+
+#include "core/Problem.h"
+
+#include <QString>
+
+namespace quillmote::texts {
+
+QString problemTitle(const Problem& problem);
+QString problemAdvice(const Problem& problem);
+// What assistive technology reads for the advice line.
+QString spokenAdvice(const Problem& problem);
+// The spoken announcement when a batch stops at the file named fileName.
+QString problemAnnouncement(const Problem& problem, const QString& fileName);
+
+}  // namespace quillmote::texts
