@@ -1,5 +1,6 @@
 #include "CompressRun.h"
 
+#include "texts/BatchStatusTexts.h"
 #include "texts/ProblemTexts.h"
 #include "texts/SaveFailureTexts.h"
 #include "texts/SizesTexts.h"
@@ -107,8 +108,7 @@ void CompressRun::showProgress(const QString& text) {
 }
 
 QString CompressRun::currentFile() const {
-    const auto index = batch_.index();
-    return index < batch_.files().size() ? batch_.files()[index].fileName() : QString();
+    return texts::currentFileName(batch_.files(), batch_.index());
 }
 
 }  // namespace quillmote::compress
