@@ -3,16 +3,15 @@
 // A real batch over a fake engine, for the status views' models: each source file's name
 // decides how it ends ("locked…", "full…", "huge…", "bloated…" a copy larger than its
 // source, "broken…" a copy that fails its check; any other name makes a two-page copy). Sources, copies and
-// the preferences live in one temporary folder.
+// the preferences live in a home of the test's own.
 
 #include "batch/Batch.h"
+#include "tests/support/TestHome.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
@@ -21,13 +20,8 @@
 class StatusBatch {
 public:
     StatusBatch() {
-        qputenv("HOME", QFile::encodeName(dir_.path()));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(path("config")));
-        QDir().mkpath(path("config"));
-        QDir().mkpath(path("in"));
-        QDir().mkpath(path("out"));
-        batch = std::make_unique<quillmote::Batch>(
-            [out = QFileInfo(path("out")).canonicalFilePath()] { return out; }, engine());
+        home_.folder("in");
+        batch = std::make_unique<quillmote::Batch>([out = home_.folder("out")] { return out; }, engine());
     }
 
     // Writes a source of 5000 bytes per name into the input folder.
@@ -59,7 +53,7 @@ public:
     std::unique_ptr<quillmote::Batch> batch;
 
 private:
-    QString path(const QString& relative) const { return QDir(dir_.path()).filePath(relative); }
+    QString path(const QString& relative) const { return home_.path(relative); }
 
     quillmote::Engine engine() {
         using namespace quillmote;
@@ -91,5 +85,5 @@ private:
         return engine;
     }
 
-    QTemporaryDir dir_;
+    TestHome home_;
 };
