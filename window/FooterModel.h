@@ -11,7 +11,7 @@
 
 namespace quillmote {
 
-class FooterModel : public BatchBinding {
+class FooterModel : public quillmote::BatchValues {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(Row row READ row NOTIFY changed)
@@ -24,7 +24,7 @@ public:
     enum class Row { Running, ProblemWithNext, ProblemLast, Ended };
     Q_ENUM(Row)
 
-    using BatchBinding::BatchBinding;
+    using BatchValues::BatchValues;
 
     Row row() const { return row_; }
     const QString& presetName() const { return presetName_; }

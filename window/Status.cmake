@@ -18,7 +18,6 @@ target_link_libraries(quillmote_window_texts PUBLIC quillmote_batch_records quil
 quillmote_warnings(quillmote_window_texts)
 
 target_sources(quillmote_window PRIVATE
-  BatchBinding.cpp BatchBinding.h
   BatchStatusModel.cpp BatchStatusModel.h
   FooterModel.cpp FooterModel.h
   MonospacedDigits.cpp MonospacedDigits.h
