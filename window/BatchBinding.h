@@ -16,7 +16,7 @@ namespace quillmote {
 
 class BatchBinding : public QObject {
     Q_OBJECT
-    Q_PROPERTY(QObject* batch READ batchObject WRITE setBatchObject NOTIFY batchChanged)
+    Q_PROPERTY(quillmote::Batch* batch READ batch WRITE setBatch NOTIFY batchChanged)
 
 public:
     explicit BatchBinding(QObject* parent = nullptr);
@@ -24,10 +24,6 @@ public:
     Batch* batch() const { return slot_.get(); }
     // Brings the model's values up to date with the new batch, then emits batchChanged.
     void setBatch(Batch* batch);
-    // QML hands the batch in as a plain object so that views can also be shown without one;
-    // anything but a Batch counts as none.
-    QObject* batchObject() const { return batch(); }
-    void setBatchObject(QObject* batch) { setBatch(qobject_cast<Batch*>(batch)); }
 
 signals:
     void batchChanged();

@@ -13,7 +13,7 @@ namespace quillmote {
 class ResultsModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QObject* batch READ batchObject WRITE setBatchObject NOTIFY batchChanged)
+    Q_PROPERTY(quillmote::Batch* batch READ batch WRITE setBatch NOTIFY batchChanged)
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
@@ -31,9 +31,6 @@ public:
     Batch* batch() const { return batch_.get(); }
     // Shows the new batch's results, then emits batchChanged.
     void setBatch(Batch* batch);
-    // QML hands the batch in as a plain object; anything but a Batch counts as none.
-    QObject* batchObject() const { return batch(); }
-    void setBatchObject(QObject* batch) { setBatch(qobject_cast<Batch*>(batch)); }
     int count() const { return static_cast<int>(results_.size()); }
 
     int rowCount(const QModelIndex& parent = {}) const override;
