@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Window
+import Quillmote.Batch
 import Quillmote.Window
 
 // The content of the main window: one rounded card with the header on top and, below it,
@@ -9,7 +10,7 @@ import Quillmote.Window
 Item {
     id: root
 
-    required property var batch
+    required property Batch batch
     readonly property alias content: model
     readonly property alias commands: fileCommands
 

@@ -6,7 +6,7 @@ import Quillmote.Window
 Item {
     id: zone
 
-    required property var content
+    required property ContentModel content
     // An open panel is on show; Return must not open another.
     property bool choosing: false
 

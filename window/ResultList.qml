@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Quillmote.Batch
 import Quillmote.Window
 
 // The finished copies as tiles. One copy sits alone in the middle; more fill as many columns
@@ -8,10 +9,10 @@ import Quillmote.Window
 Item {
     id: root
 
-    required property var batch
-    property var content: null
-    // What is listed; a test may hand in another list model with the same roles.
-    property QtObject results: ResultsModel { batch: root.batch }
+    required property Batch batch
+    property ContentModel content: null
+    // What is listed.
+    property ResultsModel results: ResultsModel { batch: root.batch }
     // Whether each new copy scrolls into view; off once the user scrolls away from the end.
     // The window's content model keeps it when there is one, so a new batch can reset it.
     readonly property bool followsResults: content ? content.followsResults : ownFollowsResults
@@ -69,7 +70,7 @@ Item {
             required property string fileName
             required property string summary
             required property string accessibleName
-            required property var preview
+            required property ResultPreview preview
 
             width: grid.cellWidth
             height: grid.cellHeight

@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Window
 import Qt.labs.platform as Platform
 import Quillmote.App
+import Quillmote.Batch
 import Quillmote.Settings
 import Quillmote.Window
 
@@ -11,7 +12,7 @@ import Quillmote.Window
 Window {
     id: mainWindow
 
-    required property var batch
+    required property Batch batch
 
     function showSettings() {
         settingsWindow.show()
