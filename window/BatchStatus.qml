@@ -27,6 +27,9 @@ Item {
                                                   : root.status.showsProgress ? progressView : null
     }
 
+    // The components below use this file's ids, which QML resolves there but Qt 6.4's qmllint
+    // looks for only inside the component.
+    // qmllint disable unqualified
     Component {
         id: progressView
 
@@ -151,4 +154,5 @@ Item {
             }
         }
     }
+    // qmllint enable unqualified
 }

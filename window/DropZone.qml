@@ -34,7 +34,8 @@ Item {
         Image {
             anchors.horizontalCenter: parent.horizontalCenter
             source: "GlassQuillmote.svg"
-            sourceSize: Qt.size(96, 96)
+            sourceSize.width: 96
+            sourceSize.height: 96
             Accessible.ignored: true
         }
 

@@ -61,6 +61,9 @@ Item {
         // A single tile sits in the vertical middle of the visible list.
         topMargin: root.single ? Math.max(0, (height - cellHeight) / 2) : 0
 
+        // The delegate uses this file's ids, which QML resolves there but Qt 6.4's qmllint
+        // looks for only inside the delegate.
+        // qmllint disable unqualified
         delegate: Item {
             id: cell
 
@@ -91,6 +94,7 @@ Item {
                 preview: cell.preview
             }
         }
+        // qmllint enable unqualified
 
         // Always drawn while there is more to scroll, so that a long list shows that it goes on.
         ScrollBar.vertical: ScrollBar {
@@ -111,8 +115,9 @@ Item {
                 root.setFollowsResults(true)
                 tallestTile = 0
             }
+            // Qt 6.4's qmllint cannot tell that Qt.callLater is a method.
             if (count > shownCount)
-                Qt.callLater(root.showLast)
+                Qt.callLater(root.showLast) // qmllint disable type
             shownCount = count
         }
     }

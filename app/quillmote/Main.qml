@@ -54,6 +54,9 @@ Window {
     // shortcuts offer the same commands.
     Instantiator {
         active: GlobalMenu.available
+        // The menu bar uses this file's ids, which QML resolves there but Qt 6.4's qmllint
+        // looks for only inside its delegate.
+        // qmllint disable unqualified
         delegate: Platform.MenuBar {
             window: mainWindow
 
@@ -62,6 +65,7 @@ Window {
 
                 Platform.MenuItem {
                     text: qsTr("Open…")
+                    // Nor does it know the enumerations of value types such as StandardKey.
                     shortcut: StandardKey.Open
                     enabled: contentView.commands.canOpen
                     onTriggered: contentView.open()
@@ -86,5 +90,6 @@ Window {
                 }
             }
         }
+        // qmllint enable unqualified
     }
 }
