@@ -4,6 +4,7 @@
 #include <QDeadlineTimer>
 #include <QDesktopServices>
 #include <QDragEnterEvent>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -74,6 +75,11 @@ bool ViewFixture::waitForFile() {
         const auto& calls = shell_->engine.calls;
         return !calls.empty() && !calls.back()->promise.future().isFinished();
     });
+}
+
+QString ViewFixture::currentFile() const {
+    const auto& calls = shell_->engine.calls;
+    return calls.empty() ? QString() : QFileInfo(calls.back()->source).fileName();
 }
 
 EngineCall& ViewFixture::currentCall() {

@@ -41,6 +41,8 @@ public:
     Q_INVOKABLE int engineCalls() const;
     // Waits until the engine works on a file and the test may end it; false when none comes.
     Q_INVOKABLE bool waitForFile();
+    // The name of the file the engine was given last.
+    Q_INVOKABLE QString currentFile() const;
     // The file being worked on reports pages, gives a copy, or stops at a problem.
     Q_INVOKABLE void reportPages(int done, int pageCount);
     Q_INVOKABLE void finishFile();

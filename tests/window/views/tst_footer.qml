@@ -135,7 +135,7 @@ Item {
             keyClick(Qt.Key_Return)
             verify(Fixture.waitForFile())
             compare(Fixture.engineCalls(), 3, "the second file is tried again")
-            compare(testCase.batch.index, 1)
+            compare(Fixture.currentFile(), "b.pdf")
             compare(testCase.batch.files.length, 2)
             compare(testCase.footer.footer.row, FooterModel.Running)
         }
@@ -170,7 +170,8 @@ Item {
             const footer = testCase.footer
             reach(FooterModel.ProblemWithNext, Fixture.Locked)
             mouseClick(findChild(footer, "skipButton"))
-            compare(testCase.batch.index, 1)
+            verify(Fixture.waitForFile())
+            compare(Fixture.currentFile(), "b.pdf")
             verify(Fixture.finishFiles(1))
             tryCompare(footer.footer, "row", FooterModel.Ended)
             waitForRendering(footer)
