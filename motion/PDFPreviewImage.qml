@@ -17,6 +17,7 @@ Item {
         anchors.centerIn: parent
         width: root.size + 2 * shadowMargin
         height: root.size + 2 * shadowMargin
-        image: root.image
+        // An image has no QML type that Qt 6.4's qmllint knows.
+        image: root.image // qmllint disable type
     }
 }

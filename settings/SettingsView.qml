@@ -40,6 +40,9 @@ Pane {
         id: settings
     }
 
+    // The components below use this file's ids, which QML resolves there but Qt 6.4's qmllint
+    // looks for only inside the component.
+    // qmllint disable unqualified
     component SectionHeading: Label {
         font.bold: true
         font.pixelSize: Math.round(view.font.pixelSize * 0.92)
@@ -86,6 +89,7 @@ Pane {
         horizontalAlignment: Text.AlignRight
         opacity: view.secondaryOpacity
     }
+    // qmllint enable unqualified
 
     ColumnLayout {
         anchors.centerIn: parent
@@ -250,7 +254,9 @@ Pane {
             Button {
                 text: qsTr("OK")
                 highlighted: true
-                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+                // Qt 6.4's qmllint does not find the button roles, which DialogButtonBox takes
+                // from the platform's dialog helper.
+                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole // qmllint disable type
             }
         }
     }

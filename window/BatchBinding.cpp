@@ -1,15 +1,16 @@
 #include "window/BatchBinding.h"
 
-#include "window/BatchSlot.h"
-
 namespace quillmote {
 
-void BatchBinding::setBatch(QObject* batch) {
-    if (!rebindBatch(batch_, batch, *this, [this](Batch& next) { follow(next); })) {
+BatchBinding::BatchBinding(QObject* parent)
+    : QObject(parent), slot_(*this, [this](Batch& next) { follow(next); }) {}
+
+void BatchBinding::setBatch(Batch* batch) {
+    if (!slot_.set(batch)) {
         return;
     }
+    batchSwitched();
     emit batchChanged();
-    update();
 }
 
 }  // namespace quillmote

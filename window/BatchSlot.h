@@ -1,31 +1,48 @@
 #pragma once
 
-// Moving a view model from one batch to another: its connections to the old batch go, the
-// new one is followed. QML may hand in any object (or none); anything but a Batch is none.
+// The batch a view model follows. Every model that follows the application's one batch keeps
+// it in one of these, so that moving to another batch works the same everywhere: the model's
+// connections to the previous batch go, and the model connects to the new one.
 
 #include "batch/Batch.h"
 
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+#include <utility>
+
 namespace quillmote {
 
-// Points `slot` at `next`, disconnecting `receiver` from the batch it followed and calling
-// `follow` with the new batch when there is one. Returns whether the batch changed.
-template <typename Follow>
-bool rebindBatch(QPointer<Batch>& slot, QObject* next, const QObject& receiver, Follow&& follow) {
-    auto* typed = qobject_cast<Batch*>(next);
-    if (typed == slot) {
-        return false;
+class BatchSlot {
+public:
+    using Follow = std::function<void(Batch&)>;
+
+    // `model` receives every connection that `follow` makes to a batch.
+    BatchSlot(QObject& model, Follow follow) : model_(model), follow_(std::move(follow)) {}
+
+    // None once the batch is destroyed.
+    Batch* get() const { return batch_; }
+
+    // Follows `next` from now on, or no batch. Returns whether the batch changed.
+    bool set(Batch* next) {
+        if (next == batch_) {
+            return false;
+        }
+        if (batch_) {
+            batch_->disconnect(&model_);
+        }
+        batch_ = next;
+        if (batch_) {
+            follow_(*batch_);
+        }
+        return true;
     }
-    if (slot) {
-        slot->disconnect(&receiver);
-    }
-    slot = typed;
-    if (slot) {
-        follow(*slot);
-    }
-    return true;
-}
+
+private:
+    QObject& model_;
+    Follow follow_;
+    QPointer<Batch> batch_;
+};
 
 }  // namespace quillmote

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Quillmote.Batch
 import Quillmote.Motion
 import Quillmote.Window
 
@@ -9,11 +10,11 @@ import Quillmote.Window
 Item {
     id: root
 
-    required property var batch
+    required property Batch batch
     // While the dropped files fly in, the flying icon stands where the row's icon is.
     property bool receiptInFlight: false
-    // What is shown; a test may hand in an object with the same properties instead.
-    property QtObject status: BatchStatusModel { batch: root.batch }
+    // What is shown.
+    property BatchStatusModel status: BatchStatusModel { batch: root.batch }
 
     implicitHeight: Math.max(58, content.implicitHeight)
 
@@ -26,6 +27,9 @@ Item {
                                                   : root.status.showsProgress ? progressView : null
     }
 
+    // The components below use this file's ids, which QML resolves there but Qt 6.4's qmllint
+    // looks for only inside the component.
+    // qmllint disable unqualified
     Component {
         id: progressView
 
@@ -150,4 +154,5 @@ Item {
             }
         }
     }
+    // qmllint enable unqualified
 }

@@ -10,7 +10,7 @@
 
 namespace quillmote {
 
-class BatchStatusModel : public BatchBinding {
+class BatchStatusModel : public quillmote::BatchValues {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool showsProgress READ showsProgress NOTIFY changed)
@@ -26,7 +26,7 @@ class BatchStatusModel : public BatchBinding {
     Q_PROPERTY(QString spokenAdvice READ spokenAdvice NOTIFY changed)
 
 public:
-    using BatchBinding::BatchBinding;
+    using BatchValues::BatchValues;
 
     bool showsProgress() const { return showsProgress_; }
     bool showsProblem() const { return showsProblem_; }

@@ -7,7 +7,7 @@ import Quillmote.Window
 Menu {
     id: menu
 
-    required property var commands
+    required property FileCommands commands
 
     signal openRequested()
     signal settingsRequested()

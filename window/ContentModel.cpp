@@ -1,43 +1,31 @@
 #include "window/ContentModel.h"
 
 #include "batch/Batch.h"
-#include "window/BatchSlot.h"
 #include "window/DropFilter.h"
 #include "window/WindowTitle.h"
 
 namespace quillmote {
 
-ContentModel::ContentModel(QObject* parent) : QObject(parent) {
+ContentModel::ContentModel(QObject* parent) : BatchBinding(parent) {
     refresh();
 }
 
-QObject* ContentModel::batchObject() const {
-    return batch_;
+void ContentModel::follow(Batch& batch) {
+    connect(&batch, &Batch::phaseWillChange, this, &ContentModel::phaseWillChange);
+    connect(&batch, &Batch::resultsWillChange, this, &ContentModel::resultsWillChange);
+    connect(&batch, &Batch::phaseChanged, this, &ContentModel::refresh);
+    connect(&batch, &Batch::resultsChanged, this, &ContentModel::refresh);
+    connect(&batch, &Batch::filesChanged, this, &ContentModel::currentFileChanged);
+    connect(&batch, &Batch::indexChanged, this, &ContentModel::currentFileChanged);
 }
 
-void ContentModel::setBatchObject(QObject* batch) {
-    setBatch(qobject_cast<Batch*>(batch));
-}
-
-void ContentModel::setBatch(Batch* batch) {
-    const bool changed = rebindBatch(batch_, batch, *this, [this](Batch& next) {
-        connect(&next, &Batch::phaseWillChange, this, &ContentModel::phaseWillChange);
-        connect(&next, &Batch::resultsWillChange, this, &ContentModel::resultsWillChange);
-        connect(&next, &Batch::phaseChanged, this, &ContentModel::refresh);
-        connect(&next, &Batch::resultsChanged, this, &ContentModel::refresh);
-        connect(&next, &Batch::filesChanged, this, &ContentModel::currentFileChanged);
-        connect(&next, &Batch::indexChanged, this, &ContentModel::currentFileChanged);
-    });
-    if (!changed) {
-        return;
-    }
+void ContentModel::batchSwitched() {
     refresh();
     emit currentFileChanged();
-    emit batchChanged();
 }
 
 ContentModel::Layout ContentModel::currentLayout() const {
-    const Phase phase = batch_ ? batch_->phase() : Phase::idle();
+    const Phase phase = batch() ? batch()->phase() : Phase::idle();
     const bool departs = departingResults_.has_value();
     return {.dropZone = phase.isIdle(),
             .workingColumn = !phase.isIdle() || departs,
@@ -46,10 +34,10 @@ ContentModel::Layout ContentModel::currentLayout() const {
 }
 
 QString ContentModel::currentFile() const {
-    if (!batch_ || batch_->index() < 0 || batch_->index() >= batch_->files().size()) {
+    if (!batch() || batch()->index() < 0 || batch()->index() >= batch()->files().size()) {
         return {};
     }
-    return batch_->files().at(batch_->index()).fileName();
+    return batch()->files().at(batch()->index()).fileName();
 }
 
 void ContentModel::setDropTarget(bool target) {
@@ -89,21 +77,21 @@ void ContentModel::setClearFocused(bool focused) {
 
 bool ContentModel::drop(const QList<QUrl>& urls, QPointF point) {
     const QList<QUrl> files = droppedFiles(urls);
-    if (!batch_ || !batch_->canStart() || files.isEmpty()) {
+    if (!batch() || !batch()->canStart() || files.isEmpty()) {
         return false;
     }
     setDropTarget(false);
     dropPoint_ = point;
     emit dropPointChanged();
-    batch_->start(files);
+    batch()->start(files);
     dropPoint_.reset();
     emit dropPointChanged();
     return true;
 }
 
 void ContentModel::choose(const QList<QUrl>& files) {
-    if (batch_) {
-        batch_->start(files);
+    if (batch()) {
+        batch()->start(files);
     }
 }
 
@@ -124,20 +112,20 @@ void ContentModel::phaseWillChange(const Phase& next) {
         emit problemEntered(*problem);
     } else if (next.isIdle()) {
         emit receiptEnded();
-    } else if (next.isChecking() && batch_->phase().isIdle()) {
+    } else if (next.isChecking() && batch()->phase().isIdle()) {
         emit receiptBegan();
     }
 }
 
 void ContentModel::resultsWillChange(const QList<SavedPDF>& next) {
-    if (!batch_->results().isEmpty() && next.isEmpty()) {
+    if (!batch()->results().isEmpty() && next.isEmpty()) {
         setRestoreChooseFocus(clearFocused_);
     }
 }
 
 void ContentModel::refresh() {
-    const QString next = batch_ ? windowTitle(batch_->phase(), batch_->resultCount(), departingResults_)
-                                : QStringLiteral("Quillmote");
+    const QString next = batch() ? windowTitle(batch()->phase(), batch()->resultCount(), departingResults_)
+                                 : QStringLiteral("Quillmote");
     if (next != title_) {
         title_ = next;
         emit titleChanged();

@@ -5,12 +5,12 @@
 // the batch's phase changes that other layers hook into.
 
 #include "batch/Batch.h"
+#include "window/BatchBinding.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QList>
 #include <QObject>
 #include <QPointF>
-#include <QPointer>
 #include <QSizeF>
 #include <QString>
 #include <QUrl>
@@ -19,10 +19,9 @@
 
 namespace quillmote {
 
-class ContentModel : public QObject {
+class ContentModel : public quillmote::BatchBinding {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QObject* batch READ batchObject WRITE setBatchObject NOTIFY batchChanged)
     Q_PROPERTY(QString title READ title NOTIFY titleChanged)
     Q_PROPERTY(bool showsDropZone READ showsDropZone NOTIFY layoutChanged)
     Q_PROPERTY(bool showsWorkingColumn READ showsWorkingColumn NOTIFY layoutChanged)
@@ -40,12 +39,6 @@ class ContentModel : public QObject {
 
 public:
     explicit ContentModel(QObject* parent = nullptr);
-
-    Batch* batch() const { return batch_; }
-    void setBatch(Batch* batch);
-    // QML hands the batch in as a plain object; anything but a Batch counts as none.
-    QObject* batchObject() const;
-    void setBatchObject(QObject* batch);
 
     QString title() const { return title_; }
     bool showsDropZone() const { return layout_.dropZone; }
@@ -83,7 +76,6 @@ public:
     void setDeparture(std::optional<qsizetype> departingResults);
 
 signals:
-    void batchChanged();
     void titleChanged();
     void layoutChanged();
     void currentFileChanged();
@@ -104,6 +96,10 @@ signals:
     // The flight into the card must end at once: a problem, or the batch went back to idle.
     void receiptEnded();
 
+protected:
+    void follow(Batch& batch) override;
+    void batchSwitched() override;
+
 private:
     // Which parts of the main area are present.
     struct Layout {
@@ -120,7 +116,6 @@ private:
     void refresh();
     void setRestoreChooseFocus(bool restore);
 
-    QPointer<Batch> batch_;
     QString title_;
     Layout layout_;
     bool isDropTarget_ = false;

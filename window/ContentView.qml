@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Window
+import Quillmote.Batch
 import Quillmote.Window
 
 // The content of the main window: one rounded card with the header on top and, below it,
@@ -9,7 +10,7 @@ import Quillmote.Window
 Item {
     id: root
 
-    required property var batch
+    required property Batch batch
     readonly property alias content: model
     readonly property alias commands: fileCommands
 
@@ -98,13 +99,16 @@ Item {
                 active: model.showsWorkingColumn
                 enabled: !model.departing
                 Accessible.ignored: model.departing
+                // The column below uses this file's ids, which QML resolves there but Qt 6.4's qmllint
+                // looks for only inside its component.
+                // qmllint disable unqualified
                 sourceComponent: ColumnLayout {
                     spacing: 12
 
                     Loader {
                         Layout.fillWidth: true
                         Layout.minimumHeight: 58
-                        Layout.preferredHeight: Math.max(58, item ? item.implicitHeight : 0)
+                        Layout.preferredHeight: Math.max(58, implicitHeight)
                         active: model.showsStatus
                         visible: active
                         sourceComponent: BatchStatus {
@@ -137,6 +141,7 @@ Item {
                         }
                     }
                 }
+                // qmllint enable unqualified
             }
         }
     }
@@ -153,7 +158,8 @@ Item {
     }
 
     Shortcut {
-        sequence: StandardKey.Open
+        // Qt 6.4's qmllint does not know the enumerations of value types such as StandardKey.
+        sequence: StandardKey.Open // qmllint disable unqualified
         enabled: fileCommands.canOpen && !chooser.panel
         onActivated: root.open()
     }

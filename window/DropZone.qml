@@ -6,7 +6,7 @@ import Quillmote.Window
 Item {
     id: zone
 
-    required property var content
+    required property ContentModel content
     // An open panel is on show; Return must not open another.
     property bool choosing: false
 
@@ -34,7 +34,8 @@ Item {
         Image {
             anchors.horizontalCenter: parent.horizontalCenter
             source: "GlassQuillmote.svg"
-            sourceSize: Qt.size(96, 96)
+            sourceSize.width: 96
+            sourceSize.height: 96
             Accessible.ignored: true
         }
 

@@ -12,7 +12,7 @@
 
 namespace quillmote {
 
-class FileCommands : public BatchBinding {
+class FileCommands : public quillmote::BatchValues {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool canOpen READ canOpen NOTIFY changed)
@@ -20,7 +20,7 @@ class FileCommands : public BatchBinding {
     Q_PROPERTY(bool canClear READ canClear NOTIFY changed)
 
 public:
-    using BatchBinding::BatchBinding;
+    using BatchValues::BatchValues;
 
     bool canOpen() const { return states_.open; }
     bool canShowInFinder() const { return states_.showInFinder; }

@@ -1,15 +1,16 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Quillmote.Batch
 import Quillmote.Window
 
 // The commands that fit the batch's phase, below the results.
 RowLayout {
     id: root
 
-    required property var batch
-    // What is shown; a test may hand in an object with the same properties instead.
-    property QtObject footer: FooterModel { batch: root.batch }
+    required property Batch batch
+    // What is shown.
+    property FooterModel footer: FooterModel { batch: root.batch }
     // Whether "Clear" has keyboard focus: the window then gives it to "Choose PDFs…" when the
     // drop zone comes back.
     readonly property bool clearFocused: clearButton.activeFocus

@@ -18,7 +18,7 @@ QML_FOREIGN_NAMESPACE(quillmote::texts)
 QML_NAMED_ELEMENT(FooterRow)
 }  // namespace FooterRowInQML
 
-class FooterModel : public BatchBinding {
+class FooterModel : public quillmote::BatchValues {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(quillmote::texts::FooterRow row READ row NOTIFY changed)
@@ -28,7 +28,7 @@ class FooterModel : public BatchBinding {
     Q_PROPERTY(bool recoveryChoosesFile READ recoveryChoosesFile NOTIFY changed)
 
 public:
-    using BatchBinding::BatchBinding;
+    using BatchValues::BatchValues;
 
     texts::FooterRow row() const { return row_; }
     const QString& presetName() const { return presetName_; }

@@ -31,7 +31,8 @@ T.Button {
             anchors.centerIn: parent
             width: 20
             height: 20
-            sourceSize: Qt.size(20, 20)
+            sourceSize.width: 20
+            sourceSize.height: 20
             source: control.symbol
             color: Appearance.text
             opacity: control.enabled ? 0.85 : 0.4

@@ -17,7 +17,9 @@ T.ProgressBar {
         color: Appearance.separator
     }
 
-    contentItem: Item {
+    // The segment's animation runs between positions that it reads from the segment by id, and
+    // the ids make the content item immediate rather than deferred, as it has always been.
+    contentItem: Item { // qmllint disable deferred-property-id
         clip: true
 
         Rectangle {

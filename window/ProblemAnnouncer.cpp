@@ -2,7 +2,6 @@
 
 #include "texts/BatchStatusTexts.h"
 #include "texts/ProblemTexts.h"
-#include "window/BatchSlot.h"
 
 #include <QAccessible>
 #include <QAccessibleObject>
@@ -40,7 +39,7 @@ QAccessibleInterface* speakerFactory(const QString& className, QObject* object) 
 }  // namespace
 
 ProblemAnnouncer::ProblemAnnouncer(QObject* parent)
-    : QObject(parent),
+    : BatchBinding(parent),
       speaker_(new QObject(this)),
       post_([](QAccessibleEvent& event) { QAccessible::updateAccessibility(&event); }) {
     static std::once_flag once;
@@ -48,20 +47,14 @@ ProblemAnnouncer::ProblemAnnouncer(QObject* parent)
     speaker_->setProperty(speakerTag, true);
 }
 
-void ProblemAnnouncer::setBatch(QObject* batch) {
-    const bool changed = rebindBatch(batch_, batch, *this, [this](Batch& next) {
-        connect(&next, &Batch::phaseWillChange, this, &ProblemAnnouncer::phaseWillChange);
-    });
-    if (!changed) {
-        return;
-    }
-    emit batchChanged();
+void ProblemAnnouncer::follow(Batch& batch) {
+    connect(&batch, &Batch::phaseWillChange, this, &ProblemAnnouncer::phaseWillChange);
 }
 
 void ProblemAnnouncer::phaseWillChange(const Phase& newPhase) {
     if (const Problem* problem = newPhase.problem()) {
         announce(
-            texts::problemAnnouncement(*problem, texts::currentFileName(batch_->files(), batch_->index())));
+            texts::problemAnnouncement(*problem, texts::currentFileName(batch()->files(), batch()->index())));
     }
 }
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Quillmote.Batch
 import Quillmote.Window
 
 // The finished copies as tiles. One copy sits alone in the middle; more fill as many columns
@@ -8,10 +9,10 @@ import Quillmote.Window
 Item {
     id: root
 
-    required property var batch
-    property var content: null
-    // What is listed; a test may hand in another list model with the same roles.
-    property QtObject results: ResultsModel { batch: root.batch }
+    required property Batch batch
+    property ContentModel content: null
+    // What is listed.
+    property ResultsModel results: ResultsModel { batch: root.batch }
     // Whether each new copy scrolls into view; off once the user scrolls away from the end.
     // The window's content model keeps it when there is one, so a new batch can reset it.
     readonly property bool followsResults: content ? content.followsResults : ownFollowsResults
@@ -60,6 +61,9 @@ Item {
         // A single tile sits in the vertical middle of the visible list.
         topMargin: root.single ? Math.max(0, (height - cellHeight) / 2) : 0
 
+        // The delegate uses this file's ids, which QML resolves there but Qt 6.4's qmllint
+        // looks for only inside the delegate.
+        // qmllint disable unqualified
         delegate: Item {
             id: cell
 
@@ -69,7 +73,7 @@ Item {
             required property string fileName
             required property string summary
             required property string accessibleName
-            required property var preview
+            required property ResultPreview preview
 
             width: grid.cellWidth
             height: grid.cellHeight
@@ -90,6 +94,7 @@ Item {
                 preview: cell.preview
             }
         }
+        // qmllint enable unqualified
 
         // Always drawn while there is more to scroll, so that a long list shows that it goes on.
         ScrollBar.vertical: ScrollBar {
@@ -110,8 +115,9 @@ Item {
                 root.setFollowsResults(true)
                 tallestTile = 0
             }
+            // Qt 6.4's qmllint cannot tell that Qt.callLater is a method.
             if (count > shownCount)
-                Qt.callLater(root.showLast)
+                Qt.callLater(root.showLast) // qmllint disable type
             shownCount = count
         }
     }

@@ -1,7 +1,6 @@
 #include "window/ResultsModel.h"
 
 #include "texts/SizesTexts.h"
-#include "window/BatchSlot.h"
 
 #include <QQmlEngine>
 
@@ -29,15 +28,17 @@ QString uriListEntry(const QUrl& url) {
     return QString::fromLatin1(url.toEncoded()) + QStringLiteral("\r\n");
 }
 
-void ResultsModel::setBatch(QObject* batch) {
-    const bool changed = rebindBatch(batch_, batch, *this, [this](Batch& next) {
-        connect(&next, &Batch::resultsChanged, this, [this] { show(batch_->results()); });
-    });
-    if (!changed) {
+ResultsModel::ResultsModel(QObject* parent)
+    : QAbstractListModel(parent), batch_(*this, [this](Batch& next) {
+          connect(&next, &Batch::resultsChanged, this, [this] { show(batch()->results()); });
+      }) {}
+
+void ResultsModel::setBatch(Batch* batch) {
+    if (!batch_.set(batch)) {
         return;
     }
+    show(batch ? batch->results() : QList<SavedPDF>());
     emit batchChanged();
-    show(batch_ ? batch_->results() : QList<SavedPDF>());
 }
 
 void ResultsModel::show(const QList<SavedPDF>& results) {

@@ -3,17 +3,17 @@
 // The batch's results as a list model for the results grid, one row per copy.
 
 #include "batch/Batch.h"
+#include "window/BatchSlot.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QAbstractListModel>
-#include <QPointer>
 
 namespace quillmote {
 
 class ResultsModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QObject* batch READ batchObject WRITE setBatch NOTIFY batchChanged)
+    Q_PROPERTY(quillmote::Batch* batch READ batch WRITE setBatch NOTIFY batchChanged)
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
@@ -26,10 +26,11 @@ public:
         UriListRole,
     };
 
-    using QAbstractListModel::QAbstractListModel;
+    explicit ResultsModel(QObject* parent = nullptr);
 
-    QObject* batchObject() const { return batch_; }
-    void setBatch(QObject* batch);
+    Batch* batch() const { return batch_.get(); }
+    // Shows the new batch's results, then emits batchChanged.
+    void setBatch(Batch* batch);
     int count() const { return static_cast<int>(results_.size()); }
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -43,8 +44,8 @@ signals:
 private:
     void show(const QList<SavedPDF>& results);
 
-    QPointer<Batch> batch_;
     QList<SavedPDF> results_;
+    BatchSlot batch_;
 };
 
 // "{name}, {spoken sizes}, Ready": what assistive technology reads for a tile.

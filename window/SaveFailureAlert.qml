@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Quillmote.Batch
 import Quillmote.Window
 
 // Reports that a copy could not be written into the output folder. Closing it, by "OK" or
@@ -7,8 +8,8 @@ import Quillmote.Window
 Dialog {
     id: root
 
-    required property var batch
-    property QtObject failure: SaveFailureModel { batch: root.batch }
+    required property Batch batch
+    property SaveFailureModel failure: SaveFailureModel { batch: root.batch }
 
     parent: Overlay.overlay
     anchors.centerIn: parent

@@ -9,7 +9,7 @@
 
 namespace quillmote {
 
-class SaveFailureModel : public BatchBinding {
+class SaveFailureModel : public quillmote::BatchValues {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool presented READ presented NOTIFY changed)
@@ -17,7 +17,7 @@ class SaveFailureModel : public BatchBinding {
     Q_PROPERTY(QString message READ message NOTIFY changed)
 
 public:
-    using BatchBinding::BatchBinding;
+    using BatchValues::BatchValues;
 
     bool presented() const { return presented_; }
     QString title() const;

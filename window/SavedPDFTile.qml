@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Quillmote.Batch
 import Quillmote.Motion
 import Quillmote.Window
 
@@ -14,7 +15,7 @@ Item {
     required property string fileName
     required property string summary
     required property string accessibleName
-    required property var preview
+    required property ResultPreview preview
     // The flight landing on this tile, while there is one.
     property var landing: null
 

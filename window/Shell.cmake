@@ -13,7 +13,6 @@ quillmote_warnings(quillmote_window_shell)
 
 target_sources(quillmote_window PRIVATE
   Appearance.cpp Appearance.h
-  BatchSlot.h
   ContentModel.cpp ContentModel.h
   FileCommands.cpp FileCommands.h
 )

@@ -1,6 +1,5 @@
 # The batch status, results list and tiles, footer and save-failure alert.
 target_sources(quillmote_window PRIVATE
-  BatchBinding.cpp BatchBinding.h
   BatchStatusModel.cpp BatchStatusModel.h
   FooterModel.cpp FooterModel.h
   MonospacedDigits.cpp MonospacedDigits.h

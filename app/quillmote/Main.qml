@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Window
 import Qt.labs.platform as Platform
 import Quillmote.App
+import Quillmote.Batch
 import Quillmote.Settings
 import Quillmote.Window
 
@@ -11,7 +12,7 @@ import Quillmote.Window
 Window {
     id: mainWindow
 
-    required property var batch
+    required property Batch batch
 
     function showSettings() {
         settingsWindow.show()
@@ -53,6 +54,9 @@ Window {
     // shortcuts offer the same commands.
     Instantiator {
         active: GlobalMenu.available
+        // The menu bar uses this file's ids, which QML resolves there but Qt 6.4's qmllint
+        // looks for only inside its delegate.
+        // qmllint disable unqualified
         delegate: Platform.MenuBar {
             window: mainWindow
 
@@ -61,6 +65,7 @@ Window {
 
                 Platform.MenuItem {
                     text: qsTr("Open…")
+                    // Nor does it know the enumerations of value types such as StandardKey.
                     shortcut: StandardKey.Open
                     enabled: contentView.commands.canOpen
                     onTriggered: contentView.open()
@@ -85,5 +90,6 @@ Window {
                 }
             }
         }
+        // qmllint enable unqualified
     }
 }

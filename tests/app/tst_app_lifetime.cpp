@@ -136,7 +136,8 @@ private slots:
         lifetime.windowClosed();
         lifetime.windowShown();
 
-        shell.engine.calls.front()->fail(Problem::notPDF());
+        shell.engine.calls.front()->fail(
+            Compressor::Failure{Compressor::Failure::Kind::NotPDF, QStringLiteral("scripted")});
         QVERIFY(QTest::qWaitFor([&] { return shell.batch().phase().isProblem(); }));
         shell.batch().stop();
         QCOMPARE(quits, 0);

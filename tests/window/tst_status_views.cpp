@@ -1,8 +1,11 @@
-// Runs the Qt Quick tests of the batch status, results list, tiles and footer.
+// Runs the Qt Quick tests of the batch status, results list, tiles and footer, over the
+// fixture of module Quillmote.Test.
 
 #include "QuickTestModules.h"
 
 #include <QtQuickTest/quicktest.h>
+
+Q_IMPORT_QML_PLUGIN(Quillmote_TestPlugin)
 
 class Setup : public QObject {
     Q_OBJECT

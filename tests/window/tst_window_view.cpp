@@ -1,23 +1,17 @@
-// The window's views under Qt Quick Test, with the fixture as the singleton Fixture of the
-// module Quillmote.Test.
+// The window's views under Qt Quick Test, driven through the fixture of module Quillmote.Test.
 
 #include "QuickTestModules.h"
-#include "ViewFixture.h"
 
 #include <QtQuickTest>
+
+Q_IMPORT_QML_PLUGIN(Quillmote_TestPlugin)
 
 class Setup : public QObject {
     Q_OBJECT
 
 public slots:
     void applicationAvailable() { quillmote::test::useApplicationStyle(); }
-    void qmlEngineAvailable(QQmlEngine* engine) {
-        quillmote::test::findModulesInResources(*engine);
-        qmlRegisterSingletonInstance("Quillmote.Test", 1, 0, "Fixture", &fixture_);
-    }
-
-private:
-    ViewFixture fixture_;
+    void qmlEngineAvailable(QQmlEngine* engine) { quillmote::test::findModulesInResources(*engine); }
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(window_view, Setup)

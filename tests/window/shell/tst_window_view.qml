@@ -176,8 +176,13 @@ TestCase {
     }
 
     function footerButtons(view) {
-        return ["cancelButton", "skipButton", "endButton", "showButton", "recoveryButton", "clearButton"]
-            .filter(name => findChild(view, name).visible)
+        const shown = []
+        for (const name of ["cancelButton", "skipButton", "endButton", "showButton", "recoveryButton",
+                            "clearButton"]) {
+            if (findChild(view, name).visible)
+                shown.push(name)
+        }
+        return shown
     }
 
     function expectFooter(view, buttons) {

@@ -1,67 +1,81 @@
 import QtQuick
 import QtQuick.Dialogs
 import QtTest
+import Quillmote.Batch
+import Quillmote.Test
 import Quillmote.Window
 
-// The footer's four rows, their keys, and room for every button in the narrowest window.
+// The footer's four rows, their keys, and room for every button in the narrowest window, over
+// a real batch brought to each row.
 Item {
     id: top
     width: 348
     height: 60
 
-    QtObject {
-        id: fakeBatch
-        property var calls: []
-        function stop() { calls.push("stop") }
-        function skipFile() { calls.push("skipFile") }
-        function showInFinder() { calls.push("showInFinder") }
-        function clear() { calls.push("clear") }
-        function replaceFile(url) { calls.push("replaceFile") }
-    }
-
-    QtObject {
-        id: fakeFooter
-        property int row: FooterRow.Ended
-        property string presetName: "High Quality"
-        property string endTitle: "Keep Results"
-        property string recoveryTitle: "Replace PDF\u2026"
-        property bool recoveryChoosesFile: false
-        property int recoveries: 0
-        function recover() { recoveries += 1 }
-    }
-
-    Footer {
-        id: footer
-        anchors.left: parent.left
-        anchors.right: parent.right
-        batch: fakeBatch
-        footer: fakeFooter
+    Component {
+        id: footerComponent
+        Footer {
+            anchors.left: parent.left
+            anchors.right: parent.right
+        }
     }
 
     TestCase {
+        id: testCase
         name: "Footer"
         when: windowShown
 
+        property Batch batch: null
+        property Footer footer: null
+
         function init() {
-            fakeBatch.calls = []
-            fakeFooter.recoveries = 0
-            fakeFooter.recoveryTitle = "Replace PDF\u2026"
+            testCase.batch = Fixture.newBatch()
+            testCase.footer = createTemporaryObject(footerComponent, top, { batch: testCase.batch })
+            verify(testCase.footer)
+        }
+
+        // Brings the batch to the row; a problem is of the given kind.
+        function reach(row, failure) {
+            switch (row) {
+            case FooterRow.Running:
+                Fixture.start(["a.pdf"])
+                verify(Fixture.waitForFile())
+                break
+            case FooterRow.ProblemWithNext:
+                Fixture.start(["a.pdf", "b.pdf"])
+                verify(Fixture.waitForFile())
+                Fixture.failFile(failure)
+                break
+            case FooterRow.ProblemLast:
+                Fixture.start(["a.pdf", "b.pdf"])
+                verify(Fixture.finishFiles(1))
+                verify(Fixture.waitForFile())
+                Fixture.failFile(failure)
+                break
+            case FooterRow.Ended:
+                Fixture.start(["a.pdf"])
+                verify(Fixture.finishFiles(1))
+                tryCompare(testCase.batch, "phaseKind", Batch.Finished)
+                break
+            }
+            tryCompare(testCase.footer.footer, "row", row)
+            waitForRendering(testCase.footer)
         }
 
         function shown() {
             const names = []
             for (const name of ["presetName", "cancelButton", "skipButton", "endButton", "showButton",
                                 "recoveryButton", "clearButton"]) {
-                const item = findChild(footer, name)
+                const item = findChild(testCase.footer, name)
                 if (item.visible)
-                    names.push(name === "presetName" ? item.text : item.text)
+                    names.push(item.text)
             }
             return names
         }
 
         function test_rows_data() {
             return [
-                { tag: "running", row: FooterRow.Running, texts: ["High Quality", "Cancel"] },
+                { tag: "running", row: FooterRow.Running, texts: ["Balanced", "Cancel"] },
                 { tag: "problem with a next file", row: FooterRow.ProblemWithNext,
                   texts: ["Cancel", "Skip File", "Replace PDF\u2026"] },
                 { tag: "problem on the last file", row: FooterRow.ProblemLast,
@@ -70,23 +84,25 @@ Item {
             ]
         }
         function test_rows(data) {
-            fakeFooter.row = data.row
-            waitForRendering(footer)
+            reach(data.row, Fixture.Locked)
             compare(shown(), data.texts)
-            compare(findChild(footer, "recoveryButton").prominent, true)
+            compare(findChild(testCase.footer, "recoveryButton").prominent, true)
         }
 
         function test_buttonsFitInTheNarrowestWindow_data() {
             return [
-                { tag: "Cancel, Skip File, Replace PDF…", row: FooterRow.ProblemWithNext, title: "Replace PDF\u2026" },
-                { tag: "Cancel, Skip File, Try Low Size", row: FooterRow.ProblemWithNext, title: "Try Low Size" },
-                { tag: "Keep Results, Replace PDF…", row: FooterRow.ProblemLast, title: "Replace PDF\u2026" },
+                { tag: "Cancel, Skip File, Replace PDF…", row: FooterRow.ProblemWithNext,
+                  failure: Fixture.Locked, title: "Replace PDF\u2026" },
+                { tag: "Cancel, Skip File, Try Low Size", row: FooterRow.ProblemWithNext,
+                  failure: Fixture.PageTooLarge, title: "Try Low Size" },
+                { tag: "Keep Results, Replace PDF…", row: FooterRow.ProblemLast,
+                  failure: Fixture.Locked, title: "Replace PDF\u2026" },
             ]
         }
         function test_buttonsFitInTheNarrowestWindow(data) {
-            fakeFooter.row = data.row
-            fakeFooter.recoveryTitle = data.title
-            waitForRendering(footer)
+            const footer = testCase.footer
+            reach(data.row, data.failure)
+            compare(findChild(footer, "recoveryButton").text, data.title)
             let right = 0
             for (const name of ["cancelButton", "skipButton", "endButton", "recoveryButton"]) {
                 const button = findChild(footer, name)
@@ -100,57 +116,70 @@ Item {
         }
 
         function test_escapeCancelsWhileRunning() {
-            fakeFooter.row = FooterRow.Running
+            reach(FooterRow.Running)
             keyClick(Qt.Key_Escape)
-            compare(fakeBatch.calls, ["stop"])
+            compare(testCase.batch.phaseKind, Batch.Idle)
+            compare(testCase.batch.files.length, 0)
         }
 
         function test_escapeCancelsAtAProblemWithAFileToSkipTo() {
-            fakeFooter.row = FooterRow.ProblemWithNext
+            reach(FooterRow.ProblemWithNext, Fixture.Locked)
             keyClick(Qt.Key_Escape)
-            compare(fakeBatch.calls, ["stop"])
+            compare(testCase.batch.phaseKind, Batch.Idle)
+            compare(Fixture.engineCalls(), 1, "the next file is not started")
         }
 
         function test_returnRecovers() {
-            fakeFooter.row = FooterRow.ProblemLast
+            reach(FooterRow.ProblemLast, Fixture.DiskFull)
+            compare(findChild(testCase.footer, "recoveryButton").text, "Retry")
             keyClick(Qt.Key_Return)
-            compare(fakeFooter.recoveries, 1)
-            compare(fakeBatch.calls, [])
+            verify(Fixture.waitForFile())
+            compare(Fixture.engineCalls(), 3, "the second file is tried again")
+            compare(Fixture.currentFile(), "b.pdf")
+            compare(testCase.batch.files.length, 2)
+            compare(testCase.footer.footer.row, FooterRow.Running)
         }
 
         function test_keysDoNothingOnceEnded() {
-            fakeFooter.row = FooterRow.Ended
+            reach(FooterRow.Ended)
             keyClick(Qt.Key_Escape)
             keyClick(Qt.Key_Return)
-            compare(fakeBatch.calls, [])
-            compare(fakeFooter.recoveries, 0)
+            compare(testCase.batch.phaseKind, Batch.Finished)
+            compare(testCase.batch.resultCount, 1)
+            compare(Fixture.engineCalls(), 1)
+            compare(findChild(testCase.footer, "chooser").panel, null)
         }
 
         function test_replacePDFAsksForOnePDF() {
-            fakeFooter.row = FooterRow.ProblemWithNext
-            fakeFooter.recoveryChoosesFile = true
-            waitForRendering(footer)
+            const footer = testCase.footer
+            reach(FooterRow.ProblemWithNext, Fixture.Locked)
+            verify(footer.footer.recoveryChoosesFile)
             const chooser = findChild(footer, "chooser")
 
             mouseClick(findChild(footer, "recoveryButton"))
             verify(chooser.panel !== null)
             compare(chooser.panel.fileMode, FileDialog.OpenFile)
             chooser.panel.reject()
-            compare(fakeBatch.calls, [], "cancelling changes nothing")
-            compare(fakeFooter.recoveries, 0)
+            compare(testCase.batch.phaseKind, Batch.Problem, "cancelling changes nothing")
+            compare(Fixture.engineCalls(), 1)
+            compare(testCase.batch.files.length, 2)
             verify(chooser.panel === null)
-            fakeFooter.recoveryChoosesFile = false
         }
 
         function test_buttonsCallTheBatch() {
-            fakeFooter.row = FooterRow.ProblemWithNext
-            waitForRendering(footer)
+            const footer = testCase.footer
+            reach(FooterRow.ProblemWithNext, Fixture.Locked)
             mouseClick(findChild(footer, "skipButton"))
-            fakeFooter.row = FooterRow.Ended
+            verify(Fixture.waitForFile())
+            compare(Fixture.currentFile(), "b.pdf")
+            verify(Fixture.finishFiles(1))
+            tryCompare(footer.footer, "row", FooterRow.Ended)
             waitForRendering(footer)
             mouseClick(findChild(footer, "showButton"))
+            tryVerify(() => Fixture.foldersOpened() === 1)
             mouseClick(findChild(footer, "clearButton"))
-            compare(fakeBatch.calls, ["skipFile", "showInFinder", "clear"])
+            compare(testCase.batch.phaseKind, Batch.Idle)
+            compare(testCase.batch.resultCount, 0)
         }
     }
 }

@@ -1,44 +1,45 @@
 import QtQuick
 import QtTest
+import Quillmote.Test
 import Quillmote.Window
 
 // The results grid: one tile alone in the middle, columns of at least 150 points otherwise,
-// and following new copies while the list is at its end.
+// and following new copies while the list is at its end. The copies come from a batch over
+// many files that the test finishes one by one.
 Item {
     id: top
     width: 400
     height: 300
 
-    ListModel {
-        id: copies
-    }
-
-    function addCopies(n) {
-        for (let i = 0; i < n; ++i) {
-            const name = "copy-" + copies.count + "-small.pdf"
-            // ListModel keeps no null roles; an empty text stands for a copy without preview.
-            copies.append({ url: "file:///out/" + name, uriList: "file:///out/" + name + "\r\n", fileName: name,
-                            summary: "2 MB \u2192 1 MB", accessibleName: name + ", 1 MB, original 2 MB, Ready",
-                            preview: "" })
-        }
-    }
+    property var batch: null
 
     Component {
         id: listComponent
         ResultList {
             anchors.fill: parent
-            batch: null
-            results: copies
         }
     }
 
     TestCase {
+        id: testCase
         name: "ResultList"
         when: windowShown
 
         function init() {
-            copies.clear()
             top.width = 400
+            top.batch = Fixture.newBatch()
+            const names = []
+            for (let i = 0; i < 40; ++i)
+                names.push("copy-" + i + ".pdf")
+            Fixture.start(names)
+        }
+
+        function addCopies(n) {
+            verify(Fixture.finishFiles(n), "the batch makes " + n + " more copies")
+        }
+
+        function makeList() {
+            return createTemporaryObject(listComponent, top, { batch: top.batch })
         }
 
         function tiles(list) {
@@ -52,8 +53,8 @@ Item {
         }
 
         function test_singleTileFillsTheWidthInTheMiddle() {
-            addCopies(1)
-            const list = createTemporaryObject(listComponent, top)
+            testCase.addCopies(1)
+            const list = makeList()
             waitForRendering(list)
             const tile = tiles(list)[0]
             compare(tile.width, list.width)
@@ -72,8 +73,8 @@ Item {
         }
         function test_columnsOfAtLeast150Points(data) {
             top.width = data.width
-            addCopies(6)
-            const list = createTemporaryObject(listComponent, top)
+            testCase.addCopies(6)
+            const list = makeList()
             waitForRendering(list)
             compare(list.view.columns, data.columns)
             const shown = tiles(list)
@@ -88,10 +89,10 @@ Item {
         }
 
         function test_followsNewCopiesUntilTheUserScrollsAway() {
-            addCopies(2)
-            const list = createTemporaryObject(listComponent, top)
+            testCase.addCopies(2)
+            const list = makeList()
             waitForRendering(list)
-            addCopies(20)
+            testCase.addCopies(20)
             waitForRendering(list)
             verify(list.view.contentHeight > 2 * list.height)
             tryVerify(() => list.isAtEnd(), 1000, "follows to the end")
@@ -100,7 +101,7 @@ Item {
             tryVerify(() => !list.view.moving)
             verify(!list.followsResults)
             const away = list.view.contentY
-            addCopies(4)
+            testCase.addCopies(4)
             wait(50)
             compare(list.view.contentY, away)
 
@@ -108,13 +109,13 @@ Item {
             list.view.flick(0, -6000)
             tryVerify(() => !list.view.moving)
             verify(list.followsResults)
-            addCopies(4)
+            testCase.addCopies(4)
             tryVerify(() => list.isAtEnd(), 1000)
         }
 
         function test_wheelScrollingAwayStopsFollowing() {
-            addCopies(22)
-            const list = createTemporaryObject(listComponent, top)
+            testCase.addCopies(22)
+            const list = makeList()
             waitForRendering(list)
             list.view.positionViewAtEnd()
             mouseWheel(list.view, list.width / 2, list.height / 2, 0, 360)

@@ -1,71 +1,76 @@
 import QtQuick
 import QtTest
+import Quillmote.Test
 import Quillmote.Window
 
-// The progress row and the problem view, with a long file name in the narrowest window.
+// The progress row and the problem view, with a long file name in the narrowest window, over
+// a batch that has come to the third of five files.
 Item {
     id: top
     width: 348
     height: 120
 
-    QtObject {
-        id: fakeStatus
-        property bool showsProgress: true
-        property bool showsProblem: false
-        property string currentFile: "Annual financial statement and management report of the company for 2026.pdf"
-        property string fileNumber: "File 3 of 5"
-        property string label: "Checking " + currentFile
-        property bool hasFraction: false
-        property double fraction: 0
-        property string pagesText: " "
-        property string problemTitle: "Password required"
-        property string advice: "Choose an unlocked copy"
-        property string spokenAdvice: "Choose an unlocked copy"
-    }
+    readonly property string longName: "Annual financial statement and management report of the company for 2026.pdf"
 
-    BatchStatus {
-        id: status
-        anchors.left: parent.left
-        anchors.right: parent.right
-        batch: null
-        status: fakeStatus
+    Component {
+        id: statusComponent
+        BatchStatus {
+            anchors.left: parent.left
+            anchors.right: parent.right
+        }
     }
 
     TestCase {
+        id: testCase
         name: "BatchStatus"
         when: windowShown
 
+        property BatchStatus status: null
+
         function init() {
-            fakeStatus.showsProgress = true
-            fakeStatus.showsProblem = false
-            fakeStatus.hasFraction = false
+            const batch = Fixture.newBatch()
+            Fixture.start(["first.pdf", "second.pdf", top.longName, "fourth.pdf", "fifth.pdf"])
+            verify(Fixture.finishFiles(2))
+            verify(Fixture.waitForFile())
+            testCase.status = createTemporaryObject(statusComponent, top, { batch: batch })
+            verify(testCase.status)
         }
 
         function bar() {
-            return findChild(status, "progressBar").item
+            return findChild(testCase.status, "progressBar").item
+        }
+
+        // The problem view comes in with the frame after the batch stops.
+        function stopAtAProblem() {
+            Fixture.failFile()
+            waitForRendering(testCase.status)
+            verify(testCase.status.status.showsProblem)
         }
 
         function test_checkingShowsAnIndeterminateBarAndABlankPagesLine() {
+            const status = testCase.status
             waitForRendering(status)
             verify(bar().indeterminate)
             compare(findChild(status, "pages").text, " ")
             verify(findChild(status, "pages").height > 0)
-            compare(bar().Accessible.name, fakeStatus.label)
+            compare(bar().Accessible.name, "Checking " + top.longName)
             verify(status.height >= 58)
         }
 
         function test_barIsRecreatedWhenThePageCountIsKnown() {
+            const status = testCase.status
             waitForRendering(status)
             const checking = bar()
-            fakeStatus.fraction = 0.4
-            fakeStatus.hasFraction = true
+            Fixture.reportPages(2, 5)
             waitForRendering(status)
             verify(bar() !== checking)
             verify(!bar().indeterminate)
             compare(bar().value, 0.4)
+            compare(findChild(status, "pages").text, "2 / 5 pages")
         }
 
         function test_longNameIsCutAndLeavesRoomForTheCount() {
+            const status = testCase.status
             waitForRendering(status)
             const number = findChild(status, "fileNumber")
             compare(number.text, "File 3 of 5")
@@ -84,30 +89,32 @@ Item {
         }
 
         function test_hoveringACutNameShowsItWhole(data) {
-            fakeStatus.showsProgress = !data.problem
-            fakeStatus.showsProblem = data.problem
-            waitForRendering(status)
+            const status = testCase.status
+            if (data.problem)
+                stopAtAProblem()
+            else
+                waitForRendering(status)
             const name = data.problem ? findChild(status, "problemFile")
                                       : findChild(status, "fileNumber").parent.children[0]
             verify(name.truncated)
             const tip = findChild(name, "tip")
             mouseMove(name, name.width / 2, name.height / 2)
             tryCompare(tip, "visible", true)
-            compare(tip.text, fakeStatus.currentFile)
+            compare(tip.text, top.longName)
             mouseMove(top, top.width - 1, top.height - 1)
             tryCompare(tip, "visible", false)
         }
 
         function test_problemViewReadsTheProblem() {
-            fakeStatus.showsProgress = false
-            fakeStatus.showsProblem = true
-            waitForRendering(status)
+            const status = testCase.status
+            stopAtAProblem()
             const title = findChild(status, "problemTitle")
             compare(title.text, "Password required")
             verify(!title.truncated)
             const advice = findChild(status, "advice")
             compare(advice.text, "Choose an unlocked copy")
-            compare(advice.Accessible.name, fakeStatus.spokenAdvice)
+            verify(advice.Accessible.name.length > 0)
+            compare(advice.Accessible.name, status.status.spokenAdvice)
             verify(advice.x + advice.width <= status.width)
         }
     }

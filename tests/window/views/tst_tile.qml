@@ -30,7 +30,7 @@ Item {
 
         function test_dragOffersTheCopyAsAFile() {
             compare(tile.Drag.dragType, Drag.Automatic)
-            compare(tile.Drag.mimeData["text/uri-list"], tile.uriList)
+            compare(JSON.stringify(tile.Drag.mimeData), JSON.stringify({ "text/uri-list": tile.uriList }))
         }
 
         function test_hoveringShowsTheWholeName() {
