@@ -14,6 +14,8 @@ namespace {
 
 // Marks the one kind of plain object that speaks announcements.
 constexpr auto speakerTag = "quillmoteAnnouncementSpeaker";
+// Whether the speaker's alert is showing; it starts hidden.
+constexpr auto showingProperty = "quillmoteAnnouncementShowing";
 
 // Gives the speaker an accessible face: an alert whose name is the announcement.
 class SpeakerAccessible : public QAccessibleObject {
@@ -28,7 +30,11 @@ public:
         return t == QAccessible::Name ? object()->objectName() : QString();
     }
     QAccessible::Role role() const override { return QAccessible::AlertMessage; }
-    QAccessible::State state() const override { return {}; }
+    QAccessible::State state() const override {
+        QAccessible::State state;
+        state.invisible = !object()->property(showingProperty).toBool();
+        return state;
+    }
 };
 
 QAccessibleInterface* speakerFactory(const QString& className, QObject* object) {
@@ -38,13 +44,11 @@ QAccessibleInterface* speakerFactory(const QString& className, QObject* object) 
 
 }  // namespace
 
-ProblemAnnouncer::ProblemAnnouncer(QObject* parent)
-    : BatchBinding(parent),
-      speaker_(new QObject(this)),
-      post_([](QAccessibleEvent& event) { QAccessible::updateAccessibility(&event); }) {
+ProblemAnnouncer::ProblemAnnouncer(QObject* parent) : BatchBinding(parent), speaker_(new QObject(this)) {
     static std::once_flag once;
     std::call_once(once, [] { QAccessible::installFactory(speakerFactory); });
     speaker_->setProperty(speakerTag, true);
+    speaker_->setProperty(showingProperty, false);
 }
 
 void ProblemAnnouncer::follow(Batch& batch) {
@@ -55,13 +59,27 @@ void ProblemAnnouncer::phaseWillChange(const Phase& newPhase) {
     if (const Problem* problem = newPhase.problem()) {
         announce(
             texts::problemAnnouncement(*problem, texts::currentFileName(batch()->files(), batch()->index())));
+    } else {
+        setShowing(false);
     }
 }
 
 void ProblemAnnouncer::announce(const QString& text) {
+    setShowing(false);
     speaker_->setObjectName(text);
-    QAccessibleEvent event(speaker_, QAccessible::Alert);
-    post_(event);
+    QAccessibleEvent renamed(speaker_, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&renamed);
+    setShowing(true);
+}
+
+void ProblemAnnouncer::setShowing(bool showing) {
+    if (speaker_->property(showingProperty).toBool() == showing) {
+        return;
+    }
+    speaker_->setProperty(showingProperty, showing);
+    // The AT-SPI bridge forwards these as changes of the state "showing".
+    QAccessibleEvent event(speaker_, showing ? QAccessible::ObjectShow : QAccessible::ObjectHide);
+    QAccessible::updateAccessibility(&event);
 }
 
 }  // namespace quillmote

@@ -1,18 +1,18 @@
 #pragma once
 
-// Speaks a problem to assistive technology when the batch stops at a file: an alert event
-// whose object carries the announcement as its accessible name, which screen readers
-// read through AT-SPI.
+// Speaks a problem to assistive technology when the batch stops at a file. Qt 6.4's AT-SPI
+// bridge drops alert events, so the announcement is an alert object instead: the speaker,
+// with the alert role and the announcement as its name, which becomes showing each time a
+// problem is announced and hides when the batch moves on. Screen readers such as Orca read
+// an alert that becomes showing.
 
 #include "batch/Batch.h"
 #include "window/BatchBinding.h"
 
 #include <QtQml/qqmlregistration.h>
 
-#include <QAccessibleEvent>
 #include <QObject>
 #include <QString>
-#include <functional>
 
 namespace quillmote {
 
@@ -21,15 +21,13 @@ class ProblemAnnouncer : public quillmote::BatchBinding {
     QML_ELEMENT
 
 public:
-    // Hands an event to the accessibility layer. Qt drops events while no assistive
-    // technology listens, so a test observes them here instead.
-    using Post = std::function<void(QAccessibleEvent&)>;
-
     explicit ProblemAnnouncer(QObject* parent = nullptr);
-    // The default posts through QAccessible::updateAccessibility.
-    void setPost(Post post) { post_ = std::move(post); }
 
-    // Posts text as an alert; the announcement of a problem is one such text.
+    // The object whose accessible face is the alert.
+    QObject* speaker() const { return speaker_; }
+
+    // Shows the alert anew with text as its name; the announcement of a problem is one such
+    // text. An alert already showing hides first, so that it is read again.
     void announce(const QString& text);
 
 protected:
@@ -37,10 +35,9 @@ protected:
 
 private:
     void phaseWillChange(const Phase& newPhase);
+    void setShowing(bool showing);
 
-    // The object the alert is about; its name is the text being spoken.
     QObject* speaker_;
-    Post post_;
 };
 
 }  // namespace quillmote

@@ -56,7 +56,8 @@ int main(int argc, char* argv[]) {
         return 1;
     }
 
-    quillmote::SessionLifetime lifetime(batch, [] { QCoreApplication::quit(); });
+    quillmote::SessionLifetime lifetime(
+        batch, [] { QCoreApplication::quit(); }, [window] { bringForward(*window); });
     QObject::connect(window, &QWindow::visibleChanged, &lifetime, [&lifetime](bool visible) {
         if (visible) {
             lifetime.windowShown();

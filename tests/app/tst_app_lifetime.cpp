@@ -1,5 +1,6 @@
 // The process and its closed main window: the batch keeps working behind it, and the process
-// quits once nothing is left to do; a problem nobody can answer ends the batch first.
+// quits once nothing is left to do; a problem or a failed save brings the window back instead,
+// for the user to decide.
 
 #include "app/quillmote/SessionLifetime.h"
 #include "tests/support/ShellBatch.h"
@@ -10,6 +11,7 @@ using namespace quillmote;
 
 Q_DECLARE_METATYPE(quillmote::Phase)
 Q_DECLARE_METATYPE(quillmote::HiddenWindowStep)
+Q_DECLARE_METATYPE(quillmote::ClosedWindowMoment)
 
 namespace {
 
@@ -31,24 +33,47 @@ class AppLifetime : public QObject {
 private slots:
     void stepWithWindowClosed_data() {
         QTest::addColumn<Phase>("phase");
+        QTest::addColumn<bool>("saveFailure");
+        QTest::addColumn<ClosedWindowMoment>("moment");
         QTest::addColumn<HiddenWindowStep>("step");
-        QTest::newRow("idle") << Phase::idle() << HiddenWindowStep::Quit;
-        QTest::newRow("checking") << Phase::checking() << HiddenWindowStep::KeepRunning;
-        QTest::newRow("compressing") << Phase::compressing(2, 9) << HiddenWindowStep::KeepRunning;
-        QTest::newRow("problem") << Phase::problem(Problem::diskFull()) << HiddenWindowStep::StopThenQuit;
-        QTest::newRow("finished") << Phase::finished() << HiddenWindowStep::Quit;
+        constexpr auto closing = ClosedWindowMoment::Closing;
+        constexpr auto later = ClosedWindowMoment::BatchChanged;
+        const Phase problem = Phase::problem(Problem::diskFull());
+        QTest::newRow("idle") << Phase::idle() << false << closing << HiddenWindowStep::Quit;
+        QTest::newRow("checking") << Phase::checking() << false << closing << HiddenWindowStep::KeepRunning;
+        QTest::newRow("compressing") << Phase::compressing(2, 9) << false << closing
+                                     << HiddenWindowStep::KeepRunning;
+        QTest::newRow("compressing, later")
+            << Phase::compressing(2, 9) << false << later << HiddenWindowStep::KeepRunning;
+        QTest::newRow("closed onto a problem")
+            << problem << false << closing << HiddenWindowStep::StopThenQuit;
+        QTest::newRow("a problem behind the window")
+            << problem << false << later << HiddenWindowStep::ShowWindow;
+        QTest::newRow("finished") << Phase::finished() << false << closing << HiddenWindowStep::Quit;
+        QTest::newRow("finished behind the window")
+            << Phase::finished() << false << later << HiddenWindowStep::Quit;
+        QTest::newRow("closed onto a save failure")
+            << Phase::finished() << true << closing << HiddenWindowStep::Quit;
+        QTest::newRow("a save failure behind the window, copies kept")
+            << Phase::finished() << true << later << HiddenWindowStep::ShowWindow;
+        QTest::newRow("a save failure behind the window, no copies")
+            << Phase::idle() << true << later << HiddenWindowStep::ShowWindow;
     }
 
     void stepWithWindowClosed() {
         QFETCH(Phase, phase);
+        QFETCH(bool, saveFailure);
+        QFETCH(ClosedWindowMoment, moment);
         QFETCH(HiddenWindowStep, step);
-        QCOMPARE(quillmote::stepWithWindowClosed(phase), step);
+        QCOMPARE(quillmote::stepWithWindowClosed(phase, saveFailure, moment), step);
     }
 
     void closingAnIdleWindowQuits() {
         ShellBatch shell;
         int quits = 0;
-        SessionLifetime lifetime(shell.batch(), [&] { ++quits; });
+        int shows = 0;
+        SessionLifetime lifetime(
+            shell.batch(), [&] { ++quits; }, [&] { ++shows; });
         lifetime.windowClosed();
         QVERIFY(QTest::qWaitFor([&] { return quits == 1; }));
     }
@@ -57,7 +82,9 @@ private slots:
         ShellBatch shell;
         shell.engine.scripts = {held()};
         int quits = 0;
-        SessionLifetime lifetime(shell.batch(), [&] { ++quits; });
+        int shows = 0;
+        SessionLifetime lifetime(
+            shell.batch(), [&] { ++quits; }, [&] { ++shows; });
         shell.batch().start({shell.source("a.pdf")});
         QVERIFY(QTest::qWaitFor([&] { return shell.engine.calls.size() == 1; }));
 
@@ -75,7 +102,9 @@ private slots:
         ShellBatch shell;
         shell.engine.scripts = {held(), copyScript()};
         int quits = 0;
-        SessionLifetime lifetime(shell.batch(), [&] { ++quits; });
+        int shows = 0;
+        SessionLifetime lifetime(
+            shell.batch(), [&] { ++quits; }, [&] { ++shows; });
         shell.batch().start({shell.source("a.pdf"), shell.source("b.pdf")});
         QVERIFY(QTest::qWaitFor([&] { return shell.engine.calls.size() == 1; }));
 
@@ -91,22 +120,26 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return shell.batch().phase().isFinished(); }));
         QCOMPARE(shell.batch().resultCount(), 2);
         QVERIFY(QTest::qWaitFor([&] { return quits == 1; }));
+        QCOMPARE(shows, 0);
     }
 
-    void aProblemBehindAClosedWindowEndsTheBatch_data() {
+    void aProblemBehindAClosedWindowBringsItBack_data() {
         QTest::addColumn<bool>("copyFirst");
-        QTest::addColumn<bool>("finished");
-        QTest::newRow("after a copy: the copies stay") << true << true;
-        QTest::newRow("without copies: back to idle") << false << false;
+        QTest::newRow("after a copy") << true;
+        QTest::newRow("at the first file") << false;
     }
 
-    void aProblemBehindAClosedWindowEndsTheBatch() {
+    void aProblemBehindAClosedWindowBringsItBack() {
         QFETCH(bool, copyFirst);
-        QFETCH(bool, finished);
         ShellBatch shell;
-        shell.engine.scripts = {held(), failureScript(Compressor::Failure::Kind::Locked), copyScript()};
+        // The batch stops once, at b.pdf after a copy of a.pdf, or at a.pdf itself.
+        shell.engine.scripts = {held(),
+                                copyFirst ? failureScript(Compressor::Failure::Kind::Locked) : copyScript(),
+                                copyScript()};
         int quits = 0;
-        SessionLifetime lifetime(shell.batch(), [&] { ++quits; });
+        int shows = 0;
+        SessionLifetime lifetime(
+            shell.batch(), [&] { ++quits; }, [&] { ++shows; });
         shell.batch().start({shell.source("a.pdf"), shell.source("b.pdf"), shell.source("c.pdf")});
         QVERIFY(QTest::qWaitFor([&] { return shell.engine.calls.size() == 1; }));
         lifetime.windowClosed();
@@ -119,18 +152,52 @@ private slots:
         } else {
             call.fail(Compressor::Failure{Compressor::Failure::Kind::Locked, QStringLiteral("scripted")});
         }
-        QVERIFY(QTest::qWaitFor([&] { return quits > 0; }));
-        QCOMPARE(shell.batch().phase().isFinished(), finished);
-        QCOMPARE(shell.batch().phase().isIdle(), !finished);
-        QCOMPARE(quits, 1);
-        QCOMPARE(shell.engine.calls.size(), copyFirst ? std::size_t(2) : std::size_t(1));
+        QVERIFY(QTest::qWaitFor([&] { return shows > 0; }));
+        QCOMPARE(shows, 1);
+        QVERIFY(lifetime.windowOpen());
+        QVERIFY(shell.batch().phase().isProblem());
+        QCOMPARE(shell.batch().index(), copyFirst ? 1 : 0);
+
+        // The user answers in the window, and the remaining files are compressed.
+        shell.batch().skipFile();
+        QVERIFY(QTest::qWaitFor([&] { return shell.batch().phase().isFinished(); }));
+        QCOMPARE(shell.batch().resultCount(), 2);
+        QCOMPARE(shows, 1);
+        QCOMPARE(quits, 0);
+    }
+
+    void aSaveFailureBehindAClosedWindowBringsItBack() {
+        ShellBatch shell;
+        shell.engine.scripts = {held(), copyScript()};
+        int quits = 0;
+        int shows = 0;
+        SessionLifetime lifetime(
+            shell.batch(), [&] { ++quits; }, [&] { ++shows; });
+        shell.batch().start({shell.source("a.pdf"), shell.source("b.pdf")});
+        QVERIFY(QTest::qWaitFor([&] { return shell.engine.calls.size() == 1; }));
+        lifetime.windowClosed();
+
+        // The copy holds fewer pages than the engine claims: it cannot be saved.
+        EngineCall& call = *shell.engine.calls.front();
+        call.report(0, 3);
+        call.writeCopy(2, 100);
+        call.finish(3);
+        QVERIFY(QTest::qWaitFor([&] { return shows > 0; }));
+        QCOMPARE(shows, 1);
+        QVERIFY(shell.batch().hasSaveFailure());
+        QVERIFY(lifetime.windowOpen());
+        QVERIFY(QTest::qWaitFor([&] { return shell.batch().taskEnded().isFinished(); }));
+        QCoreApplication::processEvents();
+        QCOMPARE(quits, 0);
     }
 
     void reopeningTheWindowKeepsTheProcess() {
         ShellBatch shell;
         shell.engine.scripts = {held()};
         int quits = 0;
-        SessionLifetime lifetime(shell.batch(), [&] { ++quits; });
+        int shows = 0;
+        SessionLifetime lifetime(
+            shell.batch(), [&] { ++quits; }, [&] { ++shows; });
         shell.batch().start({shell.source("a.pdf")});
         QVERIFY(QTest::qWaitFor([&] { return shell.engine.calls.size() == 1; }));
         lifetime.windowClosed();

@@ -148,7 +148,8 @@ private slots:
         ShellBatch followed;
         ProblemAnnouncer announcer;
         QStringList spoken;
-        announcer.setPost([&](QAccessibleEvent& event) { spoken << event.object()->objectName(); });
+        connect(announcer.speaker(), &QObject::objectNameChanged, this,
+                [&](const QString& name) { spoken << name; });
         announcer.setBatch(&left.batch());
         announcer.setBatch(&followed.batch());
 

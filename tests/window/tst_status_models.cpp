@@ -7,26 +7,29 @@
 #include "window/ResultsModel.h"
 #include "window/SaveFailureModel.h"
 
+#include <QAccessible>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace quillmote;
 
 namespace {
 
-struct Alert {
-    QString objectName;
-    QString accessibleName;
-    friend bool operator==(const Alert&, const Alert&) = default;
+// What a screen reader finds on the announcer's speaker.
+struct Heard {
+    QAccessible::Role role;
+    QString name;
+    bool showing;
+    friend bool operator==(const Heard&, const Heard&) = default;
 };
 
-QList<Alert> alerts;
-
-void recordAlert(QAccessibleEvent& event) {
-    if (event.type() != QAccessible::Alert)
-        return;
-    QAccessibleInterface* face = event.accessibleInterface();
-    alerts.append({event.object()->objectName(), face ? face->text(QAccessible::Name) : QString()});
+Heard heard(const ProblemAnnouncer& announcer) {
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(announcer.speaker());
+    return {face->role(), face->text(QAccessible::Name), !face->state().invisible};
 }
+
+constexpr auto alert = QAccessible::AlertMessage;
 
 }  // namespace
 
@@ -34,29 +37,36 @@ class StatusModels : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { alerts.clear(); }
-
     void announcesEveryProblemWithTheFileItStoppedAt() {
         StatusBatch b;
         ProblemAnnouncer announcer;
-        announcer.setPost(recordAlert);
         announcer.setBatch(b.batch.get());
+        QList<Heard> whileWorking;
+        connect(b.batch.get(), &Batch::phaseChanged, this, [&] {
+            if (b.batch->phase().isChecking() || b.batch->phase().isCompressing())
+                whileWorking.append(heard(announcer));
+        });
+        QCOMPARE(heard(announcer), (Heard{alert, QString(), false}));
 
         b.run({"locked-a.pdf", "locked-b.pdf", "c.pdf"});
-        QCOMPARE(alerts.size(), 1);
         const QString first = "Password required, locked-a.pdf. Choose an unlocked copy";
-        QCOMPARE(alerts.at(0), (Alert{first, first}));
+        QCOMPARE(heard(announcer), (Heard{alert, first, true}));
+        QVERIFY(!whileWorking.isEmpty());
+        QVERIFY(whileWorking.contains(Heard{alert, QString(), false}));
 
+        // Hidden while the batch goes on, so that it becomes showing again at the next problem.
         b.batch->skipFile();
         b.settle();
-        QCOMPARE(alerts.size(), 2);
-        QCOMPARE(alerts.at(1).accessibleName,
-                 QStringLiteral("Password required, locked-b.pdf. Choose an unlocked copy"));
+        const QString second = "Password required, locked-b.pdf. Choose an unlocked copy";
+        QCOMPARE(heard(announcer), (Heard{alert, second, true}));
+        QVERIFY(whileWorking.contains(Heard{alert, first, false}));
+        QVERIFY(std::none_of(whileWorking.cbegin(), whileWorking.cend(),
+                             [](const Heard& h) { return h.showing; }));
 
         b.batch->skipFile();
         b.settle();
         QVERIFY(b.batch->phase().isFinished());
-        QCOMPARE(alerts.size(), 2);
+        QCOMPARE(heard(announcer), (Heard{alert, second, false}));
     }
 
     void statusShowsTheProblemOfTheCurrentFile() {
