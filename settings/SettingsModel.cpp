@@ -62,6 +62,14 @@ void SettingsModel::setJPEG(double percent) {
     store(Preferences::customJPEGKey, percent);
 }
 
+void SettingsModel::showDpi(double dpi) {
+    assign(quality_, dpi, jpeg_, folder_);
+}
+
+void SettingsModel::showJPEG(double percent) {
+    assign(quality_, dpi_, percent, folder_);
+}
+
 void SettingsModel::setFailed(bool failed) {
     if (failed_ == failed) {
         return;

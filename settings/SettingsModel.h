@@ -1,9 +1,9 @@
 #pragma once
 
 // What the settings window shows and changes: the selected preset, the custom resolution and
-// JPEG quality, and the output folder's name. Every change the user makes is stored at once;
-// nothing else is written. Changes to the preferences file made by anyone else are picked up
-// through a file watcher and shown.
+// JPEG quality, and the output folder's name. Every change the user makes is stored at once
+// (a slider's when it is let go, shown meanwhile); nothing else is written. Changes to the preferences file
+// made by anyone else are picked up through a file watcher and shown.
 
 #include <QtQml/qqmlregistration.h>
 #include <QFileSystemWatcher>
@@ -46,6 +46,10 @@ public:
     void setDpi(double dpi);
     double jpeg() const { return jpeg_; }
     void setJPEG(double percent);
+    // Shows a resolution or JPEG quality without storing it, as a slider's handle is dragged;
+    // the next store or reload replaces it.
+    Q_INVOKABLE void showDpi(double dpi);
+    Q_INVOKABLE void showJPEG(double percent);
     QString folder() const { return folder_; }
     bool failed() const { return failed_; }
     void setFailed(bool failed);

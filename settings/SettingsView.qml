@@ -6,7 +6,7 @@ import Quillmote.Settings
 
 // The settings window's content: the preset for new batches, the custom preset's resolution
 // and JPEG quality, and the output folder. A grouped form of two sections over the model,
-// which stores every change at once.
+// which stores every change at once; a slider's change is stored when it is let go.
 Pane {
     id: view
 
@@ -129,7 +129,11 @@ Pane {
                     value: settings.dpi
                     Accessible.name: settings.resolutionLabel
                     Accessible.description: settings.resolutionValue
-                    onMoved: settings.dpi = value
+                    // Writing the file per pixel of a drag would block the window: the value
+                    // shows while the handle moves and is stored when it is let go, or per
+                    // step of the arrow keys.
+                    onMoved: pressed ? settings.showDpi(value) : settings.dpi = value
+                    onPressedChanged: if (!pressed) settings.dpi = value
                 }
             }
             FormRow {
@@ -157,7 +161,11 @@ Pane {
                     value: settings.jpeg
                     Accessible.name: settings.jpegLabel
                     Accessible.description: settings.jpegValue
-                    onMoved: settings.jpeg = value
+                    // Writing the file per pixel of a drag would block the window: the value
+                    // shows while the handle moves and is stored when it is let go, or per
+                    // step of the arrow keys.
+                    onMoved: pressed ? settings.showJPEG(value) : settings.jpeg = value
+                    onPressedChanged: if (!pressed) settings.jpeg = value
                 }
             }
             FormRow {

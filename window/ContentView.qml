@@ -13,6 +13,9 @@ Item {
     required property Batch batch
     readonly property alias content: model
     readonly property alias commands: fileCommands
+    // Set where the File menu is in the desktop's global menu bar, whose items then answer
+    // Ctrl+O and Ctrl+, in place of the shortcuts below.
+    property bool globalMenu: false
 
     signal settingsRequested()
 
@@ -39,6 +42,7 @@ Item {
     FileCommands {
         id: fileCommands
         batch: root.batch
+        globalMenu: root.globalMenu
     }
 
     PDFChooser {
@@ -158,9 +162,10 @@ Item {
     }
 
     Shortcut {
+        objectName: "openShortcut"
         // Qt 6.4's qmllint does not know the enumerations of value types such as StandardKey.
         sequence: StandardKey.Open // qmllint disable unqualified
-        enabled: fileCommands.canOpen && !chooser.panel
+        enabled: fileCommands.windowShortcuts && fileCommands.canOpen && !chooser.panel
         onActivated: root.open()
     }
 
@@ -170,7 +175,9 @@ Item {
     }
 
     Shortcut {
+        objectName: "settingsShortcut"
         sequence: "Ctrl+,"
+        enabled: fileCommands.windowShortcuts
         onActivated: root.settingsRequested()
     }
 }

@@ -12,6 +12,13 @@ void FileCommands::refresh() {
     states_ = batch() ? commandStates(batch()->phase(), batch()->canStart()) : CommandStates{};
 }
 
+void FileCommands::setGlobalMenu(bool globalMenu) {
+    if (globalMenu_ != globalMenu) {
+        globalMenu_ = globalMenu;
+        emit globalMenuChanged();
+    }
+}
+
 void FileCommands::open(const QList<QUrl>& files) {
     if (batch() && canOpen()) {
         batch()->start(files);

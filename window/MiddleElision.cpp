@@ -1,5 +1,7 @@
 #include "window/MiddleElision.h"
 
+#include <QList>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 
 namespace quillmote {
@@ -21,9 +23,23 @@ int wrappedLineCount(const QString& text, const QFont& font, qreal width) {
 
 namespace {
 
-QString cut(const QString& text, qsizetype kept) {
+// Where text may be cut without splitting what the reader sees as one character: a surrogate
+// pair, a letter and its accents, a flag or a joined emoji. The first is 0, the last its size.
+QList<qsizetype> graphemeBoundaries(const QString& text) {
+    QList<qsizetype> boundaries{0};
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    for (qsizetype at = finder.toNextBoundary(); at > 0; at = finder.toNextBoundary()) {
+        boundaries.push_back(at);
+    }
+    return boundaries;
+}
+
+// The first and last graphemes of text, kept of them in all, around "…".
+QString cut(const QString& text, const QList<qsizetype>& boundaries, qsizetype kept) {
+    const qsizetype graphemes = boundaries.size() - 1;
     const qsizetype head = (kept + 1) / 2;
-    return text.left(head) + QChar(0x2026) + text.right(kept - head);
+    return text.left(boundaries.at(head)) + QChar(0x2026) +
+           text.mid(boundaries.at(graphemes - (kept - head)));
 }
 
 }  // namespace
@@ -32,18 +48,19 @@ QString middleElided(const QString& text, const QFont& font, qreal width, int ma
     if (width <= 0 || wrappedLineCount(text, font, width) <= maxLines) {
         return text;
     }
-    // The longest cut that still fits; fewer kept characters never take more lines.
+    const QList<qsizetype> boundaries = graphemeBoundaries(text);
+    // The longest cut that still fits; fewer kept graphemes never take more lines.
     qsizetype fits = 0;
-    qsizetype tooLong = text.size();
+    qsizetype tooLong = boundaries.size() - 1;
     while (tooLong - fits > 1) {
         const qsizetype middle = (fits + tooLong) / 2;
-        if (wrappedLineCount(cut(text, middle), font, width) <= maxLines) {
+        if (wrappedLineCount(cut(text, boundaries, middle), font, width) <= maxLines) {
             fits = middle;
         } else {
             tooLong = middle;
         }
     }
-    return cut(text, fits);
+    return cut(text, boundaries, fits);
 }
 
 }  // namespace quillmote

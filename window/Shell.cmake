@@ -1,13 +1,14 @@
 # The card, header, title and drop zone.
 
 # The decisions of the shell that need no window: the title, the drop filter and the
-# commands' enabled states, kept apart so that tests can check them directly.
+# commands' enabled states and who answers their key sequences, kept apart so that tests can check them directly.
 add_library(quillmote_window_shell STATIC
   CommandStates.cpp CommandStates.h
   DropFilter.cpp DropFilter.h
+  ShortcutOwner.cpp ShortcutOwner.h
   WindowTitle.cpp WindowTitle.h
 )
-quillmote_headers(quillmote_window_shell PUBLIC CommandStates.h DropFilter.h WindowTitle.h)
+quillmote_headers(quillmote_window_shell PUBLIC CommandStates.h DropFilter.h ShortcutOwner.h WindowTitle.h)
 target_link_libraries(quillmote_window_shell PUBLIC quillmote_batch_records Qt6::Core)
 quillmote_warnings(quillmote_window_shell)
 

@@ -43,6 +43,7 @@ Window {
         id: contentView
         anchors.fill: parent
         batch: mainWindow.batch
+        globalMenu: GlobalMenu.available
         onSettingsRequested: mainWindow.showSettings()
     }
 
@@ -51,7 +52,8 @@ Window {
     }
 
     // Only where the desktop draws menu bars; elsewhere the card's context menu and the
-    // shortcuts offer the same commands.
+    // shortcuts offer the same commands. Where it is, its items alone answer the key
+    // sequences: the content view leaves them to it.
     Instantiator {
         active: GlobalMenu.available
         // The menu bar uses this file's ids, which QML resolves there but Qt 6.4's qmllint

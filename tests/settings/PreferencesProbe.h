@@ -12,6 +12,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 class PreferencesProbe : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(Preferences)
@@ -20,6 +22,13 @@ class PreferencesProbe : public QObject {
 public:
     // The file's text, empty when there is none.
     Q_INVOKABLE QString stored() const { return QString::fromUtf8(TestHome::preferences()); }
+    // Tells one version of the file from the next: every write replaces the file with a new
+    // one, so each gets an inode of its own. Empty when there is no file.
+    Q_INVOKABLE QString version() const {
+        struct stat status {};
+        const QByteArray path = QFile::encodeName(quillmote::Preferences::filePath());
+        return ::stat(path.constData(), &status) == 0 ? QString::number(status.st_ino) : QString();
+    }
     Q_INVOKABLE void replace(const QString& json) const { TestHome::writePreferences(json.toUtf8()); }
     Q_INVOKABLE QString makeFolder(const QString& name) const { return home_->folder(name); }
     // A fresh home for the next test function.

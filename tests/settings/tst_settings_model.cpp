@@ -111,6 +111,24 @@ private slots:
         QCOMPARE(storedObject(), (QJsonObject{{"customDPI", dpi}, {"customJPEG", jpeg}}));
     }
 
+    // What a slider shows while its handle is dragged: the labels follow, the file is not
+    // written until the value is set.
+    void shownValuesAreNotStored() {
+        TestHome::writePreferences(R"({"quality": 3})");
+        SettingsModel model;
+        QSignalSpy dpiSpy(&model, &SettingsModel::dpiChanged);
+        QSignalSpy jpegSpy(&model, &SettingsModel::jpegChanged);
+        model.showDpi(190.5);
+        model.showJPEG(41);
+        QCOMPARE(dpiSpy.count(), 1);
+        QCOMPARE(jpegSpy.count(), 1);
+        QCOMPARE(model.resolutionLabel(), QStringLiteral("Resolution (190 DPI)"));
+        QCOMPARE(model.jpegLabel(), QStringLiteral("JPEG quality (41%)"));
+        QCOMPARE(storedObject(), (QJsonObject{{"quality", 3}}));
+        model.setDpi(190.5);
+        QCOMPARE(storedObject(), (QJsonObject{{"quality", 3}, {"customDPI", 190.5}}));
+    }
+
     void choosingCustomStoresOnlyQuality() {
         SettingsModel model;
         QSignalSpy spy(&model, &SettingsModel::qualityChanged);

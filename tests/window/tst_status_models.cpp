@@ -197,6 +197,32 @@ private slots:
         QCOMPARE(reset.size(), 1);
     }
 
+    // The file's name as a reader sees it, never percent-encoded, then the spoken sizes.
+    void tileAccessibleName_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<qint64>("original");
+        QTest::addColumn<qint64>("copy");
+        QTest::addColumn<QString>("name");
+
+        QTest::newRow("plain") << "/out/a-small.pdf" << qint64(5'000) << qint64(1'000)
+                               << "a-small.pdf, 1 KB, original 5 KB, Ready";
+        QTest::newRow("spaces, # and non-ASCII")
+            << QString::fromUtf8("/out/Q1 report #2 \u2013 \u00e4-small.pdf") << qint64(2'400'000)
+            << qint64(850'000)
+            << QString::fromUtf8("Q1 report #2 \u2013 \u00e4-small.pdf, 850 KB, original 2.4 MB, Ready");
+        QTest::newRow("a percent sign") << "/out/100% done-small.pdf" << qint64(999) << qint64(1)
+                                        << "100% done-small.pdf, 1 byte, original 999 bytes, Ready";
+    }
+
+    void tileAccessibleName() {
+        QFETCH(QString, path);
+        QFETCH(qint64, original);
+        QFETCH(qint64, copy);
+        QFETCH(QString, name);
+        const SavedPDF result{.url = QUrl::fromLocalFile(path), .sizes = {original, copy}, .preview = {}};
+        QCOMPARE(quillmote::tileAccessibleName(result), name);
+    }
+
     void uriListIsPercentEncoded() {
         QCOMPARE(uriListEntry(QUrl::fromLocalFile(QStringLiteral("/out/Q1 report #2 – ä-small.pdf"))),
                  QStringLiteral("file:///out/Q1%20report%20%232%20%E2%80%93%20%C3%A4-small.pdf\r\n"));

@@ -23,7 +23,47 @@ bool waitForPhase(Batch& batch, bool (Phase::*is)() const) {
     return QTest::qWaitFor([&] { return (batch.phase().*is)(); });
 }
 
+// Where commandsInEachPhase brings its batch before reading the commands.
+enum class Stage { Idle, SaveFailureWaiting, Checking, Compressing, Problem, Finished };
+
+// Brings a batch over one file to the stage; false when it does not get there.
+bool bringTo(ShellBatch& shell, Stage stage) {
+    Batch& batch = shell.batch();
+    const QList<QUrl> files{shell.source("a.pdf")};
+    switch (stage) {
+        case Stage::Idle:
+            return batch.phase().isIdle();
+        case Stage::SaveFailureWaiting:
+            shell.failToOpenFolder = true;
+            batch.start(files);
+            return batch.phase().isIdle() && batch.hasSaveFailure();
+        case Stage::Checking:
+            shell.engine.scripts = {FileScript{.end = FileScript::End::Hold}};
+            batch.start(files);
+            return QTest::qWaitFor([&] { return !shell.engine.calls.empty(); }) && batch.phase().isChecking();
+        case Stage::Compressing:
+            shell.engine.scripts = {FileScript{.end = FileScript::End::Hold}};
+            batch.start(files);
+            if (!QTest::qWaitFor([&] { return !shell.engine.calls.empty(); })) {
+                return false;
+            }
+            shell.engine.calls.back()->report(1, 3);
+            return QTest::qWaitFor([&] { return batch.phase().isCompressing(); });
+        case Stage::Problem:
+            shell.engine.scripts = {failureScript(Compressor::Failure::Kind::Locked)};
+            batch.start(files);
+            return waitForPhase(batch, &Phase::isProblem);
+        case Stage::Finished:
+            shell.engine.scripts = {copyScript()};
+            batch.start(files);
+            return waitForPhase(batch, &Phase::isFinished);
+    }
+    return false;
+}
+
 }  // namespace
+
+Q_DECLARE_METATYPE(Stage)
 
 class WindowContent : public QObject {
     Q_OBJECT
@@ -231,6 +271,37 @@ private slots:
         QVERIFY(!commands.canOpen());
         shell.batch().clearSaveFailure();
         QVERIFY(commands.canOpen());
+    }
+
+    // What the File menu offers in each phase of a real batch: "Open…" only while nothing
+    // runs or waits, "Show in Finder" and "Clear" once there is a finished batch.
+    void commandsInEachPhase_data() {
+        QTest::addColumn<Stage>("stage");
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<bool>("showInFinder");
+        QTest::addColumn<bool>("clear");
+
+        QTest::newRow("idle") << Stage::Idle << true << false << false;
+        QTest::newRow("idle with a save failure waiting")
+            << Stage::SaveFailureWaiting << false << false << false;
+        QTest::newRow("checking") << Stage::Checking << false << false << false;
+        QTest::newRow("compressing") << Stage::Compressing << false << false << false;
+        QTest::newRow("problem") << Stage::Problem << false << false << false;
+        QTest::newRow("finished") << Stage::Finished << false << true << true;
+    }
+
+    void commandsInEachPhase() {
+        QFETCH(Stage, stage);
+        QFETCH(bool, open);
+        QFETCH(bool, showInFinder);
+        QFETCH(bool, clear);
+        ShellBatch shell;
+        FileCommands commands;
+        commands.setBatch(&shell.batch());
+        QVERIFY(bringTo(shell, stage));
+        QCOMPARE(commands.canOpen(), open);
+        QCOMPARE(commands.canShowInFinder(), showInFinder);
+        QCOMPARE(commands.canClear(), clear);
     }
 };
 

@@ -1,13 +1,16 @@
-// The drop filter and the enabled states of the File menu's commands.
+// The drop filter, the enabled states of the File menu's commands and who answers their
+// key sequences.
 
 #include "window/CommandStates.h"
 #include "window/DropFilter.h"
+#include "window/ShortcutOwner.h"
 
 #include <QTest>
 
 using namespace quillmote;
 
 Q_DECLARE_METATYPE(quillmote::Phase)
+Q_DECLARE_METATYPE(quillmote::ShortcutOwner)
 
 class WindowRules : public QObject {
     Q_OBJECT
@@ -62,6 +65,20 @@ private slots:
         const CommandStates expected{
             .open = open, .showInFinder = finishedCommands, .clear = finishedCommands};
         QCOMPARE(quillmote::commandStates(phase, canStart), expected);
+    }
+
+    void shortcutOwner_data() {
+        QTest::addColumn<bool>("globalMenuInUse");
+        QTest::addColumn<ShortcutOwner>("owner");
+
+        QTest::newRow("a global menu bar shows the File menu") << true << ShortcutOwner::GlobalMenu;
+        QTest::newRow("no global menu bar") << false << ShortcutOwner::Window;
+    }
+
+    void shortcutOwner() {
+        QFETCH(bool, globalMenuInUse);
+        QFETCH(ShortcutOwner, owner);
+        QCOMPARE(quillmote::shortcutOwner(globalMenuInUse), owner);
     }
 };
 

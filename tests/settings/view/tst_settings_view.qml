@@ -87,6 +87,62 @@ TestCase {
         compare(resolution.Accessible.description, Math.trunc(resolution.value) + " DPI")
     }
 
+    function test_draggingASliderStoresOnceOnRelease_data() {
+        return [
+            { tag: "resolution", slider: "resolutionSlider", key: "customDPI", label: "Resolution (%1 DPI)" },
+            { tag: "JPEG quality", slider: "jpegSlider", key: "customJPEG", label: "JPEG quality (%1%)" },
+        ]
+    }
+
+    // The file is written when the handle is let go, however far it went; what the row
+    // says follows the handle all the way.
+    function test_draggingASliderStoresOnceOnRelease(data) {
+        const view = createView()
+        chooseCustom(view)
+        const slider = child(view, data.slider)
+        const before = Preferences.version()
+        const y = slider.height / 2
+        let x = slider.width * 0.2
+        mousePress(slider, x, y)
+        for (let step = 0; step < 20; ++step) {
+            x += slider.width * 0.03
+            mouseMove(slider, x, y)
+            compare(Preferences.version(), before, "written while dragging")
+            compare(slider.Accessible.name, data.label.arg(Math.trunc(slider.value)))
+        }
+        mouseRelease(slider, x, y)
+        verify(Preferences.version() !== before)
+        compare(stored()[data.key], slider.value)
+        compare(slider.Accessible.name, data.label.arg(Math.trunc(slider.value)))
+    }
+
+    function test_arrowKeyStepStoresOnce_data() {
+        return [
+            { tag: "right", key: Qt.Key_Right, direction: 1 },
+            { tag: "left", key: Qt.Key_Left, direction: -1 },
+        ]
+    }
+
+    // Each step of the arrow keys is stored: pressing and letting go of the key write the
+    // file once between them.
+    function test_arrowKeyStepStoresOnce(data) {
+        const view = createView()
+        chooseCustom(view)
+        const slider = child(view, "resolutionSlider")
+        slider.forceActiveFocus()
+        for (let step = 0; step < 2; ++step) {
+            const start = slider.value
+            const before = Preferences.version()
+            keyPress(data.key)
+            const between = Preferences.version()
+            keyRelease(data.key)
+            const after = Preferences.version()
+            verify((slider.value - start) * data.direction > 0)
+            compare((before !== between ? 1 : 0) + (between !== after ? 1 : 0), 1)
+            compare(stored(), {"quality": 3, "customDPI": slider.value})
+        }
+    }
+
     function test_sliderEnds() {
         const view = createView()
         chooseCustom(view)

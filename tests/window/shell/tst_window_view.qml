@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Dialogs
 import QtTest
+import Qt.labs.platform as Platform
+import Quillmote.Batch
 import Quillmote.Test
 import Quillmote.Window
 
@@ -258,5 +260,95 @@ TestCase {
         tryVerify(() => testCase.Window.window.active)
         keySequence("Ctrl+,")
         compare(settingsSpy.count, 2)
+    }
+
+    // The window as the application makes it: its File menu in a global menu bar where the
+    // desktop shows one, with the menu bar's own key sequences.
+    Component {
+        id: shellComponent
+        Item {
+            id: shell
+            required property Batch batch
+            property bool globalMenu: false
+            property int settingsShown: 0
+            readonly property alias view: shellView
+            width: 440
+            height: 404
+
+            ContentView {
+                id: shellView
+                anchors.fill: parent
+                batch: shell.batch
+                globalMenu: shell.globalMenu
+                onSettingsRequested: ++shell.settingsShown
+            }
+
+            Instantiator {
+                active: shell.globalMenu
+                // qmllint disable unqualified
+                delegate: Platform.MenuBar {
+                    window: shell.Window.window
+
+                    Platform.Menu {
+                        title: "File"
+
+                        Platform.MenuItem {
+                            text: "Open…"
+                            shortcut: StandardKey.Open
+                            enabled: shellView.commands.canOpen
+                            onTriggered: shellView.open()
+                        }
+                        Platform.MenuItem {
+                            text: "Settings…"
+                            shortcut: "Ctrl+,"
+                            onTriggered: ++shell.settingsShown
+                        }
+                    }
+                }
+                // qmllint enable unqualified
+            }
+        }
+    }
+
+    SignalSpy {
+        id: ambiguousOpenSpy
+        signalName: "activatedAmbiguously"
+    }
+
+    SignalSpy {
+        id: ambiguousSettingsSpy
+        signalName: "activatedAmbiguously"
+    }
+
+    function test_eachShortcutPressActsOnce_data() {
+        return [
+            { tag: "with a global menu bar", globalMenu: true },
+            { tag: "without one", globalMenu: false },
+        ]
+    }
+
+    function test_eachShortcutPressActsOnce(data) {
+        const shell = createTemporaryObject(shellComponent, testCase,
+                                            { batch: Fixture.newBatch(), globalMenu: data.globalMenu })
+        const chooser = findChild(shell.view, "chooser")
+        ambiguousOpenSpy.target = findChild(shell.view, "openShortcut")
+        ambiguousOpenSpy.clear()
+        ambiguousSettingsSpy.target = findChild(shell.view, "settingsShortcut")
+        ambiguousSettingsSpy.clear()
+        testCase.Window.window.requestActivate()
+        tryVerify(() => testCase.Window.window.active)
+        // Qt hands an ambiguous sequence to its owners in turn, one per press of the same
+        // sequence: the presses come in a row.
+        for (let press = 1; press <= 4; ++press) {
+            keySequence(StandardKey.Open)
+            verify(chooser.panel, "press " + press + " of Ctrl+O")
+            chooser.panel.reject()
+        }
+        for (let press = 1; press <= 4; ++press) {
+            keySequence("Ctrl+,")
+            compare(shell.settingsShown, press, "presses of Ctrl+,")
+        }
+        compare(ambiguousOpenSpy.count, 0)
+        compare(ambiguousSettingsSpy.count, 0)
     }
 }

@@ -52,6 +52,35 @@ Item {
             return found.sort((a, b) => a.parent.y - b.parent.y || a.parent.x - b.parent.x)
         }
 
+        // A batch over one file whose name needs percent-encoding in a URL.
+        function oneRealCopy() {
+            top.batch = Fixture.newBatch()
+            Fixture.start(["Q1 report #2 \u00e4.pdf"])
+            testCase.addCopies(1)
+            const list = makeList()
+            waitForRendering(list)
+            const shown = tiles(list)
+            compare(shown.length, 1)
+            return shown[0]
+        }
+
+        // The source files are 1000 bytes, the scripted copies 100.
+        function test_tileSpeaksTheCopysNameAndSizes() {
+            const tile = oneRealCopy()
+            compare(tile.Accessible.role, Accessible.ListItem)
+            compare(tile.Accessible.name, "Q1 report #2 \u00e4-small.pdf, 100 bytes, original 1 KB, Ready")
+        }
+
+        function test_tileDragOffersTheCopysFile() {
+            const tile = oneRealCopy()
+            // The copies go to the folder "out" beside the sources.
+            const folder = String(Fixture.source("probe.pdf")).replace(/\/sources\/probe\.pdf$/, "/out/")
+            verify(folder.startsWith("file:///") && folder.endsWith("/out/"), folder)
+            compare(tile.Drag.dragType, Drag.Automatic)
+            compare(Object.keys(tile.Drag.mimeData), ["text/uri-list"])
+            compare(tile.Drag.mimeData["text/uri-list"], folder + "Q1%20report%20%232%20%C3%A4-small.pdf\r\n")
+        }
+
         function test_singleTileFillsTheWidthInTheMiddle() {
             testCase.addCopies(1)
             const list = makeList()

@@ -2,7 +2,8 @@ import QtQuick
 import QtTest
 import Quillmote.Window
 
-// A result tile: what assistive technology reads, and what a drag hands to other apps.
+// A result tile: its hint for assistive technology, that a drag hands over a file, and how
+// it shows a long name.
 Item {
     id: top
     width: 160
@@ -23,8 +24,10 @@ Item {
         name: "SavedPDFTile"
         when: windowShown
 
+        // What it reads for a real copy, and what a drag of one offers, the results list's
+        // tests check over a batch.
         function test_accessibleLabelAndHint() {
-            compare(tile.Accessible.name, tile.accessibleName)
+            compare(tile.Accessible.role, Accessible.ListItem)
             compare(tile.Accessible.description, "Drag into another app to attach this PDF, or use Show in Finder")
         }
 
