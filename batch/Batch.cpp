@@ -134,7 +134,7 @@ void Batch::start(const QList<QUrl>& files, Quality quality) {
         setSaveFailure(failure);
         return;
     }
-    removeAbandonedFiles(*folder_);
+    removeAbandonedFiles(*folder_, files);
     setFiles(files);
     setQuality(quality);
     settings_ = quality.settings();
@@ -374,8 +374,11 @@ void Batch::failToSave(const QString& reason) {
     stop();
 }
 
-void Batch::removeAbandonedFiles(const QString& folder) {
-    TemporaryFile::removeAbandoned(folder);
+void Batch::removeAbandonedFiles(const QString& folder, const QList<QUrl>& sources) {
+    QStringList paths;
+    for (const QUrl& source : sources)
+        paths << source.toLocalFile();
+    TemporaryFile::removeAbandoned(folder, paths);
 }
 
 std::int64_t Batch::size(const QString& path) {

@@ -105,8 +105,9 @@ public:
     // temporary file is gone by then. Ready when no task was ever started.
     QFuture<void> taskEnded() const;
 
-    // Deletes every temporary file of this application in the folder, ignoring failures.
-    static void removeAbandonedFiles(const QString& folder);
+    // Deletes every temporary file of this application in the folder that is none of the
+    // sources, ignoring failures.
+    static void removeAbandonedFiles(const QString& folder, const QList<QUrl>& sources);
     // The size in bytes of the file at the path; throws FileError when it cannot be read.
     static std::int64_t size(const QString& path);
 

@@ -2,12 +2,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QUuid>
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
+#include <utility>
+#include <vector>
 
 namespace quillmote {
 
@@ -24,6 +29,34 @@ FileHandle openFolder(const QString& folder) {
     if (!handle.isOpen())
         throw FileError::fromErrno(errno);
     return handle;
+}
+
+// Only what newName() makes: the folder may hold files of the user that merely look alike.
+bool isTemporaryName(const QString& name) {
+    static const QRegularExpression form(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(prefix) +
+        QStringLiteral("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}")));
+    return form.match(name).hasMatch();
+}
+
+using Identity = std::pair<dev_t, ino_t>;
+
+std::vector<Identity> identitiesOf(const QStringList& paths) {
+    std::vector<Identity> identities;
+    for (const QString& path : paths) {
+        struct stat info {};
+        if (::stat(QFile::encodeName(path).constData(), &info) == 0)
+            identities.emplace_back(info.st_dev, info.st_ino);
+    }
+    return identities;
+}
+
+bool isOneOf(const QByteArray& path, const std::vector<Identity>& identities) {
+    struct stat info {};
+    if (::lstat(path.constData(), &info) != 0)
+        return false;
+    return std::find(identities.cbegin(), identities.cend(), Identity(info.st_dev, info.st_ino)) !=
+           identities.cend();
 }
 
 bool heldByAnotherBatch(const QByteArray& path) {
@@ -57,14 +90,16 @@ void TemporaryFile::removeName() const {
     static_cast<void>(::unlinkat(folder_.fd(), QFile::encodeName(name_).constData(), 0));
 }
 
-void TemporaryFile::removeAbandoned(const QString& folder) {
+void TemporaryFile::removeAbandoned(const QString& folder, const QStringList& sources) {
     const QDir dir(folder);
-    const QStringList names =
-        dir.entryList({prefix + u'*'}, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const std::vector<Identity> keep = identitiesOf(sources);
     for (const QString& name : names) {
+        if (!isTemporaryName(name))
+            continue;
         const QByteArray path = QFile::encodeName(dir.filePath(name));
         // A file that cannot be removed is left for the next batch; nothing depends on it.
-        if (!heldByAnotherBatch(path))
+        if (!isOneOf(path, keep) && !heldByAnotherBatch(path))
             static_cast<void>(::unlink(path.constData()));
     }
 }

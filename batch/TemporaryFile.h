@@ -8,6 +8,7 @@
 #include "core/FileHandle.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace quillmote {
 
@@ -26,7 +27,9 @@ public:
     FileHandle takeOutput() { return std::move(output_); }
 
     // Removes the temporary files in the folder that no batch holds, ignoring every failure.
-    static void removeAbandoned(const QString& folder);
+    // Only names of exactly the form this class creates go, and never one of the sources:
+    // a source may be a file of the user that happens to bear such a name.
+    static void removeAbandoned(const QString& folder, const QStringList& sources);
 
 private:
     void removeName() const;
