@@ -283,7 +283,7 @@ QCoro::Task<> Batch::process(std::shared_ptr<RunTask> task, QUrl url) {
     if (copySize >= originalSize)
         throw Problem::originalSmaller(sizes);
 
-    const QString finalPath = publish(temporary.path(), url, folder);
+    const QString finalPath = publish(temporary, url, folder);
     QList<SavedPDF> results = results_;
     results.append(SavedPDF{QUrl::fromLocalFile(finalPath), sizes, preview});
     setResults(std::move(results));
@@ -316,7 +316,10 @@ void Batch::verifyCopy(const QString& copy, std::int64_t pageCount) const {
             QStringLiteral("the copy holds %1 pages instead of %2").arg(verifiedPages).arg(pageCount)};
 }
 
-QString Batch::publish(const QString& temporary, const QUrl& source, const QString& folder) const {
+// A copy is reported ready only once its data and its name are on the disk. A copy whose
+// name could not be made durable is taken back, so that a failure leaves no copy behind.
+QString Batch::publish(const TemporaryFile& temporary, const QUrl& source, const QString& folder) const {
+    temporary.flush();
     const QString stem = CopyName::stem(source.fileName());
     for (std::int64_t n = 1;; ++n) {
         const QString candidate = QDir(folder).filePath(CopyName::candidate(stem, n));
@@ -326,12 +329,19 @@ QString Batch::publish(const QString& temporary, const QUrl& source, const QStri
         if (given)
             continue;
         try {
-            moveWithoutReplacing(temporary, candidate);
-            return candidate;
+            moveWithoutReplacing(temporary.path(), candidate);
         } catch (const FileError& error) {
             if (error.code != FileError::Code::FileExists)
                 throw;
+            continue;
         }
+        try {
+            temporary.flushFolder();
+        } catch (const FileError&) {
+            temporary.removeFromFolder(CopyName::candidate(stem, n));
+            throw;
+        }
+        return candidate;
     }
 }
 

@@ -32,6 +32,8 @@
 
 namespace quillmote {
 
+class TemporaryFile;
+
 struct SavedPDF {
     QUrl url;  // the copy under its final name
     Sizes sizes;
@@ -132,7 +134,7 @@ private:
     QCoro::Task<> process(std::shared_ptr<RunTask> task, QUrl url);
     static std::int64_t sourceSize(const QUrl& source);
     void verifyCopy(const QString& copy, std::int64_t pageCount) const;
-    QString publish(const QString& temporary, const QUrl& source, const QString& folder) const;
+    QString publish(const TemporaryFile& temporary, const QUrl& source, const QString& folder) const;
     void fail(std::exception_ptr error);
     void showProblem(const Problem& problem);
     void failToSave(const QString& reason);

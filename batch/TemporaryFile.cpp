@@ -85,6 +85,22 @@ TemporaryFile::~TemporaryFile() {
     removeName();
 }
 
+void TemporaryFile::flush() const {
+    if (::fsync(lock_.fd()) != 0)
+        throw FileError::fromErrno(errno);
+}
+
+// The handle kept on the folder is an O_PATH one, which fsync refuses.
+void TemporaryFile::flushFolder() const {
+    const FileHandle folder(::openat(folder_.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.isOpen() || ::fsync(folder.fd()) != 0)
+        throw FileError::fromErrno(errno);
+}
+
+void TemporaryFile::removeFromFolder(const QString& name) const {
+    static_cast<void>(::unlinkat(folder_.fd(), QFile::encodeName(name).constData(), 0));
+}
+
 // After a successful move the name is gone and unlinkat fails; that is expected.
 void TemporaryFile::removeName() const {
     static_cast<void>(::unlinkat(folder_.fd(), QFile::encodeName(name_).constData(), 0));
