@@ -74,7 +74,8 @@ QString usageText() {
         "  --output DIR   write into DIR for this run only; default: the app's output folder\n"
         "\n"
         "Exit status: 0 when every file gave a copy, 1 when a file had a problem or a copy\n"
-        "could not be saved, 2 for a usage error, 130 when interrupted.\n");
+        "could not be saved, 2 for a usage error, 128 + the signal when interrupted: 130 for\n"
+        "Ctrl-C (SIGINT), 143 for SIGTERM, 129 for SIGHUP.\n");
 }
 
 }  // namespace quillmote::compress

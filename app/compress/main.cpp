@@ -2,7 +2,7 @@
 
 #include "CommandLine.h"
 #include "CompressRun.h"
-#include "Interrupts.h"
+#include "app/interrupts/Interrupts.h"
 #include "core/FileError.h"
 
 #include <QCoreApplication>

@@ -228,14 +228,24 @@ private slots:
                  qPrintable(result.errors));
     }
 
-    // Ctrl-C ends the run after the page in hand and removes the temporary file.
+    // Ctrl-C, SIGTERM and SIGHUP end the run after the page in hand and remove the temporary
+    // file; the exit status is the shell's for the signal.
+    void interrupted_data() {
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("Ctrl-C") << SIGINT << 130;
+        QTest::newRow("SIGTERM, as from kill or timeout") << SIGTERM << 143;
+        QTest::newRow("SIGHUP, as from a closed terminal") << SIGHUP << 129;
+    }
     void interrupted() {
+        QFETCH(int, signal);
+        QFETCH(int, exitCode);
         const auto process = launchLongFile();
         waitForTemporaryBytes();
-        QCOMPARE(::kill(static_cast<pid_t>(process->processId()), SIGINT), 0);
+        QCOMPARE(::kill(static_cast<pid_t>(process->processId()), signal), 0);
         QVERIFY(process->waitForFinished(60000));
         QCOMPARE(process->exitStatus(), QProcess::NormalExit);
-        QCOMPARE(process->exitCode(), 130);
+        QCOMPARE(process->exitCode(), exitCode);
         QCOMPARE(entries(out), QStringList());
     }
 
