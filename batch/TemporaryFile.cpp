@@ -41,11 +41,11 @@ bool isTemporaryName(const QString& name) {
 
 using Identity = std::pair<dev_t, ino_t>;
 
-std::vector<Identity> identitiesOf(const QStringList& paths) {
+std::vector<Identity> identitiesOf(const QList<QByteArray>& paths) {
     std::vector<Identity> identities;
-    for (const QString& path : paths) {
+    for (const QByteArray& path : paths) {
         struct stat info {};
-        if (::stat(QFile::encodeName(path).constData(), &info) == 0)
+        if (::stat(path.constData(), &info) == 0)
             identities.emplace_back(info.st_dev, info.st_ino);
     }
     return identities;
@@ -106,7 +106,7 @@ void TemporaryFile::removeName() const {
     static_cast<void>(::unlinkat(folder_.fd(), QFile::encodeName(name_).constData(), 0));
 }
 
-void TemporaryFile::removeAbandoned(const QString& folder, const QStringList& sources) {
+void TemporaryFile::removeAbandoned(const QString& folder, const QList<QByteArray>& sources) {
     const QDir dir(folder);
     const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     const std::vector<Identity> keep = identitiesOf(sources);

@@ -7,8 +7,9 @@
 
 #include "core/FileHandle.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
-#include <QStringList>
 
 namespace quillmote {
 
@@ -37,7 +38,7 @@ public:
     // Removes the temporary files in the folder that no batch holds, ignoring every failure.
     // Only names of exactly the form this class creates go, and never one of the sources:
     // a source may be a file of the user that happens to bear such a name.
-    static void removeAbandoned(const QString& folder, const QStringList& sources);
+    static void removeAbandoned(const QString& folder, const QList<QByteArray>& sources);
 
 private:
     void removeName() const;
