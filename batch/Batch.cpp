@@ -6,6 +6,8 @@
 #include "batch/MoveFile.h"
 #include "batch/RevealFiles.h"
 #include "batch/TemporaryFile.h"
+#include "core/FileHandle.h"
+#include "core/LocalPath.h"
 #include "settings/OutputFolder.h"
 
 #include <qcoro/qcorofuture.h>
@@ -15,6 +17,7 @@
 #include <QPromise>
 #include <QTimer>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <algorithm>
 #include <cerrno>
@@ -76,6 +79,31 @@ const char* nameOf(Problem::Kind kind) {
     return "a problem";
 }
 
+std::int64_t sizeAt(const QByteArray& path) {
+    struct stat info {};
+    if (::stat(path.constData(), &info) != 0)
+        throw FileError::fromErrno(errno);
+    return static_cast<std::int64_t>(info.st_size);
+}
+
+// What the engine opens the source by. Its path is a QString, which cannot hold a name that
+// is not valid UTF-8: such a source is opened here, by its bytes, and the engine is given
+// the path of that descriptor, which names the same file.
+struct EngineSource {
+    FileHandle handle;
+    QString path;
+};
+
+EngineSource engineSource(const QByteArray& path) {
+    if (survivesDecoding(path))
+        return {FileHandle(), QFile::decodeName(path)};
+    FileHandle handle(::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!handle.isOpen())
+        throw Problem::unreadable(QStringLiteral("cannot open it: ") + FileError::fromErrno(errno).reason());
+    const QString descriptorPath = QStringLiteral("/proc/self/fd/%1").arg(handle.fd());
+    return {std::move(handle), descriptorPath};
+}
+
 }  // namespace
 
 // One run of the loop. It owns its stop source, so a cancelled task still winding down
@@ -134,7 +162,7 @@ void Batch::start(const QList<QUrl>& files, Quality quality) {
         setSaveFailure(failure);
         return;
     }
-    removeAbandonedFiles(*folder_);
+    removeAbandonedFiles(*folder_, files);
     setFiles(files);
     setQuality(quality);
     settings_ = quality.settings();
@@ -251,6 +279,7 @@ QCoro::Task<> Batch::process(std::shared_ptr<RunTask> task, QUrl url) {
     setPhase(Phase::checking());
 
     const std::int64_t originalSize = sourceSize(url);
+    const EngineSource source = engineSource(localPathOf(url));
 
     // Removed on every way out from here on, success included.
     TemporaryFile temporary(folder);
@@ -268,7 +297,7 @@ QCoro::Task<> Batch::process(std::shared_ptr<RunTask> task, QUrl url) {
     // Cancelled: silently when this task was cancelled, as a failure to save otherwise.
     const Compressor::Outcome outcome =
         co_await engine_
-            .compress(url.toLocalFile(), temporary.takeOutput(), engineSettings(settings_),
+            .compress(source.path, temporary.takeOutput(), engineSettings(settings_),
                       std::move(firstPageJPEG), std::move(progress), task->stop.get_token(), this)
             .onCanceled([] {
                 return Compressor::Outcome{0, std::make_exception_ptr(Cancelled{})};
@@ -283,7 +312,7 @@ QCoro::Task<> Batch::process(std::shared_ptr<RunTask> task, QUrl url) {
     if (copySize >= originalSize)
         throw Problem::originalSmaller(sizes);
 
-    const QString finalPath = publish(temporary.path(), url, folder);
+    const QString finalPath = publish(temporary, url, folder);
     QList<SavedPDF> results = results_;
     results.append(SavedPDF{QUrl::fromLocalFile(finalPath), sizes, preview});
     setResults(std::move(results));
@@ -293,7 +322,7 @@ QCoro::Task<> Batch::process(std::shared_ptr<RunTask> task, QUrl url) {
 // reported as unreadable, whatever the reason.
 std::int64_t Batch::sourceSize(const QUrl& source) {
     try {
-        return size(source.toLocalFile());
+        return sizeAt(localPathOf(source));
     } catch (const FileError& error) {
         throw Problem::unreadable(QStringLiteral("cannot read its size: ") + error.reason());
     }
@@ -316,7 +345,10 @@ void Batch::verifyCopy(const QString& copy, std::int64_t pageCount) const {
             QStringLiteral("the copy holds %1 pages instead of %2").arg(verifiedPages).arg(pageCount)};
 }
 
-QString Batch::publish(const QString& temporary, const QUrl& source, const QString& folder) const {
+// A copy is reported ready only once its data and its name are on the disk. A copy whose
+// name could not be made durable is taken back, so that a failure leaves no copy behind.
+QString Batch::publish(const TemporaryFile& temporary, const QUrl& source, const QString& folder) const {
+    temporary.flush();
     const QString stem = CopyName::stem(source.fileName());
     for (std::int64_t n = 1;; ++n) {
         const QString candidate = QDir(folder).filePath(CopyName::candidate(stem, n));
@@ -326,12 +358,19 @@ QString Batch::publish(const QString& temporary, const QUrl& source, const QStri
         if (given)
             continue;
         try {
-            moveWithoutReplacing(temporary, candidate);
-            return candidate;
+            moveWithoutReplacing(temporary.path(), candidate);
         } catch (const FileError& error) {
             if (error.code != FileError::Code::FileExists)
                 throw;
+            continue;
         }
+        try {
+            temporary.flushFolder();
+        } catch (const FileError&) {
+            temporary.removeFromFolder(CopyName::candidate(stem, n));
+            throw;
+        }
+        return candidate;
     }
 }
 
@@ -374,15 +413,15 @@ void Batch::failToSave(const QString& reason) {
     stop();
 }
 
-void Batch::removeAbandonedFiles(const QString& folder) {
-    TemporaryFile::removeAbandoned(folder);
+void Batch::removeAbandonedFiles(const QString& folder, const QList<QUrl>& sources) {
+    QList<QByteArray> paths;
+    for (const QUrl& source : sources)
+        paths << localPathOf(source);
+    TemporaryFile::removeAbandoned(folder, paths);
 }
 
 std::int64_t Batch::size(const QString& path) {
-    struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        throw FileError::fromErrno(errno);
-    return static_cast<std::int64_t>(info.st_size);
+    return sizeAt(QFile::encodeName(path));
 }
 
 template <typename T, typename Changed, typename... WillChange>

@@ -32,6 +32,8 @@
 
 namespace quillmote {
 
+class TemporaryFile;
+
 struct SavedPDF {
     QUrl url;  // the copy under its final name
     Sizes sizes;
@@ -105,8 +107,9 @@ public:
     // temporary file is gone by then. Ready when no task was ever started.
     QFuture<void> taskEnded() const;
 
-    // Deletes every temporary file of this application in the folder, ignoring failures.
-    static void removeAbandonedFiles(const QString& folder);
+    // Deletes every temporary file of this application in the folder that is none of the
+    // sources, ignoring failures.
+    static void removeAbandonedFiles(const QString& folder, const QList<QUrl>& sources);
     // The size in bytes of the file at the path; throws FileError when it cannot be read.
     static std::int64_t size(const QString& path);
 
@@ -131,7 +134,7 @@ private:
     QCoro::Task<> process(std::shared_ptr<RunTask> task, QUrl url);
     static std::int64_t sourceSize(const QUrl& source);
     void verifyCopy(const QString& copy, std::int64_t pageCount) const;
-    QString publish(const QString& temporary, const QUrl& source, const QString& folder) const;
+    QString publish(const TemporaryFile& temporary, const QUrl& source, const QString& folder) const;
     void fail(std::exception_ptr error);
     void showProblem(const Problem& problem);
     void failToSave(const QString& reason);

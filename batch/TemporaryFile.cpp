@@ -2,12 +2,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QUuid>
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
+#include <utility>
+#include <vector>
 
 namespace quillmote {
 
@@ -24,6 +29,34 @@ FileHandle openFolder(const QString& folder) {
     if (!handle.isOpen())
         throw FileError::fromErrno(errno);
     return handle;
+}
+
+// Only what newName() makes: the folder may hold files of the user that merely look alike.
+bool isTemporaryName(const QString& name) {
+    static const QRegularExpression form(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(prefix) +
+        QStringLiteral("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}")));
+    return form.match(name).hasMatch();
+}
+
+using Identity = std::pair<dev_t, ino_t>;
+
+std::vector<Identity> identitiesOf(const QList<QByteArray>& paths) {
+    std::vector<Identity> identities;
+    for (const QByteArray& path : paths) {
+        struct stat info {};
+        if (::stat(path.constData(), &info) == 0)
+            identities.emplace_back(info.st_dev, info.st_ino);
+    }
+    return identities;
+}
+
+bool isOneOf(const QByteArray& path, const std::vector<Identity>& identities) {
+    struct stat info {};
+    if (::lstat(path.constData(), &info) != 0)
+        return false;
+    return std::find(identities.cbegin(), identities.cend(), Identity(info.st_dev, info.st_ino)) !=
+           identities.cend();
 }
 
 bool heldByAnotherBatch(const QByteArray& path) {
@@ -52,19 +85,37 @@ TemporaryFile::~TemporaryFile() {
     removeName();
 }
 
+void TemporaryFile::flush() const {
+    if (::fsync(lock_.fd()) != 0)
+        throw FileError::fromErrno(errno);
+}
+
+// The handle kept on the folder is an O_PATH one, which fsync refuses.
+void TemporaryFile::flushFolder() const {
+    const FileHandle folder(::openat(folder_.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.isOpen() || ::fsync(folder.fd()) != 0)
+        throw FileError::fromErrno(errno);
+}
+
+void TemporaryFile::removeFromFolder(const QString& name) const {
+    static_cast<void>(::unlinkat(folder_.fd(), QFile::encodeName(name).constData(), 0));
+}
+
 // After a successful move the name is gone and unlinkat fails; that is expected.
 void TemporaryFile::removeName() const {
     static_cast<void>(::unlinkat(folder_.fd(), QFile::encodeName(name_).constData(), 0));
 }
 
-void TemporaryFile::removeAbandoned(const QString& folder) {
+void TemporaryFile::removeAbandoned(const QString& folder, const QList<QByteArray>& sources) {
     const QDir dir(folder);
-    const QStringList names =
-        dir.entryList({prefix + u'*'}, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const std::vector<Identity> keep = identitiesOf(sources);
     for (const QString& name : names) {
+        if (!isTemporaryName(name))
+            continue;
         const QByteArray path = QFile::encodeName(dir.filePath(name));
         // A file that cannot be removed is left for the next batch; nothing depends on it.
-        if (!heldByAnotherBatch(path))
+        if (!isOneOf(path, keep) && !heldByAnotherBatch(path))
             static_cast<void>(::unlink(path.constData()));
     }
 }

@@ -7,6 +7,8 @@
 
 #include "core/FileHandle.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 
 namespace quillmote {
@@ -25,8 +27,18 @@ public:
     // The handle to write the copy through; the lock stays with this object.
     FileHandle takeOutput() { return std::move(output_); }
 
+    // Writes the file's data to the disk; throws FileError. A copy is moved into place only
+    // once it is there, so that a power loss cannot leave a truncated copy under its name.
+    void flush() const;
+    // Writes the folder's entries to the disk, making a move into it last; throws FileError.
+    void flushFolder() const;
+    // Removes a name moved into the folder from it again, ignoring failures.
+    void removeFromFolder(const QString& name) const;
+
     // Removes the temporary files in the folder that no batch holds, ignoring every failure.
-    static void removeAbandoned(const QString& folder);
+    // Only names of exactly the form this class creates go, and never one of the sources:
+    // a source may be a file of the user that happens to bear such a name.
+    static void removeAbandoned(const QString& folder, const QList<QByteArray>& sources);
 
 private:
     void removeName() const;

@@ -1,5 +1,9 @@
 #include "CommandLine.h"
 
+#include "core/LocalPath.h"
+
+#include <QFile>
+
 namespace quillmote::compress {
 
 namespace {
@@ -32,13 +36,16 @@ bool isOption(const QString& argument, const QString& name) {
 
 }  // namespace
 
-ParsedCommandLine parseCommandLine(const QStringList& arguments) {
+ParsedCommandLine parseCommandLine(const QList<QByteArray>& rawArguments) {
+    QStringList arguments;
+    for (const QByteArray& argument : rawArguments)
+        arguments.append(QFile::decodeName(argument));
     Options options;
     bool onlyFiles = false;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
         if (onlyFiles || !argument.startsWith(u'-') || argument == u"-") {
-            options.files.append(argument);
+            options.files.append(urlOfLocalPath(rawArguments[i]));
         } else if (argument == u"--") {
             onlyFiles = true;
         } else if (argument == u"--help" || argument == u"-h") {
@@ -74,7 +81,8 @@ QString usageText() {
         "  --output DIR   write into DIR for this run only; default: the app's output folder\n"
         "\n"
         "Exit status: 0 when every file gave a copy, 1 when a file had a problem or a copy\n"
-        "could not be saved, 2 for a usage error, 130 when interrupted.\n");
+        "could not be saved, 2 for a usage error, 128 + the signal when interrupted: 130 for\n"
+        "Ctrl-C (SIGINT), 143 for SIGTERM, 129 for SIGHUP.\n");
 }
 
 }  // namespace quillmote::compress

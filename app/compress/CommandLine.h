@@ -5,8 +5,11 @@
 
 #include "settings/Quality.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <optional>
 #include <variant>
@@ -16,7 +19,7 @@ namespace quillmote::compress {
 struct Options {
     std::optional<Quality> preset;  // none: the stored preset
     std::optional<QString> output;  // none: the stored output folder
-    QStringList files;
+    QList<QUrl> files;              // absolute, with the bytes of their names as given
 };
 
 struct HelpRequested {};
@@ -27,8 +30,9 @@ struct UsageError {
 
 using ParsedCommandLine = std::variant<Options, HelpRequested, UsageError>;
 
-// `arguments` without the program name.
-ParsedCommandLine parseCommandLine(const QStringList& arguments);
+// `arguments` without the program name, as the bytes of main's argv: a file name need not be
+// valid UTF-8, and then only its bytes name the file.
+ParsedCommandLine parseCommandLine(const QList<QByteArray>& arguments);
 
 QString usageText();
 

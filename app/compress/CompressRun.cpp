@@ -29,8 +29,8 @@ void CompressRun::start(const QList<QUrl>& files, Quality quality) {
         end();
 }
 
-void CompressRun::interrupt() {
-    interrupted_ = true;
+void CompressRun::interrupt(int signal) {
+    interruptedBy_ = signal;
     batch_.stop();
 }
 
@@ -87,7 +87,9 @@ void CompressRun::end() {
     auto* watcher = new QFutureWatcher<void>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
         watcher->deleteLater();
-        emit finished(interrupted_ ? Interrupted : anyFailed_ ? SomeFailed : AllCopied);
+        emit finished(interruptedBy_ != 0 ? Interrupted + interruptedBy_
+                      : anyFailed_        ? SomeFailed
+                                          : AllCopied);
     });
     watcher->setFuture(batch_.taskEnded());
 }

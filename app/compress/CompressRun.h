@@ -18,7 +18,8 @@ class CompressRun : public QObject {
     Q_OBJECT
 
 public:
-    enum ExitCode { AllCopied = 0, SomeFailed = 1, Usage = 2, Interrupted = 130 };
+    // After a signal that interrupts the run, the shell's status for it: 128 + its number.
+    enum ExitCode { AllCopied = 0, SomeFailed = 1, Usage = 2, Interrupted = 128 };
 
     // `outputName` names the folder in a message when it cannot be opened; none: the
     // stored folder's name.
@@ -26,8 +27,8 @@ public:
 
     // Starts the batch; finished() follows once it has ended and its run task wound down.
     void start(const QList<QUrl>& files, Quality quality);
-    // Cancels the batch after the page in hand.
-    void interrupt();
+    // Cancels the batch after the page in hand; the run ends with Interrupted + signal.
+    void interrupt(int signal);
 
 signals:
     void finished(int exitCode);
@@ -45,7 +46,7 @@ private:
     std::optional<QString> outputName_;
     bool progressShown_ = false;
     bool anyFailed_ = false;
-    bool interrupted_ = false;
+    int interruptedBy_ = 0;
     bool ending_ = false;
     const bool terminal_;
 };

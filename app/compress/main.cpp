@@ -2,7 +2,7 @@
 
 #include "CommandLine.h"
 #include "CompressRun.h"
-#include "Interrupts.h"
+#include "app/interrupts/Interrupts.h"
 #include "core/FileError.h"
 
 #include <QCoreApplication>
@@ -30,13 +30,6 @@ Batch::OpenFolder openGivenFolder(const QString& folder) {
     };
 }
 
-QList<QUrl> fileUrls(const QStringList& files) {
-    QList<QUrl> urls;
-    for (const QString& file : files)
-        urls.append(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()));
-    return urls;
-}
-
 int usageError(const QString& message) {
     std::fputs(QStringLiteral("quillmote-compress: %1\n\n%2").arg(message, usageText()).toUtf8().constData(),
                stderr);
@@ -50,7 +43,12 @@ int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quillmote-compress"));
 
-    const ParsedCommandLine parsed = parseCommandLine(QCoreApplication::arguments().mid(1));
+    // QCoreApplication::arguments() decodes them, losing the bytes of a name that is not UTF-8;
+    // argv holds what is left once Qt has taken its own options.
+    QList<QByteArray> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QByteArray(argv[i]));
+    const ParsedCommandLine parsed = parseCommandLine(arguments);
     if (const auto* error = std::get_if<UsageError>(&parsed))
         return usageError(error->message);
     if (std::holds_alternative<HelpRequested>(parsed)) {
@@ -65,6 +63,6 @@ int main(int argc, char* argv[]) {
     CompressRun run(options.output ? openGivenFolder(*options.output) : Batch::OpenFolder{}, outputName);
     QObject::connect(&interrupts, &Interrupts::interrupted, &run, &CompressRun::interrupt);
     QObject::connect(&run, &CompressRun::finished, &app, &QCoreApplication::exit, Qt::QueuedConnection);
-    run.start(fileUrls(options.files), options.preset.value_or(Quality::current()));
+    run.start(options.files, options.preset.value_or(Quality::current()));
     return QCoreApplication::exec();
 }

@@ -1,6 +1,7 @@
 // The window application: one batch for the life of the process, the main window that shows
 // it, the settings window and the File menu's commands.
 
+#include "app/interrupts/Interrupts.h"
 #include "app/quillmote/SessionLifetime.h"
 #include "app/quillmote/SingleInstance.h"
 #include "batch/Batch.h"
@@ -28,6 +29,8 @@ void bringForward(QQuickWindow& window) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // Before any thread starts, so that no thread of Qt's receives SIGTERM or SIGHUP instead.
+    quillmote::blockInterrupts();
     QGuiApplication application(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Quillmote"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Quillmote"));
@@ -42,6 +45,13 @@ int main(int argc, char* argv[]) {
 
     QQuickStyle::setStyle(QStringLiteral("Fusion"));
     quillmote::Batch batch(quillmote::OutputFolder::open);
+    // A logout (SIGTERM, SIGHUP) lets the file in hand wind down, so that its temporary file
+    // goes with it, and then quits.
+    quillmote::Interrupts interrupts;
+    QObject::connect(&interrupts, &quillmote::Interrupts::interrupted, &batch, [&batch] {
+        batch.stop();
+        batch.taskEnded().then(&batch, [] { QCoreApplication::quit(); });
+    });
 
     QQmlApplicationEngine engine;
     // Qt 6.4 does not look for the modules' qmldir files in the resources by itself.

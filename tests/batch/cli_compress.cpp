@@ -11,6 +11,8 @@
 #include <QTest>
 
 #include <csignal>
+#include <filesystem>
+#include <string>
 
 namespace {
 
@@ -219,6 +221,33 @@ private slots:
         QCOMPARE(preferences.readAll(), QByteArray(R"({"quality": 2})"));
     }
 
+    // A name that is not valid UTF-8 is the user's as much as any other: its bytes name the
+    // file, and the copy follows. QProcess passes its arguments as UTF-8, so a shell in the
+    // child's place writes the byte into the argument and execs the program.
+    void nameNotUTF8() {
+        const QByteArray folder = QFile::encodeName(home->folder("in"));
+        const std::string name = folder.toStdString() + "/caf\xe9.pdf";
+        std::filesystem::copy_file(
+            QFile::encodeName(QDir(corpus).filePath("grayscale-image.pdf")).toStdString(), name);
+        QProcess process;
+        process.start("/bin/sh", {"-c", R"sh(exec "$0" --output "$1" "$2/$(printf 'caf\351.pdf')")sh",
+                                  program, out, QFile::decodeName(folder)});
+        QVERIFY(process.waitForStarted());
+        QVERIFY(process.waitForFinished(120000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        const QString errors = QString::fromUtf8(process.readAllStandardError());
+        QVERIFY2(process.exitCode() == 0, qPrintable(errors));
+        const QStringList lines =
+            QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 1);
+        const QStringList copies = QDir(out).entryList(QDir::Files);
+        QCOMPARE(copies.size(), 1);
+        QVERIFY2(copies.first().startsWith("caf") && copies.first().endsWith("-small.pdf"),
+                 qPrintable(copies.first()));
+        QVERIFY2(lines.first().startsWith(QDir(out).filePath(copies.first())), qPrintable(lines.first()));
+        QVERIFY(std::filesystem::exists(name));
+    }
+
     void outputFolderMissing() {
         const Result result = run({"--output", homePath("nowhere"), copyOf("grayscale-image.pdf", "a.pdf")});
         QCOMPARE(result.exitCode, 1);
@@ -228,14 +257,24 @@ private slots:
                  qPrintable(result.errors));
     }
 
-    // Ctrl-C ends the run after the page in hand and removes the temporary file.
+    // Ctrl-C, SIGTERM and SIGHUP end the run after the page in hand and remove the temporary
+    // file; the exit status is the shell's for the signal.
+    void interrupted_data() {
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("Ctrl-C") << SIGINT << 130;
+        QTest::newRow("SIGTERM, as from kill or timeout") << SIGTERM << 143;
+        QTest::newRow("SIGHUP, as from a closed terminal") << SIGHUP << 129;
+    }
     void interrupted() {
+        QFETCH(int, signal);
+        QFETCH(int, exitCode);
         const auto process = launchLongFile();
         waitForTemporaryBytes();
-        QCOMPARE(::kill(static_cast<pid_t>(process->processId()), SIGINT), 0);
+        QCOMPARE(::kill(static_cast<pid_t>(process->processId()), signal), 0);
         QVERIFY(process->waitForFinished(60000));
         QCOMPARE(process->exitStatus(), QProcess::NormalExit);
-        QCOMPARE(process->exitCode(), 130);
+        QCOMPARE(process->exitCode(), exitCode);
         QCOMPARE(entries(out), QStringList());
     }
 

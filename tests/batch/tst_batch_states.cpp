@@ -511,6 +511,40 @@ private slots:
         QCOMPARE(temporaryFiles(out), QStringList{".Quillmote-partial-folder"});
     }
 
+    // Only names of exactly the form the batch gives its temporary files go, and never a file
+    // the batch is about to read: the folder is the user's, and so are files that look alike.
+    void abandonedFilesLookAlikes_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("isSource");
+        QTest::addColumn<bool>("removed");
+        const QString uuid = QStringLiteral("0BD1F0C2-5F67-4C8B-9B47-1D0F6E0C9A11");
+        QTest::newRow("lower-case prefix") << ".quillmote-partial-" + uuid << false << false;
+        QTest::newRow("upper-case prefix") << ".QUILLMOTE-PARTIAL-" + uuid << false << false;
+        QTest::newRow("prefix and text") << ".Quillmote-partial-notes.txt" << false << false;
+        QTest::newRow("prefix and lower-case uuid")
+            << ".Quillmote-partial-" + uuid.toLower() << false << false;
+        QTest::newRow("prefix, uuid and suffix") << ".Quillmote-partial-" + uuid + ".pdf" << false << false;
+        QTest::newRow("a source of the batch") << ".Quillmote-partial-" + uuid << true << false;
+        QTest::newRow("the exact form") << ".Quillmote-partial-" + uuid << false << true;
+    }
+    void abandonedFilesLookAlikes() {
+        QFETCH(QString, name);
+        QFETCH(bool, isSource);
+        QFETCH(bool, removed);
+        const QString path = QDir(out).filePath(name);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(1000, 's'));
+        file.close();
+        const QList<QUrl> files = isSource ? QList<QUrl>{QUrl::fromLocalFile(path)} : sources(1);
+        batch->start(files, Quality::balanced);
+        QCOMPARE(QFile::exists(path), !removed);
+        settle();
+        QVERIFY(batch->phase().isFinished());
+        QCOMPARE(batch->resultCount(), 1);
+        QCOMPARE(QFile::exists(path), !removed);
+    }
+
     // A second batch starting in the same folder (another window, or quillmote-compress) leaves
     // the file in progress alone; the first batch still finishes its copy.
     void temporaryFileInUseSurvivesAnotherStart() {

@@ -1,4 +1,4 @@
-#include "Interrupts.h"
+#include "app/interrupts/Interrupts.h"
 
 #include <sys/signalfd.h>
 #include <unistd.h>
@@ -6,14 +6,15 @@
 #include <csignal>
 #include <stdexcept>
 
-namespace quillmote::compress {
+namespace quillmote {
 
 namespace {
 
 sigset_t interruptSet() {
     sigset_t set;
     sigemptyset(&set);
-    sigaddset(&set, SIGINT);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&set, signal);
     return set;
 }
 
@@ -22,14 +23,14 @@ sigset_t interruptSet() {
 void blockInterrupts() {
     const sigset_t set = interruptSet();
     if (pthread_sigmask(SIG_BLOCK, &set, nullptr) != 0)
-        throw std::runtime_error("cannot block SIGINT");
+        throw std::runtime_error("cannot block SIGINT, SIGTERM and SIGHUP");
 }
 
 Interrupts::Interrupts(QObject* parent) : QObject(parent) {
     const sigset_t set = interruptSet();
     descriptor_ = FileHandle(::signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK));
     if (!descriptor_.isOpen())
-        throw std::runtime_error("cannot watch SIGINT");
+        throw std::runtime_error("cannot watch SIGINT, SIGTERM and SIGHUP");
     notifier_ = std::make_unique<QSocketNotifier>(descriptor_.fd(), QSocketNotifier::Read);
     connect(notifier_.get(), &QSocketNotifier::activated, this, &Interrupts::readSignal);
 }
@@ -37,7 +38,7 @@ Interrupts::Interrupts(QObject* parent) : QObject(parent) {
 void Interrupts::readSignal() {
     signalfd_siginfo info{};
     while (::read(descriptor_.fd(), &info, sizeof info) == static_cast<ssize_t>(sizeof info))
-        emit interrupted();
+        emit interrupted(static_cast<int>(info.ssi_signo));
 }
 
-}  // namespace quillmote::compress
+}  // namespace quillmote
