@@ -59,6 +59,14 @@ std::size_t Context::heldBytes() const {
     return heap_->bytes.load(std::memory_order_relaxed);
 }
 
+Interruption::Interruption(std::stop_token stop) : stop_(stop), onStop_(std::move(stop), Abort{this}) {}
+
+void Interruption::Abort::operator()() const {
+    // MuPDF reads the flag without synchronising; writing it atomically at least keeps this
+    // side from tearing it.
+    std::atomic_ref(self->cookie_.abort).store(1, std::memory_order_relaxed);
+}
+
 Context newContext() {
     Context context;
     context.heap_ = std::make_shared<Context::Heap>();

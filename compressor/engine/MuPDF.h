@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <utility>
 
@@ -53,6 +54,30 @@ inline constexpr std::size_t storeLimit = FZ_STORE_DEFAULT / 8;
 // printing silenced (damaged files would otherwise fill the terminal). Throws
 // std::bad_alloc when MuPDF cannot allocate it.
 Context newContext();
+
+// The cookie handed to every MuPDF call that interprets or draws a page, aborted as soon as
+// the run is stopped (from whichever thread stops it): MuPDF tests it as it goes, so even a
+// page that would never finish drawing ends soon after. A call aborted this way may return
+// as if it had finished, or throw; either way `stopped()` tells what happened.
+class Interruption {
+public:
+    explicit Interruption(std::stop_token stop);
+    Interruption(const Interruption&) = delete;
+    Interruption& operator=(const Interruption&) = delete;
+
+    fz_cookie* cookie() { return &cookie_; }
+    bool stopped() const { return stop_.stop_requested(); }
+
+private:
+    struct Abort {
+        Interruption* self;
+        void operator()() const;
+    };
+
+    fz_cookie cookie_{};
+    std::stop_token stop_;
+    std::stop_callback<Abort> onStop_;  // last: may abort the cookie as soon as it is made
+};
 
 // What MuPDF threw.
 struct Error {

@@ -2,6 +2,7 @@
 
 #include "compressor/engine/PageEncoder.h"
 #include "compressor/engine/PixelSize.h"
+#include "core/Cancelled.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -75,17 +76,42 @@ QString onPage(const char* doing, int index) {
     return QStringLiteral("%1 page %2").arg(QLatin1String(doing)).arg(index + 1);
 }
 
-mupdf::DisplayList recordPage(fz_context* ctx, fz_page* page, int index) {
-    fz_display_list* list = nullptr;
-    if (const auto error = mupdf::attempt(ctx, [&] { list = fz_new_display_list_from_page(ctx, page); }))
+// A page whose drawing was interrupted ends as the interruption says, whatever MuPDF made
+// of the interrupted call.
+void throwIfInterrupted(const mupdf::Interruption& interruption) {
+    if (interruption.stopped())
+        throw Cancelled{};
+}
+
+mupdf::DisplayList recordPage(fz_context* ctx, fz_page* page, int index, mupdf::Interruption& interruption) {
+    fz_display_list* made = nullptr;
+    if (const auto error =
+            mupdf::attempt(ctx, [&] { made = fz_new_display_list(ctx, fz_bound_page(ctx, page)); }))
         throw mupdf::failureOf(*error, onPage("cannot read", index));
-    return mupdf::DisplayList(ctx, list);
+    mupdf::DisplayList list(ctx, made);
+    const auto error = mupdf::attempt(ctx, [&] {
+        fz_device* device = fz_new_list_device(ctx, list.get());
+        fz_try(ctx) {
+            fz_run_page(ctx, page, device, fz_identity, interruption.cookie());
+            fz_close_device(ctx, device);
+        }
+        fz_always(ctx) {
+            fz_drop_device(ctx, device);
+        }
+        fz_catch(ctx) {
+            fz_rethrow(ctx);
+        }
+    });
+    throwIfInterrupted(interruption);
+    if (error)
+        throw mupdf::failureOf(*error, onPage("cannot read", index));
+    return list;
 }
 
 // Draws rows [y0, y0 + rows) of the recorded page onto white into `samples` (packed RGB,
 // 3 * w bytes a row). Returns what MuPDF threw, if it did.
 std::optional<mupdf::Error> drawBand(fz_context* ctx, fz_display_list* list, fz_matrix ctm, int w, int y0,
-                                     int rows, unsigned char* samples) {
+                                     int rows, unsigned char* samples, fz_cookie* cookie) {
     fz_pixmap* pixmap = nullptr;
     fz_device* device = nullptr;
     fz_var(pixmap);
@@ -99,7 +125,7 @@ std::optional<mupdf::Error> drawBand(fz_context* ctx, fz_display_list* list, fz_
         pixmap = fz_new_pixmap_with_bbox_and_data(ctx, fz_device_rgb(ctx), band, nullptr, 0, samples);
         fz_clear_pixmap_with_value(ctx, pixmap, 255);
         device = fz_new_draw_device(ctx, fz_identity, pixmap);
-        fz_run_display_list(ctx, list, device, ctm, fz_rect_from_irect(band), nullptr);
+        fz_run_display_list(ctx, list, device, ctm, fz_rect_from_irect(band), cookie);
         fz_close_device(ctx, device);
     }
     fz_always(ctx) {
@@ -153,8 +179,10 @@ SourceDocument SourceDocument::open(const QString& path) {
     return SourceDocument(std::move(ctx), std::move(doc), pages);
 }
 
-RenderedPage SourceDocument::render(int index, const Settings& settings, const JPEGOptions& jpeg) const {
+RenderedPage SourceDocument::render(int index, const Settings& settings, const JPEGOptions& jpeg,
+                                    std::stop_token stop) const {
     fz_context* ctx = ctx_.get();
+    mupdf::Interruption interruption(std::move(stop));
     letGoOfCachesOverBudget();
     fz_page* loaded = nullptr;
     if (const auto error = mupdf::attempt(ctx, [&] { loaded = fz_load_page(ctx, doc_.get(), index); }))
@@ -179,14 +207,16 @@ RenderedPage SourceDocument::render(int index, const Settings& settings, const J
                                     fz_scale(static_cast<float>(w / width), static_cast<float>(h / height)));
     // The page is recorded once and drawn band by band, each band going to the encoder
     // before the next is drawn, so the page's whole bitmap is never held at once.
-    const mupdf::DisplayList list = recordPage(ctx, page.get(), index);
+    const mupdf::DisplayList list = recordPage(ctx, page.get(), index, interruption);
     const int bandRows = std::min(rowsPerBand(w), h);
     std::vector<unsigned char>& band = scratch_.band;
     band.resize(std::max(band.size(), static_cast<std::size_t>(w) * 3 * static_cast<std::size_t>(bandRows)));
     PageEncoder encoder(w, h, settings.jpegQuality, jpeg, scratch_.greyRows);
     for (int y0 = 0; y0 < h; y0 += bandRows) {
         const int rows = std::min(bandRows, h - y0);
-        if (const auto error = drawBand(ctx, list.get(), ctm, w, y0, rows, band.data()))
+        const auto error = drawBand(ctx, list.get(), ctm, w, y0, rows, band.data(), interruption.cookie());
+        throwIfInterrupted(interruption);
+        if (error)
             throw mupdf::failureOf(*error, onPage("cannot draw", index));
         encoder.addRows(band.data(), rows, 3 * static_cast<std::ptrdiff_t>(w));
     }

@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <stop_token>
 #include <vector>
 
 namespace quillmote::Compressor {
@@ -29,8 +30,10 @@ public:
     int pageCount() const { return pageCount_; }
 
     // Renders page `index` (0-based) upright onto white at the settings' resolution and
-    // encodes it. Throws Failure: Damaged, PageTooLarge, OutOfMemory or Internal.
-    RenderedPage render(int index, const Settings& settings, const JPEGOptions& jpeg = {}) const;
+    // encodes it. Throws Failure: Damaged, PageTooLarge, OutOfMemory or Internal; or
+    // Cancelled soon after `stop` is requested, however far the drawing has come.
+    RenderedPage render(int index, const Settings& settings, const JPEGOptions& jpeg = {},
+                        std::stop_token stop = {}) const;
 
 private:
     // What the context may hold between pages (cached fonts, images, shadings and parsed

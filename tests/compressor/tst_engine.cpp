@@ -13,6 +13,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <thread>
+
 using namespace quillmote;
 using namespace quillmote::testing;
 using fixtures::Box;
@@ -69,6 +72,14 @@ Page textPage(int i) {
     return page;
 }
 
+// A page whose drawing takes minutes: 2^depth fills of the whole page, one inside the other.
+Page slowToDraw(int depth) {
+    Page page;
+    page.nestedForms = depth;
+    page.nestedFillsThePage = true;
+    return page;
+}
+
 enum class Corner { TopLeft, TopRight, BottomRight, BottomLeft };
 
 }  // namespace
@@ -104,6 +115,8 @@ private slots:
     void firstPageCallbackGetsPageOnesBytes();
     void cancellationBetweenPages();
     void cancelledBeforeTheFirstPage();
+    void cancellationWhilePagesAreDrawn_data();
+    void cancellationWhilePagesAreDrawn();
     void fullDeviceIsOutOfSpace();
     void fullFileSystemStopsAfterTheFailingPage();
     void countPagesOfACopy();
@@ -368,6 +381,39 @@ void TestEngine::cancelledBeforeTheFirstPage() {
     const EngineRun run = runEngine(source, output, lowSize, stop);
     QCOMPARE(run.outcome(), "cancelled");
     QCOMPARE(run.events, QStringList{"progress 0/10"});
+    QVERIFY(qpdfAccepts(output));
+    QCOMPARE(qpdfPageCount(output), 0);
+}
+
+void TestEngine::cancellationWhilePagesAreDrawn_data() {
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<int>("threads");
+
+    QTest::newRow("one page") << 1 << 1;
+    QTest::newRow("four pages at once") << 4 << 4;
+}
+
+void TestEngine::cancellationWhilePagesAreDrawn() {
+    QFETCH(int, pages);
+    QFETCH(int, threads);
+
+    const QString source = fixture("slow.pdf", fixtures::pages(pages, slowToDraw(18)));
+    const QString output = path("slow-out.pdf");
+    QFile::remove(output);
+    std::stop_source stop;
+    // Well into the first pages, which are nowhere near done by then.
+    const std::jthread canceller([stop]() mutable {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        stop.request_stop();
+    });
+    const auto started = std::chrono::steady_clock::now();
+    Compressor::EngineOptions options;
+    options.threads = threads;
+    const EngineRun run = runEngine(source, output, lowSize, stop, {}, options);
+    // Only a page that went on drawing after the stop takes this long.
+    QVERIFY(std::chrono::steady_clock::now() - started < std::chrono::seconds(30));
+    QCOMPARE(run.outcome(), "cancelled");
+    QCOMPARE(run.events, QStringList{"progress 0/" + QString::number(pages)});
     QVERIFY(qpdfAccepts(output));
     QCOMPARE(qpdfPageCount(output), 0);
 }
