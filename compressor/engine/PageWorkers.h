@@ -28,6 +28,7 @@ public:
         int pageCount = 0;
         Settings settings;
         JPEGOptions jpeg;
+        std::size_t memoryPerPage = pageMemoryLimit;
         std::stop_token stop;  // tested before each page is started, and while it is drawn
     };
 

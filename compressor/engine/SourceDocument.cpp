@@ -78,12 +78,18 @@ QString onPage(const char* doing, int index) {
 
 // A page whose drawing was interrupted ends as the interruption says, whatever MuPDF made
 // of the interrupted call.
-void throwIfInterrupted(const mupdf::Interruption& interruption) {
+void throwIfInterrupted(const mupdf::Interruption& interruption, int index, std::size_t memoryLimit) {
     if (interruption.stopped())
         throw Cancelled{};
+    if (interruption.overLimit())
+        throw Failure{Failure::Kind::PageTooLarge,
+                      QStringLiteral("page %1 needs more than %2 MB of memory to draw")
+                          .arg(index + 1)
+                          .arg(memoryLimit >> 20)};
 }
 
-mupdf::DisplayList recordPage(fz_context* ctx, fz_page* page, int index, mupdf::Interruption& interruption) {
+mupdf::DisplayList recordPage(fz_context* ctx, fz_page* page, int index, mupdf::Interruption& interruption,
+                              std::size_t memoryLimit) {
     fz_display_list* made = nullptr;
     if (const auto error =
             mupdf::attempt(ctx, [&] { made = fz_new_display_list(ctx, fz_bound_page(ctx, page)); }))
@@ -102,7 +108,7 @@ mupdf::DisplayList recordPage(fz_context* ctx, fz_page* page, int index, mupdf::
             fz_rethrow(ctx);
         }
     });
-    throwIfInterrupted(interruption);
+    throwIfInterrupted(interruption, index, memoryLimit);
     if (error)
         throw mupdf::failureOf(*error, onPage("cannot read", index));
     return list;
@@ -180,10 +186,10 @@ SourceDocument SourceDocument::open(const QString& path) {
 }
 
 RenderedPage SourceDocument::render(int index, const Settings& settings, const JPEGOptions& jpeg,
-                                    std::stop_token stop) const {
+                                    std::stop_token stop, std::size_t memoryLimit) const {
     fz_context* ctx = ctx_.get();
-    mupdf::Interruption interruption(std::move(stop));
     letGoOfCachesOverBudget();
+    mupdf::Interruption interruption(ctx_, std::move(stop), memoryLimit);
     fz_page* loaded = nullptr;
     if (const auto error = mupdf::attempt(ctx, [&] { loaded = fz_load_page(ctx, doc_.get(), index); }))
         throw mupdf::failureOf(*error, onPage("cannot load", index));
@@ -207,7 +213,7 @@ RenderedPage SourceDocument::render(int index, const Settings& settings, const J
                                     fz_scale(static_cast<float>(w / width), static_cast<float>(h / height)));
     // The page is recorded once and drawn band by band, each band going to the encoder
     // before the next is drawn, so the page's whole bitmap is never held at once.
-    const mupdf::DisplayList list = recordPage(ctx, page.get(), index, interruption);
+    const mupdf::DisplayList list = recordPage(ctx, page.get(), index, interruption, memoryLimit);
     const int bandRows = std::min(rowsPerBand(w), h);
     std::vector<unsigned char>& band = scratch_.band;
     band.resize(std::max(band.size(), static_cast<std::size_t>(w) * 3 * static_cast<std::size_t>(bandRows)));
@@ -215,7 +221,7 @@ RenderedPage SourceDocument::render(int index, const Settings& settings, const J
     for (int y0 = 0; y0 < h; y0 += bandRows) {
         const int rows = std::min(bandRows, h - y0);
         const auto error = drawBand(ctx, list.get(), ctm, w, y0, rows, band.data(), interruption.cookie());
-        throwIfInterrupted(interruption);
+        throwIfInterrupted(interruption, index, memoryLimit);
         if (error)
             throw mupdf::failureOf(*error, onPage("cannot draw", index));
         encoder.addRows(band.data(), rows, 3 * static_cast<std::ptrdiff_t>(w));

@@ -107,6 +107,7 @@ private slots:
     void pageProblems_data();
     void pageProblems();
     void failingPageLeavesTheFinishedPagesAsADocument();
+    void pageHoldingTooMuchIsTooLarge();
     void openingProblems_data();
     void openingProblems();
     void encryptedWithEmptyUserPasswordIsCompressed();
@@ -254,6 +255,23 @@ void TestEngine::failingPageLeavesTheFinishedPagesAsADocument() {
     QString report;
     QVERIFY2(qpdfAccepts(output, &report), qPrintable(report));
     QCOMPARE(qpdfPageCount(output), 2);
+}
+
+void TestEngine::pageHoldingTooMuchIsTooLarge() {
+    // Half a million tiny fills from a page of a few kilobytes: recorded whole, tens of
+    // megabytes, here past a limit lowered to keep the test small.
+    Page nested;
+    nested.nestedForms = 19;
+    const QString source = fixture("nested.pdf", {letter(), nested, letter()});
+    const QString output = path("nested-out.pdf");
+    Compressor::EngineOptions options;
+    options.threads = 1;
+    options.memoryPerPage = std::size_t{16} << 20;
+    const EngineRun run = runEngine(source, output, lowSize, {}, {}, options);
+    QCOMPARE(run.outcome(), "failure PageTooLarge");
+    QCOMPARE(run.failure()->reason, "page 2 needs more than 16 MB of memory to draw");
+    QVERIFY(qpdfAccepts(output));
+    QCOMPARE(qpdfPageCount(output), 1);
 }
 
 void TestEngine::openingProblems_data() {
