@@ -147,8 +147,10 @@ std::optional<mupdf::Error> drawBand(fz_context* ctx, fz_display_list* list, fz_
     return mupdf::Error{code, message ? message : ""};
 }
 
-// MuPDF quietly uses the media box when a page's crop box is empty, but such a page has no
-// visible part at all: its size is zero, which makes it unreadable.
+// MuPDF quietly uses the media box when a page's crop box is empty, but a crop box of four
+// numbers with no width or no height leaves the page no visible part at all: its size is
+// zero, which makes it unreadable. A box that is not four numbers says nothing of the kind;
+// like MuPDF and other readers, the page then shows what fz_bound_page makes of it.
 void checkCropBox(fz_context* ctx, fz_page* page, int index) {
     bool empty = false;
     const auto error = mupdf::attempt(ctx, [&] {
@@ -156,12 +158,18 @@ void checkCropBox(fz_context* ctx, fz_page* page, int index) {
         if (!pdfPage)
             return;
         pdf_obj* box = pdf_dict_get_inheritable(ctx, pdfPage->obj, PDF_NAME(CropBox));
-        if (!pdf_is_array(ctx, box))
+        if (!pdf_is_array(ctx, box) || pdf_array_len(ctx, box) != 4)
             return;
+        for (int i = 0; i < 4; ++i) {
+            if (!pdf_is_number(ctx, pdf_array_get(ctx, box, i)))
+                return;
+        }
         const fz_rect rect = pdf_to_rect(ctx, box);
         empty = rect.x0 == rect.x1 || rect.y0 == rect.y1;
     });
-    if (error)
+    // A crop box that cannot even be read is as malformed as one of the wrong shape; only
+    // running out of memory says nothing about the box.
+    if (error && error->code == FZ_ERROR_MEMORY)
         throw mupdf::failureOf(*error, onPage("cannot read the crop box of", index));
     if (empty)
         throw damaged(onPage("empty crop box on", index));

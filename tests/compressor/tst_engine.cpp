@@ -104,6 +104,8 @@ private slots:
     void orientation_data();
     void orientation();
     void transparentPartsAreWhite();
+    void malformedCropBoxes_data();
+    void malformedCropBoxes();
     void pageProblems_data();
     void pageProblems();
     void failingPageLeavesTheFinishedPagesAsADocument();
@@ -215,6 +217,39 @@ void TestEngine::transparentPartsAreWhite() {
     QVERIFY(picture.isWhite(0.5, 0.5));
     QVERIFY(picture.isWhite(0.3, 0.7));
     QVERIFY(picture.isRed(0.02, 0.02));
+}
+
+void TestEngine::malformedCropBoxes_data() {
+    QTest::addColumn<QByteArray>("cropBox");
+    QTest::addColumn<QSizeF>("points");
+
+    const QSizeF mediaBox(612, 792);
+    QTest::newRow("names") << QByteArray("[/a /b /c /d]") << mediaBox;
+    QTest::newRow("three numbers") << QByteArray("[0 0 300]") << mediaBox;
+    QTest::newRow("five numbers") << QByteArray("[0 0 0 300 400]") << mediaBox;
+    QTest::newRow("null inside") << QByteArray("[0 0 null 792]") << mediaBox;
+    QTest::newRow("exponent notation") << QByteArray("[0 0 6.12e2 792]") << mediaBox;
+    QTest::newRow("not an array") << QByteArray("(0 0 300 400)") << mediaBox;
+    QTest::newRow("empty array") << QByteArray("[]") << mediaBox;
+    QTest::newRow("reference to nothing") << QByteArray("999 0 R") << mediaBox;
+}
+
+void TestEngine::malformedCropBoxes() {
+    QFETCH(QByteArray, cropBox);
+    QFETCH(QSizeF, points);
+
+    Page page;
+    page.cropBoxText = cropBox;
+    const QString source = fixture("malformed-crop-box.pdf", {page});
+    const QString output = path("malformed-crop-box-out.pdf");
+    QFile::remove(output);
+    const EngineRun run = runEngine(source, output, lowSize);
+    QCOMPARE(run.outcome(), "pages 1");
+    const auto sizes = pageSizes(output);
+    QCOMPARE(sizes.size(), 1u);
+    QVERIFY2(
+        qAbs(sizes[0].width() - points.width()) < 0.01 && qAbs(sizes[0].height() - points.height()) < 0.01,
+        qPrintable(QStringLiteral("%1 x %2").arg(sizes[0].width()).arg(sizes[0].height())));
 }
 
 void TestEngine::pageProblems_data() {
