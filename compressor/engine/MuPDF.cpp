@@ -100,8 +100,12 @@ bool Interruption::overLimit() const {
     return heap_->overLimit;
 }
 
+void Interruption::abort() {
+    abortCookie(&cookie_.abort);
+}
+
 void Interruption::Abort::operator()() const {
-    abortCookie(&self->cookie_.abort);
+    self->abort();
 }
 
 Context newContext() {

@@ -72,6 +72,8 @@ public:
     fz_cookie* cookie() { return &cookie_; }
     bool stopped() const { return stop_.stop_requested(); }
     bool overLimit() const;
+    // Aborts the cookie for a reason of the caller's own, which the caller keeps.
+    void abort();
 
 private:
     struct Abort {

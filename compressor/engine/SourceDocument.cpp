@@ -11,6 +11,7 @@
 #include <mupdf/pdf.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace quillmote::Compressor {
@@ -78,9 +79,12 @@ QString onPage(const char* doing, int index) {
 
 // A page whose drawing was interrupted ends as the interruption says, whatever MuPDF made
 // of the interrupted call.
-void throwIfInterrupted(const mupdf::Interruption& interruption, int index, std::size_t memoryLimit) {
+void throwIfInterrupted(const mupdf::Interruption& interruption, int index, std::size_t memoryLimit,
+                        bool tooFine = false) {
     if (interruption.stopped())
         throw Cancelled{};
+    if (tooFine)
+        throw Failure{Failure::Kind::PageTooLarge, onPage("a pattern repeats too finely to draw on", index)};
     if (interruption.overLimit())
         throw Failure{Failure::Kind::PageTooLarge,
                       QStringLiteral("page %1 needs more than %2 MB of memory to draw")
@@ -114,10 +118,47 @@ mupdf::DisplayList recordPage(fz_context* ctx, fz_page* page, int index, mupdf::
     return list;
 }
 
+// MuPDF draws a tiling pattern by painting its tile once for every step across the area,
+// without looking at the cookie, so a pattern with a step of a thousandth of a point would
+// keep a page drawing for days, deaf to Cancel. Painting a tile takes tens of nanoseconds
+// at the least, so this many take a second or so; a pattern whose tiles can be seen at all
+// needs far fewer in a band of a third of a million pixels.
+constexpr double maxTilesPerBand = 1 << 24;
+
+// The draw device's own begin_tile, wrapped so that a pattern too fine to draw aborts the
+// page before its painting starts. MuPDF hands the wrapper nothing of ours, so it finds
+// its band through the drawing thread's pointer.
+struct TileGuard {
+    decltype(fz_device::begin_tile) beginTile = nullptr;
+    fz_rect band{};
+    mupdf::Interruption* interruption = nullptr;
+    bool tooFine = false;
+};
+thread_local TileGuard* tileGuard = nullptr;
+
+int guardedBeginTile(fz_context* ctx, fz_device* device, fz_rect area, fz_rect view, float xstep, float ystep,
+                     fz_matrix ctm, int id) {
+    TileGuard& guard = *tileGuard;
+    const fz_rect painted = fz_intersect_rect(area, fz_transform_rect(guard.band, fz_invert_matrix(ctm)));
+    if (!fz_is_empty_rect(painted) && xstep != 0 && ystep != 0) {
+        const double tiles = (static_cast<double>(painted.x1) - painted.x0) / std::abs(xstep) *
+                             ((static_cast<double>(painted.y1) - painted.y0) / std::abs(ystep));
+        if (tiles > maxTilesPerBand) {
+            // Nothing was begun: the list stops at its next node, before this tile's end.
+            guard.tooFine = true;
+            guard.interruption->abort();
+            return 0;
+        }
+    }
+    return guard.beginTile(ctx, device, area, view, xstep, ystep, ctm, id);
+}
+
 // Draws rows [y0, y0 + rows) of the recorded page onto white into `samples` (packed RGB,
-// 3 * w bytes a row). Returns what MuPDF threw, if it did.
+// 3 * w bytes a row). Returns what MuPDF threw, if it did; `guard.tooFine` tells whether a
+// pattern ended the drawing.
 std::optional<mupdf::Error> drawBand(fz_context* ctx, fz_display_list* list, fz_matrix ctm, int w, int y0,
-                                     int rows, unsigned char* samples, fz_cookie* cookie) {
+                                     int rows, unsigned char* samples, mupdf::Interruption& interruption,
+                                     TileGuard& guard) {
     fz_pixmap* pixmap = nullptr;
     fz_device* device = nullptr;
     fz_var(pixmap);
@@ -126,12 +167,16 @@ std::optional<mupdf::Error> drawBand(fz_context* ctx, fz_display_list* list, fz_
     const char* message = nullptr;
     fz_var(code);
     fz_var(message);
+    const fz_irect band{0, y0, w, y0 + rows};
+    guard = TileGuard{nullptr, fz_rect_from_irect(band), &interruption, false};
+    tileGuard = &guard;
     fz_try(ctx) {
-        const fz_irect band{0, y0, w, y0 + rows};
         pixmap = fz_new_pixmap_with_bbox_and_data(ctx, fz_device_rgb(ctx), band, nullptr, 0, samples);
         fz_clear_pixmap_with_value(ctx, pixmap, 255);
         device = fz_new_draw_device(ctx, fz_identity, pixmap);
-        fz_run_display_list(ctx, list, device, ctm, fz_rect_from_irect(band), cookie);
+        guard.beginTile = device->begin_tile;
+        device->begin_tile = guardedBeginTile;
+        fz_run_display_list(ctx, list, device, ctm, fz_rect_from_irect(band), interruption.cookie());
         fz_close_device(ctx, device);
     }
     fz_always(ctx) {
@@ -142,6 +187,7 @@ std::optional<mupdf::Error> drawBand(fz_context* ctx, fz_display_list* list, fz_
         code = fz_caught(ctx);
         message = fz_caught_message(ctx);
     }
+    tileGuard = nullptr;
     if (code == FZ_ERROR_NONE)
         return std::nullopt;
     return mupdf::Error{code, message ? message : ""};
@@ -226,10 +272,11 @@ RenderedPage SourceDocument::render(int index, const Settings& settings, const J
     std::vector<unsigned char>& band = scratch_.band;
     band.resize(std::max(band.size(), static_cast<std::size_t>(w) * 3 * static_cast<std::size_t>(bandRows)));
     PageEncoder encoder(w, h, settings.jpegQuality, jpeg, scratch_.greyRows);
+    TileGuard guard;
     for (int y0 = 0; y0 < h; y0 += bandRows) {
         const int rows = std::min(bandRows, h - y0);
-        const auto error = drawBand(ctx, list.get(), ctm, w, y0, rows, band.data(), interruption.cookie());
-        throwIfInterrupted(interruption, index, memoryLimit);
+        const auto error = drawBand(ctx, list.get(), ctm, w, y0, rows, band.data(), interruption, guard);
+        throwIfInterrupted(interruption, index, memoryLimit, guard.tooFine);
         if (error)
             throw mupdf::failureOf(*error, onPage("cannot draw", index));
         encoder.addRows(band.data(), rows, 3 * static_cast<std::ptrdiff_t>(w));

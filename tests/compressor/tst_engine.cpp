@@ -104,6 +104,7 @@ private slots:
     void orientation_data();
     void orientation();
     void transparentPartsAreWhite();
+    void patternsAreDrawn();
     void malformedCropBoxes_data();
     void malformedCropBoxes();
     void pageProblems_data();
@@ -252,6 +253,21 @@ void TestEngine::malformedCropBoxes() {
         qPrintable(QStringLiteral("%1 x %2").arg(sizes[0].width()).arg(sizes[0].height())));
 }
 
+void TestEngine::patternsAreDrawn() {
+    // A step of a point: half a million tiles on the page, each one drawn.
+    Page page;
+    page.marker = false;
+    page.patternStep = 1;
+    const QString source = fixture("pattern.pdf", {page});
+    const QString output = path("pattern-out.pdf");
+    QCOMPARE(runEngine(source, output, lowSize).outcome(), "pages 1");
+    const Picture picture = decodeJPEG(extractedJPEG(output, 1, dir.path()));
+    int grey = 0;
+    for (double f = 0.1; f < 0.9; f += 0.05)
+        grey += picture.isWhite(f, f) ? 0 : 1;
+    QVERIFY2(grey > 0, "the pattern left the page white");
+}
+
 void TestEngine::pageProblems_data() {
     QTest::addColumn<Page>("page");
     QTest::addColumn<Compressor::Settings>("settings");
@@ -262,6 +278,10 @@ void TestEngine::pageProblems_data() {
         << poster() << balanced << Kind::PageTooLarge << "a page would be 4800 x 6800 pixels at 144 dpi";
     QTest::newRow("strip at 96 has too long a side")
         << strip() << lowSize << Kind::PageTooLarge << "a page would be 134 x 66667 pixels at 96 dpi";
+    Page finePattern;
+    finePattern.patternStep = 0.001;
+    QTest::newRow("pattern with a step of 0.001")
+        << finePattern << lowSize << Kind::PageTooLarge << "a pattern repeats too finely to draw on page 1";
     QTest::newRow("zero-width crop box")
         << cropped(Box{100, 100, 100, 500}) << lowSize << Kind::Damaged << "empty crop box on page 1";
 }
