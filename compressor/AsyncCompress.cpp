@@ -83,7 +83,7 @@ QFuture<Outcome> compress(const QString& source, FileHandle output, const Settin
         std::stop_source{}, std::unique_ptr<MainThreadRelay, DeleteLater>(new MainThreadRelay(context)),
         std::move(completion)});
     // Nobody is left to receive the results once the context is gone (at quit, say), so
-    // the run stops at its next page instead of keeping the pool busy to the last one.
+    // the run stops, even in the middle of a page, instead of keeping the pool busy to the last one.
     QObject::connect(
         context, &QObject::destroyed, run->relay.get(),
         [stopSource = run->stop]() mutable { stopSource.request_stop(); }, Qt::DirectConnection);

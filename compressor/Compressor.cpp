@@ -63,7 +63,8 @@ std::int64_t compressPages(const QString& source, FileHandle output, const Setti
     OutputDocument out(writer);
     try {
         const int threads = std::min(options.threads > 0 ? options.threads : automaticThreadCount(), count);
-        PageWorkers workers({source, count, settings, options.jpeg, stop}, std::move(document), threads);
+        PageWorkers workers({source, count, settings, options.jpeg, options.memoryPerPage, stop},
+                            std::move(document), threads);
         writePages(workers, count, out, writer, firstPageJPEG, progress, stop);
     } catch (...) {
         // Whatever stopped the loop, the pages already written make a complete document.

@@ -66,10 +66,11 @@ struct Outcome {
 // order while up to min(hardware threads, 8) worker threads render them. Progress comes
 // as (0, n) first, (n, n) last and at most every 100 ms between; page 1's JPEG comes
 // before page 1's progress. `stop` is tested before each page is started and before each
-// is written; after a failure or cancellation `output` holds a complete document of the
-// pages written so far. Always closes `output`. Throws Failure, FileError (the first failed
-// write, after the page during which it happened) or Cancelled; of several failing pages,
-// the first in page order decides.
+// is written, and ends the drawing of the pages in progress soon after it is requested,
+// however long they would take; after a failure or cancellation `output` holds a complete
+// document of the pages written so far. Always closes `output`. Throws Failure, FileError
+// (the first failed write, after the page during which it happened) or Cancelled; of
+// several failing pages, the first in page order decides.
 std::int64_t compressHere(const QString& source, FileHandle output, const Settings& settings,
                           const FirstPageJPEG& firstPageJPEG, const Progress& progress,
                           std::stop_token stop = {});
@@ -77,7 +78,7 @@ std::int64_t compressHere(const QString& source, FileHandle output, const Settin
 // Runs compressHere on the engine's own thread pool. The callbacks run on the thread of
 // `context` (the main thread), queued in order, and all of them before the future finishes;
 // callbacks still queued when `context` is destroyed are dropped, and the run itself stops
-// at its next page with Cancelled, as nobody is left to receive it. The worker never
+// as it would for `stop`, with Cancelled, as nobody is left to receive it. The worker never
 // waits for the context's thread, so blocking that thread cannot deadlock the engine. The
 // future never holds an exception of its own: errors travel in Outcome::error.
 QFuture<Outcome> compress(const QString& source, FileHandle output, const Settings& settings,

@@ -2,6 +2,7 @@
 
 #include "compressor/Compressor.h"
 #include "compressor/engine/PageEncoder.h"
+#include "compressor/engine/SourceDocument.h"
 
 namespace quillmote::Compressor {
 
@@ -18,6 +19,7 @@ int automaticThreadCount();
 struct EngineOptions {
     int threads = 0;  // 0: automaticThreadCount()
     JPEGOptions jpeg;
+    std::size_t memoryPerPage = pageMemoryLimit;  // what each worker's MuPDF context may hold
 };
 
 // compressHere with its workings chosen: the engine's tests and benchmarks compare them.

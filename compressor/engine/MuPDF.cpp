@@ -3,6 +3,7 @@
 #include <malloc.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -12,6 +13,11 @@ struct Context::Heap {
     // Relaxed is enough: the count is only read by the thread that renders with the context,
     // and a context moves between threads only through a join or a lock.
     std::atomic<std::size_t> bytes{0};
+    // Set by the Interruption of the page being drawn. Only the thread drawing with the
+    // context allocates through it, so these need no more than the context itself.
+    std::size_t limit = SIZE_MAX;
+    int* abort = nullptr;  // the page's cookie's flag, tripped past the limit
+    bool overLimit = false;
 };
 
 namespace {
@@ -22,10 +28,28 @@ std::atomic<std::size_t>& countOf(void* heap) {
     return static_cast<Context::Heap*>(heap)->bytes;
 }
 
+void abortCookie(int* abort) {
+    // MuPDF reads the flag without synchronising; writing it atomically at least keeps this
+    // side from tearing it.
+    std::atomic_ref(*abort).store(1, std::memory_order_relaxed);
+}
+
+// The allocation goes ahead: the page ends soon after, and its memory goes with it.
+void noteGrowth(void* heap) {
+    auto& counted = *static_cast<Context::Heap*>(heap);
+    if (counted.abort && !counted.overLimit &&
+        counted.bytes.load(std::memory_order_relaxed) > counted.limit) {
+        counted.overLimit = true;
+        abortCookie(counted.abort);
+    }
+}
+
 void* countedMalloc(void* heap, std::size_t size) {
     void* block = std::malloc(size);
-    if (block)
+    if (block) {
         countOf(heap).fetch_add(malloc_usable_size(block), std::memory_order_relaxed);
+        noteGrowth(heap);
+    }
     return block;
 }
 
@@ -35,6 +59,7 @@ void* countedRealloc(void* heap, void* old, std::size_t size) {
     if (block) {
         countOf(heap).fetch_add(malloc_usable_size(block), std::memory_order_relaxed);
         countOf(heap).fetch_sub(before, std::memory_order_relaxed);
+        noteGrowth(heap);
     } else if (size == 0) {
         countOf(heap).fetch_sub(before, std::memory_order_relaxed);
     }
@@ -57,6 +82,30 @@ Failure failureOf(const Error& error, const QString& doing) {
 
 std::size_t Context::heldBytes() const {
     return heap_->bytes.load(std::memory_order_relaxed);
+}
+
+Interruption::Interruption(const Context& context, std::stop_token stop, std::size_t limit)
+    : heap_(context.heap_), stop_(stop), onStop_(std::move(stop), Abort{this}) {
+    heap_->limit = limit;
+    heap_->overLimit = false;
+    heap_->abort = &cookie_.abort;
+}
+
+Interruption::~Interruption() {
+    heap_->abort = nullptr;
+    heap_->limit = SIZE_MAX;
+}
+
+bool Interruption::overLimit() const {
+    return heap_->overLimit;
+}
+
+void Interruption::abort() {
+    abortCookie(&cookie_.abort);
+}
+
+void Interruption::Abort::operator()() const {
+    self->abort();
 }
 
 Context newContext() {

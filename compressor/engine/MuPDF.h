@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <utility>
 
@@ -35,6 +36,7 @@ public:
     std::size_t heldBytes() const;
 
 private:
+    friend class Interruption;
     struct ContextDrop {
         void operator()(fz_context* ctx) const { fz_drop_context(ctx); }
     };
@@ -53,6 +55,37 @@ inline constexpr std::size_t storeLimit = FZ_STORE_DEFAULT / 8;
 // printing silenced (damaged files would otherwise fill the terminal). Throws
 // std::bad_alloc when MuPDF cannot allocate it.
 Context newContext();
+
+// The cookie handed to every MuPDF call that interprets or draws a page, aborted as soon as
+// the run is stopped (from whichever thread stops it) or as soon as the context comes to
+// hold more than `limit` bytes: MuPDF tests it as it goes, so even a page that would never
+// finish drawing, or would take all memory, ends soon after. A call aborted this way may
+// return as if it had finished, or throw; either way `stopped()` and `overLimit()` tell
+// what happened. One at a time per context, made on the thread that uses the context.
+class Interruption {
+public:
+    Interruption(const Context& context, std::stop_token stop, std::size_t limit);
+    ~Interruption();
+    Interruption(const Interruption&) = delete;
+    Interruption& operator=(const Interruption&) = delete;
+
+    fz_cookie* cookie() { return &cookie_; }
+    bool stopped() const { return stop_.stop_requested(); }
+    bool overLimit() const;
+    // Aborts the cookie for a reason of the caller's own, which the caller keeps.
+    void abort();
+
+private:
+    struct Abort {
+        Interruption* self;
+        void operator()() const;
+    };
+
+    std::shared_ptr<Context::Heap> heap_;
+    fz_cookie cookie_{};
+    std::stop_token stop_;
+    std::stop_callback<Abort> onStop_;  // last: may abort the cookie as soon as it is made
+};
 
 // What MuPDF threw.
 struct Error {

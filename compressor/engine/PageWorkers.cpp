@@ -77,7 +77,7 @@ PageWorkers::Result PageWorkers::render(std::optional<SourceDocument>& document,
     try {
         if (!document)
             document.emplace(SourceDocument::open(job_.path));
-        return document->render(index, job_.settings, job_.jpeg);
+        return document->render(index, job_.settings, job_.jpeg, job_.stop, job_.memoryPerPage);
     } catch (...) {
         return std::current_exception();
     }

@@ -28,7 +28,8 @@ public:
         int pageCount = 0;
         Settings settings;
         JPEGOptions jpeg;
-        std::stop_token stop;  // tested before each page is started
+        std::size_t memoryPerPage = pageMemoryLimit;
+        std::stop_token stop;  // tested before each page is started, and while it is drawn
     };
 
     // `opened` is the document already opened for classifying; the first worker uses it.

@@ -2,6 +2,7 @@
 
 #include "compressor/engine/PageEncoder.h"
 #include "compressor/engine/PixelSize.h"
+#include "core/Cancelled.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +11,7 @@
 #include <mupdf/pdf.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace quillmote::Compressor {
@@ -75,17 +77,88 @@ QString onPage(const char* doing, int index) {
     return QStringLiteral("%1 page %2").arg(QLatin1String(doing)).arg(index + 1);
 }
 
-mupdf::DisplayList recordPage(fz_context* ctx, fz_page* page, int index) {
-    fz_display_list* list = nullptr;
-    if (const auto error = mupdf::attempt(ctx, [&] { list = fz_new_display_list_from_page(ctx, page); }))
+// A page whose drawing was interrupted ends as the interruption says, whatever MuPDF made
+// of the interrupted call.
+void throwIfInterrupted(const mupdf::Interruption& interruption, int index, std::size_t memoryLimit,
+                        bool tooFine = false) {
+    if (interruption.stopped())
+        throw Cancelled{};
+    if (tooFine)
+        throw Failure{Failure::Kind::PageTooLarge, onPage("a pattern repeats too finely to draw on", index)};
+    if (interruption.overLimit())
+        throw Failure{Failure::Kind::PageTooLarge,
+                      QStringLiteral("page %1 needs more than %2 MB of memory to draw")
+                          .arg(index + 1)
+                          .arg(memoryLimit >> 20)};
+}
+
+mupdf::DisplayList recordPage(fz_context* ctx, fz_page* page, int index, mupdf::Interruption& interruption,
+                              std::size_t memoryLimit) {
+    fz_display_list* made = nullptr;
+    if (const auto error =
+            mupdf::attempt(ctx, [&] { made = fz_new_display_list(ctx, fz_bound_page(ctx, page)); }))
         throw mupdf::failureOf(*error, onPage("cannot read", index));
-    return mupdf::DisplayList(ctx, list);
+    mupdf::DisplayList list(ctx, made);
+    const auto error = mupdf::attempt(ctx, [&] {
+        fz_device* device = fz_new_list_device(ctx, list.get());
+        fz_try(ctx) {
+            fz_run_page(ctx, page, device, fz_identity, interruption.cookie());
+            fz_close_device(ctx, device);
+        }
+        fz_always(ctx) {
+            fz_drop_device(ctx, device);
+        }
+        fz_catch(ctx) {
+            fz_rethrow(ctx);
+        }
+    });
+    throwIfInterrupted(interruption, index, memoryLimit);
+    if (error)
+        throw mupdf::failureOf(*error, onPage("cannot read", index));
+    return list;
+}
+
+// MuPDF draws a tiling pattern by painting its tile once for every step across the area,
+// without looking at the cookie, so a pattern with a step of a thousandth of a point would
+// keep a page drawing for days, deaf to Cancel. Painting a tile takes tens of nanoseconds
+// at the least, so this many take a second or so; a pattern whose tiles can be seen at all
+// needs far fewer in a band of a third of a million pixels.
+constexpr double maxTilesPerBand = 1 << 24;
+
+// The draw device's own begin_tile, wrapped so that a pattern too fine to draw aborts the
+// page before its painting starts. MuPDF hands the wrapper nothing of ours, so it finds
+// its band through the drawing thread's pointer.
+struct TileGuard {
+    decltype(fz_device::begin_tile) beginTile = nullptr;
+    fz_rect band{};
+    mupdf::Interruption* interruption = nullptr;
+    bool tooFine = false;
+};
+thread_local TileGuard* tileGuard = nullptr;
+
+int guardedBeginTile(fz_context* ctx, fz_device* device, fz_rect area, fz_rect view, float xstep, float ystep,
+                     fz_matrix ctm, int id) {
+    TileGuard& guard = *tileGuard;
+    const fz_rect painted = fz_intersect_rect(area, fz_transform_rect(guard.band, fz_invert_matrix(ctm)));
+    if (!fz_is_empty_rect(painted) && xstep != 0 && ystep != 0) {
+        const double tiles = (static_cast<double>(painted.x1) - painted.x0) / std::abs(xstep) *
+                             ((static_cast<double>(painted.y1) - painted.y0) / std::abs(ystep));
+        if (tiles > maxTilesPerBand) {
+            // Nothing was begun: the list stops at its next node, before this tile's end.
+            guard.tooFine = true;
+            guard.interruption->abort();
+            return 0;
+        }
+    }
+    return guard.beginTile(ctx, device, area, view, xstep, ystep, ctm, id);
 }
 
 // Draws rows [y0, y0 + rows) of the recorded page onto white into `samples` (packed RGB,
-// 3 * w bytes a row). Returns what MuPDF threw, if it did.
+// 3 * w bytes a row). Returns what MuPDF threw, if it did; `guard.tooFine` tells whether a
+// pattern ended the drawing.
 std::optional<mupdf::Error> drawBand(fz_context* ctx, fz_display_list* list, fz_matrix ctm, int w, int y0,
-                                     int rows, unsigned char* samples) {
+                                     int rows, unsigned char* samples, mupdf::Interruption& interruption,
+                                     TileGuard& guard) {
     fz_pixmap* pixmap = nullptr;
     fz_device* device = nullptr;
     fz_var(pixmap);
@@ -94,12 +167,16 @@ std::optional<mupdf::Error> drawBand(fz_context* ctx, fz_display_list* list, fz_
     const char* message = nullptr;
     fz_var(code);
     fz_var(message);
+    const fz_irect band{0, y0, w, y0 + rows};
+    guard = TileGuard{nullptr, fz_rect_from_irect(band), &interruption, false};
+    tileGuard = &guard;
     fz_try(ctx) {
-        const fz_irect band{0, y0, w, y0 + rows};
         pixmap = fz_new_pixmap_with_bbox_and_data(ctx, fz_device_rgb(ctx), band, nullptr, 0, samples);
         fz_clear_pixmap_with_value(ctx, pixmap, 255);
         device = fz_new_draw_device(ctx, fz_identity, pixmap);
-        fz_run_display_list(ctx, list, device, ctm, fz_rect_from_irect(band), nullptr);
+        guard.beginTile = device->begin_tile;
+        device->begin_tile = guardedBeginTile;
+        fz_run_display_list(ctx, list, device, ctm, fz_rect_from_irect(band), interruption.cookie());
         fz_close_device(ctx, device);
     }
     fz_always(ctx) {
@@ -110,13 +187,16 @@ std::optional<mupdf::Error> drawBand(fz_context* ctx, fz_display_list* list, fz_
         code = fz_caught(ctx);
         message = fz_caught_message(ctx);
     }
+    tileGuard = nullptr;
     if (code == FZ_ERROR_NONE)
         return std::nullopt;
     return mupdf::Error{code, message ? message : ""};
 }
 
-// MuPDF quietly uses the media box when a page's crop box is empty, but such a page has no
-// visible part at all: its size is zero, which makes it unreadable.
+// MuPDF quietly uses the media box when a page's crop box is empty, but a crop box of four
+// numbers with no width or no height leaves the page no visible part at all: its size is
+// zero, which makes it unreadable. A box that is not four numbers says nothing of the kind;
+// like MuPDF and other readers, the page then shows what fz_bound_page makes of it.
 void checkCropBox(fz_context* ctx, fz_page* page, int index) {
     bool empty = false;
     const auto error = mupdf::attempt(ctx, [&] {
@@ -124,12 +204,18 @@ void checkCropBox(fz_context* ctx, fz_page* page, int index) {
         if (!pdfPage)
             return;
         pdf_obj* box = pdf_dict_get_inheritable(ctx, pdfPage->obj, PDF_NAME(CropBox));
-        if (!pdf_is_array(ctx, box))
+        if (!pdf_is_array(ctx, box) || pdf_array_len(ctx, box) != 4)
             return;
+        for (int i = 0; i < 4; ++i) {
+            if (!pdf_is_number(ctx, pdf_array_get(ctx, box, i)))
+                return;
+        }
         const fz_rect rect = pdf_to_rect(ctx, box);
         empty = rect.x0 == rect.x1 || rect.y0 == rect.y1;
     });
-    if (error)
+    // A crop box that cannot even be read is as malformed as one of the wrong shape; only
+    // running out of memory says nothing about the box.
+    if (error && error->code == FZ_ERROR_MEMORY)
         throw mupdf::failureOf(*error, onPage("cannot read the crop box of", index));
     if (empty)
         throw damaged(onPage("empty crop box on", index));
@@ -153,9 +239,11 @@ SourceDocument SourceDocument::open(const QString& path) {
     return SourceDocument(std::move(ctx), std::move(doc), pages);
 }
 
-RenderedPage SourceDocument::render(int index, const Settings& settings, const JPEGOptions& jpeg) const {
+RenderedPage SourceDocument::render(int index, const Settings& settings, const JPEGOptions& jpeg,
+                                    std::stop_token stop, std::size_t memoryLimit) const {
     fz_context* ctx = ctx_.get();
     letGoOfCachesOverBudget();
+    mupdf::Interruption interruption(ctx_, std::move(stop), memoryLimit);
     fz_page* loaded = nullptr;
     if (const auto error = mupdf::attempt(ctx, [&] { loaded = fz_load_page(ctx, doc_.get(), index); }))
         throw mupdf::failureOf(*error, onPage("cannot load", index));
@@ -179,14 +267,17 @@ RenderedPage SourceDocument::render(int index, const Settings& settings, const J
                                     fz_scale(static_cast<float>(w / width), static_cast<float>(h / height)));
     // The page is recorded once and drawn band by band, each band going to the encoder
     // before the next is drawn, so the page's whole bitmap is never held at once.
-    const mupdf::DisplayList list = recordPage(ctx, page.get(), index);
+    const mupdf::DisplayList list = recordPage(ctx, page.get(), index, interruption, memoryLimit);
     const int bandRows = std::min(rowsPerBand(w), h);
     std::vector<unsigned char>& band = scratch_.band;
     band.resize(std::max(band.size(), static_cast<std::size_t>(w) * 3 * static_cast<std::size_t>(bandRows)));
     PageEncoder encoder(w, h, settings.jpegQuality, jpeg, scratch_.greyRows);
+    TileGuard guard;
     for (int y0 = 0; y0 < h; y0 += bandRows) {
         const int rows = std::min(bandRows, h - y0);
-        if (const auto error = drawBand(ctx, list.get(), ctm, w, y0, rows, band.data()))
+        const auto error = drawBand(ctx, list.get(), ctm, w, y0, rows, band.data(), interruption, guard);
+        throwIfInterrupted(interruption, index, memoryLimit, guard.tooFine);
+        if (error)
             throw mupdf::failureOf(*error, onPage("cannot draw", index));
         encoder.addRows(band.data(), rows, 3 * static_cast<std::ptrdiff_t>(w));
     }

@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <stop_token>
 #include <vector>
 
 namespace quillmote::Compressor {
@@ -17,6 +18,14 @@ struct RenderedPage {
     double width = 0;
     double height = 0;
 };
+
+// What one page's MuPDF context may hold while the page is recorded and drawn: its display
+// list, what it decodes of its images and fonts, and the caches kept from earlier pages.
+// Eight workers at this limit hold 768 MB, which leaves room under 1 GB for their bands,
+// JPEG coders and JPEGs and for the rest of the program, and it is three times what a
+// 600 dpi colour scan of a letter page takes decoded. A page needing more (forms nested
+// to millions of fills, say) fails as too large instead of taking the machine's memory.
+inline constexpr std::size_t pageMemoryLimit = std::size_t{96} << 20;
 
 // An opened, readable source PDF with its own MuPDF context. Not shared between threads.
 class SourceDocument {
@@ -29,8 +38,11 @@ public:
     int pageCount() const { return pageCount_; }
 
     // Renders page `index` (0-based) upright onto white at the settings' resolution and
-    // encodes it. Throws Failure: Damaged, PageTooLarge, OutOfMemory or Internal.
-    RenderedPage render(int index, const Settings& settings, const JPEGOptions& jpeg = {}) const;
+    // encodes it. Throws Failure: Damaged, PageTooLarge (also when the context would hold
+    // more than `memoryLimit` bytes), OutOfMemory or Internal; or Cancelled soon after
+    // `stop` is requested, however far the drawing has come.
+    RenderedPage render(int index, const Settings& settings, const JPEGOptions& jpeg = {},
+                        std::stop_token stop = {}, std::size_t memoryLimit = pageMemoryLimit) const;
 
 private:
     // What the context may hold between pages (cached fonts, images, shadings and parsed

@@ -13,6 +13,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <thread>
+
 using namespace quillmote;
 using namespace quillmote::testing;
 using fixtures::Box;
@@ -69,6 +72,14 @@ Page textPage(int i) {
     return page;
 }
 
+// A page whose drawing takes minutes: 2^depth fills of the whole page, one inside the other.
+Page slowToDraw(int depth) {
+    Page page;
+    page.nestedForms = depth;
+    page.nestedFillsThePage = true;
+    return page;
+}
+
 enum class Corner { TopLeft, TopRight, BottomRight, BottomLeft };
 
 }  // namespace
@@ -93,9 +104,13 @@ private slots:
     void orientation_data();
     void orientation();
     void transparentPartsAreWhite();
+    void patternsAreDrawn();
+    void malformedCropBoxes_data();
+    void malformedCropBoxes();
     void pageProblems_data();
     void pageProblems();
     void failingPageLeavesTheFinishedPagesAsADocument();
+    void pageHoldingTooMuchIsTooLarge();
     void openingProblems_data();
     void openingProblems();
     void encryptedWithEmptyUserPasswordIsCompressed();
@@ -104,6 +119,8 @@ private slots:
     void firstPageCallbackGetsPageOnesBytes();
     void cancellationBetweenPages();
     void cancelledBeforeTheFirstPage();
+    void cancellationWhilePagesAreDrawn_data();
+    void cancellationWhilePagesAreDrawn();
     void fullDeviceIsOutOfSpace();
     void fullFileSystemStopsAfterTheFailingPage();
     void countPagesOfACopy();
@@ -203,6 +220,54 @@ void TestEngine::transparentPartsAreWhite() {
     QVERIFY(picture.isRed(0.02, 0.02));
 }
 
+void TestEngine::malformedCropBoxes_data() {
+    QTest::addColumn<QByteArray>("cropBox");
+    QTest::addColumn<QSizeF>("points");
+
+    const QSizeF mediaBox(612, 792);
+    QTest::newRow("names") << QByteArray("[/a /b /c /d]") << mediaBox;
+    QTest::newRow("three numbers") << QByteArray("[0 0 300]") << mediaBox;
+    QTest::newRow("five numbers") << QByteArray("[0 0 0 300 400]") << mediaBox;
+    QTest::newRow("null inside") << QByteArray("[0 0 null 792]") << mediaBox;
+    QTest::newRow("exponent notation") << QByteArray("[0 0 6.12e2 792]") << mediaBox;
+    QTest::newRow("not an array") << QByteArray("(0 0 300 400)") << mediaBox;
+    QTest::newRow("empty array") << QByteArray("[]") << mediaBox;
+    QTest::newRow("reference to nothing") << QByteArray("999 0 R") << mediaBox;
+}
+
+void TestEngine::malformedCropBoxes() {
+    QFETCH(QByteArray, cropBox);
+    QFETCH(QSizeF, points);
+
+    Page page;
+    page.cropBoxText = cropBox;
+    const QString source = fixture("malformed-crop-box.pdf", {page});
+    const QString output = path("malformed-crop-box-out.pdf");
+    QFile::remove(output);
+    const EngineRun run = runEngine(source, output, lowSize);
+    QCOMPARE(run.outcome(), "pages 1");
+    const auto sizes = pageSizes(output);
+    QCOMPARE(sizes.size(), 1u);
+    QVERIFY2(
+        qAbs(sizes[0].width() - points.width()) < 0.01 && qAbs(sizes[0].height() - points.height()) < 0.01,
+        qPrintable(QStringLiteral("%1 x %2").arg(sizes[0].width()).arg(sizes[0].height())));
+}
+
+void TestEngine::patternsAreDrawn() {
+    // A step of a point: half a million tiles on the page, each one drawn.
+    Page page;
+    page.marker = false;
+    page.patternStep = 1;
+    const QString source = fixture("pattern.pdf", {page});
+    const QString output = path("pattern-out.pdf");
+    QCOMPARE(runEngine(source, output, lowSize).outcome(), "pages 1");
+    const Picture picture = decodeJPEG(extractedJPEG(output, 1, dir.path()));
+    int grey = 0;
+    for (double f = 0.1; f < 0.9; f += 0.05)
+        grey += picture.isWhite(f, f) ? 0 : 1;
+    QVERIFY2(grey > 0, "the pattern left the page white");
+}
+
 void TestEngine::pageProblems_data() {
     QTest::addColumn<Page>("page");
     QTest::addColumn<Compressor::Settings>("settings");
@@ -213,6 +278,10 @@ void TestEngine::pageProblems_data() {
         << poster() << balanced << Kind::PageTooLarge << "a page would be 4800 x 6800 pixels at 144 dpi";
     QTest::newRow("strip at 96 has too long a side")
         << strip() << lowSize << Kind::PageTooLarge << "a page would be 134 x 66667 pixels at 96 dpi";
+    Page finePattern;
+    finePattern.patternStep = 0.001;
+    QTest::newRow("pattern with a step of 0.001")
+        << finePattern << lowSize << Kind::PageTooLarge << "a pattern repeats too finely to draw on page 1";
     QTest::newRow("zero-width crop box")
         << cropped(Box{100, 100, 100, 500}) << lowSize << Kind::Damaged << "empty crop box on page 1";
 }
@@ -241,6 +310,23 @@ void TestEngine::failingPageLeavesTheFinishedPagesAsADocument() {
     QString report;
     QVERIFY2(qpdfAccepts(output, &report), qPrintable(report));
     QCOMPARE(qpdfPageCount(output), 2);
+}
+
+void TestEngine::pageHoldingTooMuchIsTooLarge() {
+    // Half a million tiny fills from a page of a few kilobytes: recorded whole, tens of
+    // megabytes, here past a limit lowered to keep the test small.
+    Page nested;
+    nested.nestedForms = 19;
+    const QString source = fixture("nested.pdf", {letter(), nested, letter()});
+    const QString output = path("nested-out.pdf");
+    Compressor::EngineOptions options;
+    options.threads = 1;
+    options.memoryPerPage = std::size_t{16} << 20;
+    const EngineRun run = runEngine(source, output, lowSize, {}, {}, options);
+    QCOMPARE(run.outcome(), "failure PageTooLarge");
+    QCOMPARE(run.failure()->reason, "page 2 needs more than 16 MB of memory to draw");
+    QVERIFY(qpdfAccepts(output));
+    QCOMPARE(qpdfPageCount(output), 1);
 }
 
 void TestEngine::openingProblems_data() {
@@ -368,6 +454,39 @@ void TestEngine::cancelledBeforeTheFirstPage() {
     const EngineRun run = runEngine(source, output, lowSize, stop);
     QCOMPARE(run.outcome(), "cancelled");
     QCOMPARE(run.events, QStringList{"progress 0/10"});
+    QVERIFY(qpdfAccepts(output));
+    QCOMPARE(qpdfPageCount(output), 0);
+}
+
+void TestEngine::cancellationWhilePagesAreDrawn_data() {
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<int>("threads");
+
+    QTest::newRow("one page") << 1 << 1;
+    QTest::newRow("four pages at once") << 4 << 4;
+}
+
+void TestEngine::cancellationWhilePagesAreDrawn() {
+    QFETCH(int, pages);
+    QFETCH(int, threads);
+
+    const QString source = fixture("slow.pdf", fixtures::pages(pages, slowToDraw(18)));
+    const QString output = path("slow-out.pdf");
+    QFile::remove(output);
+    std::stop_source stop;
+    // Well into the first pages, which are nowhere near done by then.
+    const std::jthread canceller([stop]() mutable {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        stop.request_stop();
+    });
+    const auto started = std::chrono::steady_clock::now();
+    Compressor::EngineOptions options;
+    options.threads = threads;
+    const EngineRun run = runEngine(source, output, lowSize, stop, {}, options);
+    // Only a page that went on drawing after the stop takes this long.
+    QVERIFY(std::chrono::steady_clock::now() - started < std::chrono::seconds(30));
+    QCOMPARE(run.outcome(), "cancelled");
+    QCOMPARE(run.events, QStringList{"progress 0/" + QString::number(pages)});
     QVERIFY(qpdfAccepts(output));
     QCOMPARE(qpdfPageCount(output), 0);
 }
