@@ -12,6 +12,7 @@ struct Context::Heap {
     // Relaxed is enough: the count is only read by the thread that renders with the context,
     // and a context moves between threads only through a join or a lock.
     std::atomic<std::size_t> bytes{0};
+    std::atomic<std::size_t> allocations{0};
 };
 
 namespace {
@@ -23,6 +24,7 @@ std::atomic<std::size_t>& countOf(void* heap) {
 }
 
 void* countedMalloc(void* heap, std::size_t size) {
+    static_cast<Context::Heap*>(heap)->allocations.fetch_add(1, std::memory_order_relaxed);
     void* block = std::malloc(size);
     if (block)
         countOf(heap).fetch_add(malloc_usable_size(block), std::memory_order_relaxed);
@@ -30,6 +32,7 @@ void* countedMalloc(void* heap, std::size_t size) {
 }
 
 void* countedRealloc(void* heap, void* old, std::size_t size) {
+    static_cast<Context::Heap*>(heap)->allocations.fetch_add(1, std::memory_order_relaxed);
     const std::size_t before = old ? malloc_usable_size(old) : 0;
     void* block = std::realloc(old, size);
     if (block) {
@@ -57,6 +60,10 @@ Failure failureOf(const Error& error, const QString& doing) {
 
 std::size_t Context::heldBytes() const {
     return heap_->bytes.load(std::memory_order_relaxed);
+}
+
+std::size_t Context::allocations() const {
+    return heap_->allocations.load(std::memory_order_relaxed);
 }
 
 Context newContext() {

@@ -135,6 +135,21 @@ void checkCropBox(fz_context* ctx, fz_page* page, int index) {
         throw damaged(onPage("empty crop box on", index));
 }
 
+// Marks what opening and counting parsed (the trailer, the catalog, the page tree's root)
+// to be kept when the caches are let go, then maps page numbers to page objects so that
+// loading a page does not walk the page tree. Without the map, finding page n of a flat
+// tree resolves the n kids before it. A tree MuPDF cannot map is walked as before.
+mupdf::PageTree keepPageTree(fz_context* ctx, fz_document* doc) {
+    pdf_document* pdf = pdf_document_from_fz_document(ctx, doc);
+    if (!pdf)
+        return {};
+    if (mupdf::attempt(ctx, [&] { pdf_mark_xref(ctx, pdf); }))
+        return {};
+    if (mupdf::attempt(ctx, [&] { pdf_load_page_tree(ctx, pdf); }))
+        return {};
+    return mupdf::PageTree(ctx, pdf);
+}
+
 }  // namespace
 
 SourceDocument SourceDocument::open(const QString& path) {
@@ -150,7 +165,8 @@ SourceDocument SourceDocument::open(const QString& path) {
     if (needsPassword)
         throw Failure{Failure::Kind::Locked, QStringLiteral("the document needs a password")};
     const int pages = countPages(ctx.get(), doc.get());
-    return SourceDocument(std::move(ctx), std::move(doc), pages);
+    mupdf::PageTree tree = keepPageTree(ctx.get(), doc.get());
+    return SourceDocument(std::move(ctx), std::move(doc), std::move(tree), pages);
 }
 
 RenderedPage SourceDocument::render(int index, const Settings& settings, const JPEGOptions& jpeg) const {
@@ -194,8 +210,11 @@ RenderedPage SourceDocument::render(int index, const Settings& settings, const J
 }
 
 void SourceDocument::letGoOfCachesOverBudget() const {
-    if (ctx_.heldBytes() <= cacheBudget)
-        return;
+    if (ctx_.heldBytes() > cacheBudget)
+        letGoOfCaches();
+}
+
+void SourceDocument::letGoOfCaches() const {
     fz_context* ctx = ctx_.get();
     // Nothing depends on this working: a failure only leaves the caches as they were.
     static_cast<void>(mupdf::attempt(ctx, [&] {
@@ -203,7 +222,7 @@ void SourceDocument::letGoOfCachesOverBudget() const {
         // The glyph cache keeps fonts alive after the store let them go.
         fz_purge_glyph_cache(ctx);
         if (pdf_document* pdf = pdf_document_from_fz_document(ctx, doc_.get()))
-            pdf_clear_xref(ctx, pdf);
+            pdf_clear_xref_to_mark(ctx, pdf);
     }));
 }
 
