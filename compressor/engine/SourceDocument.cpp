@@ -1,5 +1,6 @@
 #include "compressor/engine/SourceDocument.h"
 
+#include "compressor/engine/CrossReference.h"
 #include "compressor/engine/PageEncoder.h"
 #include "compressor/engine/PixelSize.h"
 
@@ -34,6 +35,10 @@ Failure damaged(const QString& reason) {
 // Always opened as PDF, whatever the name says: a file without a type is tried as a PDF
 // and nothing else.
 mupdf::Document openPDF(fz_context* ctx, const QString& path) {
+    if (QFile file(path); file.open(QIODevice::ReadOnly)) {
+        if (const auto problem = crossReferenceProblem(file))
+            throw damaged(*problem);
+    }
     const QByteArray name = QFile::encodeName(path);
     fz_document* doc = nullptr;
     const auto error = mupdf::attempt(ctx, [&] {

@@ -69,6 +69,22 @@ Page textPage(int i) {
     return page;
 }
 
+// Eight pages whose only cross-reference is a stream with these field widths.
+QByteArray withCrossReferenceStream(const QByteArray& widths) {
+    QByteArray pdf =
+        "%PDF-1.5\n"
+        "1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
+        "2 0 obj << /Type /Pages /Kids [3 0 R 3 0 R 3 0 R 3 0 R 3 0 R 3 0 R 3 0 R 3 0 R] "
+        "/Count 8 >> endobj\n"
+        "3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >> endobj\n";
+    const qsizetype xref = pdf.size();
+    const QByteArray data(64, '\x01');
+    pdf += "4 0 obj << /Type /XRef /Size 5 /W [" + widths + "] /Root 1 0 R /Length " +
+           QByteArray::number(data.size()) + " >>\nstream\n" + data + "\nendstream\nendobj\nstartxref\n" +
+           QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
 enum class Corner { TopLeft, TopRight, BottomRight, BottomLeft };
 
 }  // namespace
@@ -259,6 +275,13 @@ void TestEngine::openingProblems_data() {
                                  << Kind::Damaged << "cannot open the document: ";
     QTest::newRow("no type, not a PDF") << "mystery" << QByteArray("\x00\x01\x02garbage\x9f", 12).repeated(40)
                                         << Kind::Damaged << "cannot open the document: ";
+    // MuPDF would read each field byte by byte, entry after entry: seconds for each open.
+    QTest::newRow("absurd cross-reference widths")
+        << "widths.pdf" << withCrossReferenceStream("1 2000000000 1") << Kind::Damaged
+        << "the cross-reference stream's field widths [1 2000000000 1] are past";
+    QTest::newRow("cross-reference width past any number")
+        << "widths.pdf" << withCrossReferenceStream("1 4 99999999999999999999") << Kind::Damaged
+        << "the cross-reference stream's field widths [1 4 99999999999999999999] are past";
     QTest::newRow("missing file") << "missing.pdf" << QByteArray() << Kind::Damaged
                                   << "cannot open the document: cannot open ";
     QTest::newRow("zero pages") << "empty.pdf" << QByteArray() << Kind::Damaged
