@@ -11,6 +11,7 @@
 #include <mupdf/pdf.h>
 
 #include <algorithm>
+#include <unordered_set>
 #include <vector>
 
 namespace quillmote::Compressor {
@@ -80,11 +81,76 @@ QString onPage(const char* doing, int index) {
     return QStringLiteral("%1 page %2").arg(QLatin1String(doing)).arg(index + 1);
 }
 
+// The page's annotations and then its form fields, in the order MuPDF draws them, each
+// annotation object once: a page listing one annotation thousands of times would
+// otherwise draw it, and read its appearance from the file, as many times.
+std::vector<pdf_annot*> distinctAnnotations(fz_context* ctx, pdf_page* page, int index) {
+    std::size_t count = 0;
+    const auto counting = mupdf::attempt(ctx, [&] {
+        for (pdf_annot* a = pdf_first_annot(ctx, page); a; a = pdf_next_annot(ctx, a))
+            ++count;
+        for (pdf_annot* a = pdf_first_widget(ctx, page); a; a = pdf_next_widget(ctx, a))
+            ++count;
+    });
+    if (counting)
+        throw mupdf::failureOf(*counting, onPage("cannot read the annotations of", index));
+    std::vector<pdf_annot*> annotations(count);
+    std::vector<int> numbers(count);
+    const auto listing = mupdf::attempt(ctx, [&] {
+        std::size_t i = 0;
+        for (pdf_annot* a = pdf_first_annot(ctx, page); a && i < count; a = pdf_next_annot(ctx, a))
+            annotations[i++] = a;
+        for (pdf_annot* a = pdf_first_widget(ctx, page); a && i < count; a = pdf_next_widget(ctx, a))
+            annotations[i++] = a;
+        for (i = 0; i < count; ++i)
+            numbers[i] = pdf_to_num(ctx, pdf_annot_obj(ctx, annotations[i]));
+    });
+    if (listing)
+        throw mupdf::failureOf(*listing, onPage("cannot read the annotations of", index));
+    // An annotation written inline in the page has no number and is listed only once.
+    std::unordered_set<int> seen;
+    std::vector<pdf_annot*> distinct;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (numbers[i] == 0 || seen.insert(numbers[i]).second)
+            distinct.push_back(annotations[i]);
+    }
+    return distinct;
+}
+
 mupdf::DisplayList recordPage(fz_context* ctx, fz_page* page, int index) {
-    fz_display_list* list = nullptr;
-    if (const auto error = mupdf::attempt(ctx, [&] { list = fz_new_display_list_from_page(ctx, page); }))
+    pdf_page* pdfPage = nullptr;
+    if (const auto error = mupdf::attempt(ctx, [&] { pdfPage = pdf_page_from_fz_page(ctx, page); }))
         throw mupdf::failureOf(*error, onPage("cannot read", index));
-    return mupdf::DisplayList(ctx, list);
+    fz_display_list* list = nullptr;
+    if (!pdfPage) {
+        if (const auto error = mupdf::attempt(ctx, [&] { list = fz_new_display_list_from_page(ctx, page); }))
+            throw mupdf::failureOf(*error, onPage("cannot read", index));
+        return mupdf::DisplayList(ctx, list);
+    }
+    const std::vector<pdf_annot*> annotations = distinctAnnotations(ctx, pdfPage, index);
+    fz_device* device = nullptr;
+    fz_var(list);
+    fz_var(device);
+    const auto error = mupdf::attempt(ctx, [&] {
+        fz_try(ctx) {
+            list = fz_new_display_list(ctx, fz_bound_page(ctx, page));
+            device = fz_new_list_device(ctx, list);
+            pdf_run_page_contents(ctx, pdfPage, device, fz_identity, nullptr);
+            for (pdf_annot* annotation : annotations)
+                pdf_run_annot(ctx, annotation, device, fz_identity, nullptr);
+            fz_close_device(ctx, device);
+        }
+        fz_always(ctx) {
+            fz_drop_device(ctx, device);
+        }
+        fz_catch(ctx) {
+            fz_rethrow(ctx);
+        }
+    });
+    mupdf::DisplayList recorded(ctx, list);
+    if (error)
+        throw mupdf::failureOf(*error, onPage("cannot read", index));
+    return recorded;
 }
 
 // Draws rows [y0, y0 + rows) of the recorded page onto white into `samples` (packed RGB,

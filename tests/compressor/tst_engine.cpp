@@ -13,6 +13,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <future>
+
 using namespace quillmote;
 using namespace quillmote::testing;
 using fixtures::Box;
@@ -109,6 +112,8 @@ private slots:
     void orientation_data();
     void orientation();
     void transparentPartsAreWhite();
+    void annotationListedManyTimes_data();
+    void annotationListedManyTimes();
     void pageProblems_data();
     void pageProblems();
     void failingPageLeavesTheFinishedPagesAsADocument();
@@ -217,6 +222,32 @@ void TestEngine::transparentPartsAreWhite() {
     QVERIFY(picture.isWhite(0.5, 0.5));
     QVERIFY(picture.isWhite(0.3, 0.7));
     QVERIFY(picture.isRed(0.02, 0.02));
+}
+
+void TestEngine::annotationListedManyTimes_data() {
+    QTest::addColumn<int>("copies");
+    QTest::newRow("once") << 1;
+    QTest::newRow("200,000 times") << 200000;
+}
+
+void TestEngine::annotationListedManyTimes() {
+    QFETCH(int, copies);
+    Page page = letter();
+    page.annotationCopies = copies;
+    const QString source = path("annotated.pdf");
+    fixtures::writePDF(source, {page});
+    QFile::remove(path("annotated-out.pdf"));
+    // Drawing the annotation once for each listing takes minutes; once, a fraction of a second.
+    auto running =
+        std::async(std::launch::async, [&] { return runEngine(source, path("annotated-out.pdf"), high); });
+    QVERIFY2(running.wait_for(std::chrono::seconds(60)) == std::future_status::ready,
+             "the page is still drawn");
+    const EngineRun run = running.get();
+    QCOMPARE(run.outcome(), "pages 1");
+    const Picture picture = decodeJPEG(run.firstPageJPEG);
+    QVERIFY(picture.isRed(0.75, 0.75));  // the annotation, over the bottom-right quarter
+    QVERIFY(picture.isRed(0.02, 0.02));  // the page's own marker
+    QVERIFY(picture.isWhite(0.25, 0.75));
 }
 
 void TestEngine::pageProblems_data() {
