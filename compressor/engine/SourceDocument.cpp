@@ -1,16 +1,15 @@
 #include "compressor/engine/SourceDocument.h"
 
-#include "compressor/engine/CrossReference.h"
 #include "compressor/engine/PageEncoder.h"
 #include "compressor/engine/PixelSize.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QMimeDatabase>
+#include <unistd.h>
 
 #include <mupdf/pdf.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <unordered_set>
 #include <vector>
 
@@ -18,32 +17,65 @@ namespace quillmote::Compressor {
 
 namespace {
 
-// The file's content type when it is known and is not PDF. A file that is not there has no
-// type; opening it then reports why it cannot be read.
-std::optional<QString> otherContentType(const QString& path) {
-    if (!QFileInfo::exists(path))
-        return std::nullopt;
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
-    if (!type.isValid() || type.isDefault() || type.inherits(QStringLiteral("application/pdf")))
-        return std::nullopt;
-    return type.name();
-}
-
 Failure damaged(const QString& reason) {
     return {Failure::Kind::Damaged, reason};
 }
 
+// A MuPDF stream over the source's shared descriptor, with its own position and buffer.
+struct DescriptorReader {
+    int fd = -1;
+    std::int64_t size = 0;
+    unsigned char buffer[16384];
+};
+
+// Called by MuPDF only, inside its own error handling: nothing here has a destructor.
+int nextFromDescriptor(fz_context* ctx, fz_stream* stream, std::size_t) {
+    auto* reader = static_cast<DescriptorReader*>(stream->state);
+    ssize_t read = -1;
+    do
+        read = pread(reader->fd, reader->buffer, sizeof reader->buffer, stream->pos);
+    while (read < 0 && errno == EINTR);
+    if (read < 0)
+        fz_throw(ctx, FZ_ERROR_GENERIC, "read error: %s", std::strerror(errno));
+    stream->rp = reader->buffer;
+    stream->wp = reader->buffer + read;
+    stream->pos += read;
+    if (read == 0)
+        return EOF;
+    return *stream->rp++;
+}
+
+void seekDescriptor(fz_context* ctx, fz_stream* stream, std::int64_t offset, int whence) {
+    auto* reader = static_cast<DescriptorReader*>(stream->state);
+    const std::int64_t base = whence == SEEK_END ? reader->size : whence == SEEK_CUR ? stream->pos : 0;
+    const std::int64_t position = base + offset;
+    if (position < 0)
+        fz_throw(ctx, FZ_ERROR_GENERIC, "cannot seek before the start of the file");
+    stream->pos = position;
+    stream->rp = stream->wp = reader->buffer;
+}
+
+void dropDescriptorReader(fz_context* ctx, void* state) {
+    fz_free(ctx, state);
+}
+
 // Always opened as PDF, whatever the name says: a file without a type is tried as a PDF
 // and nothing else.
-mupdf::Document openPDF(fz_context* ctx, const QString& path) {
-    if (QFile file(path); file.open(QIODevice::ReadOnly)) {
-        if (const auto problem = crossReferenceProblem(file))
-            throw damaged(*problem);
-    }
-    const QByteArray name = QFile::encodeName(path);
+mupdf::Document openPDF(fz_context* ctx, const SourceFile& file) {
     fz_document* doc = nullptr;
     const auto error = mupdf::attempt(ctx, [&] {
-        fz_stream* stream = fz_open_file(ctx, name.constData());
+        auto* reader = fz_malloc_struct(ctx, DescriptorReader);
+        reader->fd = file.fd();
+        reader->size = file.size();
+        fz_stream* stream = nullptr;
+        fz_try(ctx) {
+            stream = fz_new_stream(ctx, reader, nextFromDescriptor, dropDescriptorReader);
+        }
+        fz_catch(ctx) {
+            fz_free(ctx, reader);
+            fz_rethrow(ctx);
+        }
+        stream->seek = seekDescriptor;
         fz_try(ctx) {
             doc = fz_open_document_with_stream(ctx, "application/pdf", stream);
         }
@@ -224,10 +256,12 @@ mupdf::PageTree keepPageTree(fz_context* ctx, fz_document* doc) {
 }  // namespace
 
 SourceDocument SourceDocument::open(const QString& path) {
-    if (const auto type = otherContentType(path))
-        throw Failure{Failure::Kind::NotPDF, QStringLiteral("the file's content type is %1").arg(*type)};
+    return open(SourceFile::open(path));
+}
+
+SourceDocument SourceDocument::open(std::shared_ptr<const SourceFile> file) {
     mupdf::Context ctx = mupdf::newContext();
-    mupdf::Document doc = openPDF(ctx.get(), path);
+    mupdf::Document doc = openPDF(ctx.get(), *file);
     // MuPDF has already tried the empty password while opening.
     int needsPassword = 1;
     if (const auto error =
@@ -237,7 +271,7 @@ SourceDocument SourceDocument::open(const QString& path) {
         throw Failure{Failure::Kind::Locked, QStringLiteral("the document needs a password")};
     const int pages = countPages(ctx.get(), doc.get());
     mupdf::PageTree tree = keepPageTree(ctx.get(), doc.get());
-    return SourceDocument(std::move(ctx), std::move(doc), std::move(tree), pages);
+    return SourceDocument(std::move(file), std::move(ctx), std::move(doc), std::move(tree), pages);
 }
 
 RenderedPage SourceDocument::render(int index, const Settings& settings, const JPEGOptions& jpeg) const {
@@ -298,8 +332,9 @@ void SourceDocument::letGoOfCaches() const {
 }
 
 int countPDFPages(const QString& path) {
+    const auto file = SourceFile::open(path);
     mupdf::Context ctx = mupdf::newContext();
-    const mupdf::Document doc = openPDF(ctx.get(), path);
+    const mupdf::Document doc = openPDF(ctx.get(), *file);
     return countPages(ctx.get(), doc.get());
 }
 

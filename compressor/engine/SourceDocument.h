@@ -4,9 +4,11 @@
 #include "compressor/engine/MuPDF.h"
 #include "compressor/engine/OutputDocument.h"
 #include "compressor/engine/PageEncoder.h"
+#include "compressor/engine/SourceFile.h"
 
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 namespace quillmote::Compressor {
@@ -25,6 +27,8 @@ public:
     // and not PDF (without opening it), Damaged when MuPDF cannot open it or it has no
     // pages, Locked when it still needs a password after trying none.
     static SourceDocument open(const QString& path);
+    // The same over a file already opened (and classified), read through its descriptor.
+    static SourceDocument open(std::shared_ptr<const SourceFile> file);
 
     int pageCount() const { return pageCount_; }
 
@@ -50,10 +54,16 @@ public:
 private:
     void letGoOfCachesOverBudget() const;
 
-    SourceDocument(mupdf::Context ctx, mupdf::Document doc, mupdf::PageTree tree, int pageCount)
-        : ctx_(std::move(ctx)), doc_(std::move(doc)), pageTree_(std::move(tree)), pageCount_(pageCount) {}
+    SourceDocument(std::shared_ptr<const SourceFile> file, mupdf::Context ctx, mupdf::Document doc,
+                   mupdf::PageTree tree, int pageCount)
+        : file_(std::move(file)),
+          ctx_(std::move(ctx)),
+          doc_(std::move(doc)),
+          pageTree_(std::move(tree)),
+          pageCount_(pageCount) {}
 
-    mupdf::Context ctx_;  // declared first: the document is dropped before its context
+    std::shared_ptr<const SourceFile> file_;  // outlives the document that reads it
+    mupdf::Context ctx_;  // before the document: the document is dropped before its context
     mupdf::Document doc_;
     mupdf::PageTree pageTree_;  // after the document: dropped before it
     int pageCount_ = 0;

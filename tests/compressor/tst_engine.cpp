@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -113,6 +114,8 @@ private slots:
     void orientation();
     void transparentPartsAreWhite();
     void annotationListedManyTimes_data();
+    void sourceChangedWhileRead_data();
+    void sourceChangedWhileRead();
     void annotationListedManyTimes();
     void pageProblems_data();
     void pageProblems();
@@ -248,6 +251,43 @@ void TestEngine::annotationListedManyTimes() {
     QVERIFY(picture.isRed(0.75, 0.75));  // the annotation, over the bottom-right quarter
     QVERIFY(picture.isRed(0.02, 0.02));  // the page's own marker
     QVERIFY(picture.isWhite(0.25, 0.75));
+}
+
+void TestEngine::sourceChangedWhileRead_data() {
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("another file renamed over it") << true;
+    QTest::newRow("appended to in place") << false;
+}
+
+void TestEngine::sourceChangedWhileRead() {
+    QFETCH(bool, replaced);
+    constexpr int count = 24;
+    const QString source = path("changing.pdf");
+    fixtures::writePDF(source, fixtures::pages(count));
+    Page grey = letter();
+    grey.colouredMarker = false;
+    const QString other = path("other.pdf");
+    fixtures::writePDF(other, fixtures::pages(count, grey));
+    const QString output = path("changing-out.pdf");
+    QFile::remove(output);
+
+    const EngineRun run = runEngine(source, output, lowSize, {}, [&] {
+        if (replaced) {
+            QVERIFY(::rename(QFile::encodeName(other).constData(), QFile::encodeName(source).constData()) ==
+                    0);
+        } else {
+            QFile file(source);
+            QVERIFY(file.open(QIODevice::Append));
+            file.write("% written after the document\n");
+        }
+    });
+    QCOMPARE(run.outcome(), "failure Damaged");
+    QCOMPARE(run.failure()->reason, "the source changed while it was read");
+    // Every page still came from the file as it was opened.
+    QCOMPARE(qpdfPageCount(output), count);
+    for (int page = 1; page <= count; ++page)
+        QVERIFY2(decodeJPEG(extractedJPEG(output, page, dir.path())).isRed(0.02, 0.02),
+                 qPrintable(QStringLiteral("page %1").arg(page)));
 }
 
 void TestEngine::pageProblems_data() {
