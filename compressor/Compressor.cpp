@@ -64,7 +64,10 @@ std::int64_t compressPages(const QString& source, FileHandle output, const Setti
     Writer writer(file);
     OutputDocument out(writer);
     try {
-        const int threads = std::min(options.threads > 0 ? options.threads : automaticThreadCount(), count);
+        // Each further worker would pay again for a document that could only be opened by
+        // reading all of it: such a document is rendered by the worker that opened it.
+        const int wanted = options.threads > 0 ? options.threads : automaticThreadCount();
+        const int threads = document.wasRepaired() ? 1 : std::min(wanted, count);
         PageWorkers workers({sourceFile, count, settings, options.jpeg, stop}, std::move(document), threads);
         writePages(workers, count, out, writer, firstPageJPEG, progress, stop);
         // Every page was read from the file as it was opened, but a copy of a file that has
@@ -76,6 +79,8 @@ std::int64_t compressPages(const QString& source, FileHandle output, const Setti
         out.finish();
         throw;
     }
+    if (options.documentsOpened)
+        *options.documentsOpened = sourceFile->documentsOpened();
     out.finish();
     if (writer.error())
         throw *writer.error();

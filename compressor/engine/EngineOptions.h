@@ -18,6 +18,9 @@ int automaticThreadCount();
 struct EngineOptions {
     int threads = 0;  // 0: automaticThreadCount()
     JPEGOptions jpeg;
+    // When set, receives how many times a successful run opened the source (for the
+    // engine's tests).
+    int* documentsOpened = nullptr;
 };
 
 // compressHere with its workings chosen: the engine's tests and benchmarks compare them.

@@ -261,6 +261,7 @@ SourceDocument SourceDocument::open(const QString& path) {
 
 SourceDocument SourceDocument::open(std::shared_ptr<const SourceFile> file) {
     mupdf::Context ctx = mupdf::newContext();
+    file->documentOpened();
     mupdf::Document doc = openPDF(ctx.get(), *file);
     // MuPDF has already tried the empty password while opening.
     int needsPassword = 1;
@@ -312,6 +313,17 @@ RenderedPage SourceDocument::render(int index, const Settings& settings, const J
         encoder.addRows(band.data(), rows, 3 * static_cast<std::ptrdiff_t>(w));
     }
     return {encoder.finish(), width, height};
+}
+
+bool SourceDocument::wasRepaired() const {
+    fz_context* ctx = ctx_.get();
+    bool repaired = false;
+    // A document whose state cannot be told is taken as an ordinary one.
+    static_cast<void>(mupdf::attempt(ctx, [&] {
+        if (pdf_document* pdf = pdf_document_from_fz_document(ctx, doc_.get()))
+            repaired = pdf_was_repaired(ctx, pdf) != 0;
+    }));
+    return repaired;
 }
 
 void SourceDocument::letGoOfCachesOverBudget() const {

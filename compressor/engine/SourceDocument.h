@@ -31,6 +31,9 @@ public:
     static SourceDocument open(std::shared_ptr<const SourceFile> file);
 
     int pageCount() const { return pageCount_; }
+    // MuPDF could not use the file's cross-reference and rebuilt it by reading the whole
+    // file, as every further opening of it would again.
+    bool wasRepaired() const;
 
     // Renders page `index` (0-based) upright onto white at the settings' resolution and
     // encodes it. Throws Failure: Damaged, PageTooLarge, OutOfMemory or Internal.

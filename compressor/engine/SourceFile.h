@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <memory>
 
 namespace quillmote::Compressor {
@@ -29,6 +30,10 @@ public:
     // or the path now names another file (or none).
     bool changed() const;
 
+    // How many documents were opened on this file (each page worker opens its own).
+    int documentsOpened() const { return documents_.load(std::memory_order_relaxed); }
+    void documentOpened() const { documents_.fetch_add(1, std::memory_order_relaxed); }
+
 private:
     SourceFile(QString path, FileHandle handle, const struct stat& seen)
         : path_(std::move(path)), handle_(std::move(handle)), seen_(seen) {}
@@ -36,6 +41,7 @@ private:
     QString path_;
     FileHandle handle_;
     struct stat seen_;
+    mutable std::atomic<int> documents_{0};
 };
 
 }  // namespace quillmote::Compressor

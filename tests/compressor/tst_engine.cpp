@@ -115,6 +115,8 @@ private slots:
     void transparentPartsAreWhite();
     void annotationListedManyTimes_data();
     void sourceChangedWhileRead_data();
+    void repairedDocumentIsOpenedOnce_data();
+    void repairedDocumentIsOpenedOnce();
     void sourceChangedWhileRead();
     void annotationListedManyTimes();
     void pageProblems_data();
@@ -288,6 +290,38 @@ void TestEngine::sourceChangedWhileRead() {
     for (int page = 1; page <= count; ++page)
         QVERIFY2(decodeJPEG(extractedJPEG(output, page, dir.path())).isRed(0.02, 0.02),
                  qPrintable(QStringLiteral("page %1").arg(page)));
+}
+
+void TestEngine::repairedDocumentIsOpenedOnce_data() {
+    QTest::addColumn<bool>("brokenCrossReference");
+    QTest::addColumn<int>("mostOpenings");
+    QTest::newRow("intact: a document for each worker") << false << 4;
+    QTest::newRow("repaired: rendered by the worker that opened it") << true << 1;
+}
+
+void TestEngine::repairedDocumentIsOpenedOnce() {
+    QFETCH(bool, brokenCrossReference);
+    QFETCH(int, mostOpenings);
+    const QString source = path("repaired.pdf");
+    fixtures::writePDF(source, fixtures::pages(8));
+    if (brokenCrossReference) {
+        QFile file(source);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QByteArray bytes = file.readAll();
+        file.close();
+        // startxref points into the header: MuPDF rebuilds the cross-reference from the objects.
+        bytes.replace(bytes.lastIndexOf("startxref\n"), bytes.size(), "startxref\n9\n%%EOF\n");
+        fixtures::writeBytes(source, bytes);
+    }
+    const QString output = path("repaired-out.pdf");
+    QFile::remove(output);
+    int opened = 0;
+    Compressor::EngineOptions options;
+    options.threads = 4;
+    options.documentsOpened = &opened;
+    const EngineRun run = runEngine(source, output, lowSize, {}, {}, options);
+    QCOMPARE(run.outcome(), "pages 8");
+    QVERIFY2(opened >= 1 && opened <= mostOpenings, qPrintable(QString::number(opened)));
 }
 
 void TestEngine::pageProblems_data() {
