@@ -4,6 +4,7 @@
 #include "compressor/engine/OutputDocument.h"
 #include "compressor/engine/PageWorkers.h"
 #include "compressor/engine/SourceDocument.h"
+#include "compressor/engine/SourceFile.h"
 #include "compressor/engine/Writer.h"
 
 #include <algorithm>
@@ -54,7 +55,8 @@ std::int64_t compressPages(const QString& source, FileHandle output, const Setti
                            const EngineOptions& options) {
     // Owned here so that it is closed before this returns or throws, whatever happens.
     FileHandle file = std::move(output);
-    SourceDocument document = SourceDocument::open(source);
+    const auto sourceFile = SourceFile::open(source);
+    SourceDocument document = SourceDocument::open(sourceFile);
     const int count = document.pageCount();
     if (progress)
         progress(0, count);
@@ -62,15 +64,24 @@ std::int64_t compressPages(const QString& source, FileHandle output, const Setti
     Writer writer(file);
     OutputDocument out(writer);
     try {
-        const int threads = std::min(options.threads > 0 ? options.threads : automaticThreadCount(), count);
-        PageWorkers workers({source, count, settings, options.jpeg, options.memoryPerPage, stop},
+        // Each further worker would pay again for a document that could only be opened by
+        // reading all of it: such a document is rendered by the worker that opened it.
+        const int wanted = options.threads > 0 ? options.threads : automaticThreadCount();
+        const int threads = document.wasRepaired() ? 1 : std::min(wanted, count);
+        PageWorkers workers({sourceFile, count, settings, options.jpeg, options.memoryPerPage, stop},
                             std::move(document), threads);
         writePages(workers, count, out, writer, firstPageJPEG, progress, stop);
+        // Every page was read from the file as it was opened, but a copy of a file that has
+        // since been rewritten or replaced is a copy of neither version the user knows.
+        if (sourceFile->changed())
+            throw Failure{Failure::Kind::Damaged, QStringLiteral("the source changed while it was read")};
     } catch (...) {
         // Whatever stopped the loop, the pages already written make a complete document.
         out.finish();
         throw;
     }
+    if (options.documentsOpened)
+        *options.documentsOpened = sourceFile->documentsOpened();
     out.finish();
     if (writer.error())
         throw *writer.error();

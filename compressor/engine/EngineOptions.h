@@ -20,6 +20,9 @@ struct EngineOptions {
     int threads = 0;  // 0: automaticThreadCount()
     JPEGOptions jpeg;
     std::size_t memoryPerPage = pageMemoryLimit;  // what each worker's MuPDF context may hold
+    // When set, receives how many times a successful run opened the source (for the
+    // engine's tests).
+    int* documentsOpened = nullptr;
 };
 
 // compressHere with its workings chosen: the engine's tests and benchmarks compare them.

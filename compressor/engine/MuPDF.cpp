@@ -18,6 +18,7 @@ struct Context::Heap {
     std::size_t limit = SIZE_MAX;
     int* abort = nullptr;  // the page's cookie's flag, tripped past the limit
     bool overLimit = false;
+    std::atomic<std::size_t> allocations{0};
 };
 
 namespace {
@@ -45,6 +46,7 @@ void noteGrowth(void* heap) {
 }
 
 void* countedMalloc(void* heap, std::size_t size) {
+    static_cast<Context::Heap*>(heap)->allocations.fetch_add(1, std::memory_order_relaxed);
     void* block = std::malloc(size);
     if (block) {
         countOf(heap).fetch_add(malloc_usable_size(block), std::memory_order_relaxed);
@@ -54,6 +56,7 @@ void* countedMalloc(void* heap, std::size_t size) {
 }
 
 void* countedRealloc(void* heap, void* old, std::size_t size) {
+    static_cast<Context::Heap*>(heap)->allocations.fetch_add(1, std::memory_order_relaxed);
     const std::size_t before = old ? malloc_usable_size(old) : 0;
     void* block = std::realloc(old, size);
     if (block) {
@@ -106,6 +109,10 @@ void Interruption::abort() {
 
 void Interruption::Abort::operator()() const {
     self->abort();
+}
+
+std::size_t Context::allocations() const {
+    return heap_->allocations.load(std::memory_order_relaxed);
 }
 
 Context newContext() {

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
 
 #include <cstddef>
 #include <memory>
@@ -34,6 +35,9 @@ public:
     explicit operator bool() const { return ctx_ != nullptr; }
     // Bytes MuPDF has allocated through this context and not freed.
     std::size_t heldBytes() const;
+    // Allocations MuPDF has made through this context: a measure of the work it did (each
+    // object parsed allocates), which can be counted where timing it could not be trusted.
+    std::size_t allocations() const;
 
 private:
     friend class Interruption;
@@ -151,6 +155,36 @@ private:
 };
 
 using Document = Owner<fz_document, fz_drop_document>;
+
+// MuPDF's map from page numbers to page objects (pdf_load_page_tree), held until this is
+// dropped, which must happen before its document is.
+class PageTree {
+public:
+    PageTree() = default;
+    PageTree(fz_context* ctx, pdf_document* doc) : ctx_(ctx), doc_(doc) {}
+    PageTree(PageTree&& other) noexcept
+        : ctx_(std::exchange(other.ctx_, nullptr)), doc_(std::exchange(other.doc_, nullptr)) {}
+    PageTree& operator=(PageTree&& other) noexcept {
+        if (this != &other) {
+            reset();
+            ctx_ = std::exchange(other.ctx_, nullptr);
+            doc_ = std::exchange(other.doc_, nullptr);
+        }
+        return *this;
+    }
+    PageTree(const PageTree&) = delete;
+    PageTree& operator=(const PageTree&) = delete;
+    ~PageTree() { reset(); }
+
+private:
+    void reset() {
+        if (doc_)
+            pdf_drop_page_tree(ctx_, std::exchange(doc_, nullptr));
+    }
+
+    fz_context* ctx_ = nullptr;
+    pdf_document* doc_ = nullptr;
+};
 using Page = Owner<fz_page, fz_drop_page>;
 using DisplayList = Owner<fz_display_list, fz_drop_display_list>;
 

@@ -76,7 +76,7 @@ void PageWorkers::work(std::optional<SourceDocument> document) {
 PageWorkers::Result PageWorkers::render(std::optional<SourceDocument>& document, int index) const {
     try {
         if (!document)
-            document.emplace(SourceDocument::open(job_.path));
+            document.emplace(SourceDocument::open(job_.file));
         return document->render(index, job_.settings, job_.jpeg, job_.stop, job_.memoryPerPage);
     } catch (...) {
         return std::current_exception();

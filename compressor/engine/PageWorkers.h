@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <exception>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <stop_token>
@@ -24,7 +25,7 @@ namespace quillmote::Compressor {
 class PageWorkers {
 public:
     struct Job {
-        QString path;
+        std::shared_ptr<const SourceFile> file;  // every worker reads this one
         int pageCount = 0;
         Settings settings;
         JPEGOptions jpeg;

@@ -4,42 +4,80 @@
 #include "compressor/engine/PixelSize.h"
 #include "core/Cancelled.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QMimeDatabase>
+#include <unistd.h>
 
 #include <mupdf/pdf.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <unordered_set>
 #include <vector>
 
 namespace quillmote::Compressor {
 
 namespace {
 
-// The file's content type when it is known and is not PDF. A file that is not there has no
-// type; opening it then reports why it cannot be read.
-std::optional<QString> otherContentType(const QString& path) {
-    if (!QFileInfo::exists(path))
-        return std::nullopt;
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
-    if (!type.isValid() || type.isDefault() || type.inherits(QStringLiteral("application/pdf")))
-        return std::nullopt;
-    return type.name();
-}
-
 Failure damaged(const QString& reason) {
     return {Failure::Kind::Damaged, reason};
 }
 
+// A MuPDF stream over the source's shared descriptor, with its own position and buffer.
+struct DescriptorReader {
+    int fd = -1;
+    std::int64_t size = 0;
+    unsigned char buffer[16384];
+};
+
+// Called by MuPDF only, inside its own error handling: nothing here has a destructor.
+int nextFromDescriptor(fz_context* ctx, fz_stream* stream, std::size_t) {
+    auto* reader = static_cast<DescriptorReader*>(stream->state);
+    ssize_t read = -1;
+    do
+        read = pread(reader->fd, reader->buffer, sizeof reader->buffer, stream->pos);
+    while (read < 0 && errno == EINTR);
+    if (read < 0)
+        fz_throw(ctx, FZ_ERROR_GENERIC, "read error: %s", std::strerror(errno));
+    stream->rp = reader->buffer;
+    stream->wp = reader->buffer + read;
+    stream->pos += read;
+    if (read == 0)
+        return EOF;
+    return *stream->rp++;
+}
+
+void seekDescriptor(fz_context* ctx, fz_stream* stream, std::int64_t offset, int whence) {
+    auto* reader = static_cast<DescriptorReader*>(stream->state);
+    const std::int64_t base = whence == SEEK_END ? reader->size : whence == SEEK_CUR ? stream->pos : 0;
+    const std::int64_t position = base + offset;
+    if (position < 0)
+        fz_throw(ctx, FZ_ERROR_GENERIC, "cannot seek before the start of the file");
+    stream->pos = position;
+    stream->rp = stream->wp = reader->buffer;
+}
+
+void dropDescriptorReader(fz_context* ctx, void* state) {
+    fz_free(ctx, state);
+}
+
 // Always opened as PDF, whatever the name says: a file without a type is tried as a PDF
 // and nothing else.
-mupdf::Document openPDF(fz_context* ctx, const QString& path) {
-    const QByteArray name = QFile::encodeName(path);
+mupdf::Document openPDF(fz_context* ctx, const SourceFile& file) {
     fz_document* doc = nullptr;
     const auto error = mupdf::attempt(ctx, [&] {
-        fz_stream* stream = fz_open_file(ctx, name.constData());
+        auto* reader = fz_malloc_struct(ctx, DescriptorReader);
+        reader->fd = file.fd();
+        reader->size = file.size();
+        fz_stream* stream = nullptr;
+        fz_try(ctx) {
+            stream = fz_new_stream(ctx, reader, nextFromDescriptor, dropDescriptorReader);
+        }
+        fz_catch(ctx) {
+            fz_free(ctx, reader);
+            fz_rethrow(ctx);
+        }
+        stream->seek = seekDescriptor;
         fz_try(ctx) {
             doc = fz_open_document_with_stream(ctx, "application/pdf", stream);
         }
@@ -92,17 +130,67 @@ void throwIfInterrupted(const mupdf::Interruption& interruption, int index, std:
                           .arg(memoryLimit >> 20)};
 }
 
+// The page's annotations and then its form fields, in the order MuPDF draws them, each
+// annotation object once: a page listing one annotation thousands of times would
+// otherwise draw it, and read its appearance from the file, as many times.
+std::vector<pdf_annot*> distinctAnnotations(fz_context* ctx, pdf_page* page, int index) {
+    std::size_t count = 0;
+    const auto counting = mupdf::attempt(ctx, [&] {
+        for (pdf_annot* a = pdf_first_annot(ctx, page); a; a = pdf_next_annot(ctx, a))
+            ++count;
+        for (pdf_annot* a = pdf_first_widget(ctx, page); a; a = pdf_next_widget(ctx, a))
+            ++count;
+    });
+    if (counting)
+        throw mupdf::failureOf(*counting, onPage("cannot read the annotations of", index));
+    std::vector<pdf_annot*> annotations(count);
+    std::vector<int> numbers(count);
+    const auto listing = mupdf::attempt(ctx, [&] {
+        std::size_t i = 0;
+        for (pdf_annot* a = pdf_first_annot(ctx, page); a && i < count; a = pdf_next_annot(ctx, a))
+            annotations[i++] = a;
+        for (pdf_annot* a = pdf_first_widget(ctx, page); a && i < count; a = pdf_next_widget(ctx, a))
+            annotations[i++] = a;
+        for (i = 0; i < count; ++i)
+            numbers[i] = pdf_to_num(ctx, pdf_annot_obj(ctx, annotations[i]));
+    });
+    if (listing)
+        throw mupdf::failureOf(*listing, onPage("cannot read the annotations of", index));
+    // An annotation written inline in the page has no number and is listed only once.
+    std::unordered_set<int> seen;
+    std::vector<pdf_annot*> distinct;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (numbers[i] == 0 || seen.insert(numbers[i]).second)
+            distinct.push_back(annotations[i]);
+    }
+    return distinct;
+}
+
+// Records the page once, its contents and then each distinct annotation and form field, as
+// MuPDF draws a page, with the cookie that stops it.
 mupdf::DisplayList recordPage(fz_context* ctx, fz_page* page, int index, mupdf::Interruption& interruption,
                               std::size_t memoryLimit) {
+    pdf_page* pdfPage = nullptr;
+    if (const auto error = mupdf::attempt(ctx, [&] { pdfPage = pdf_page_from_fz_page(ctx, page); }))
+        throw mupdf::failureOf(*error, onPage("cannot read", index));
+    const std::vector<pdf_annot*> annotations =
+        pdfPage ? distinctAnnotations(ctx, pdfPage, index) : std::vector<pdf_annot*>{};
     fz_display_list* made = nullptr;
     if (const auto error =
             mupdf::attempt(ctx, [&] { made = fz_new_display_list(ctx, fz_bound_page(ctx, page)); }))
         throw mupdf::failureOf(*error, onPage("cannot read", index));
     mupdf::DisplayList list(ctx, made);
+    fz_cookie* cookie = interruption.cookie();
     const auto error = mupdf::attempt(ctx, [&] {
         fz_device* device = fz_new_list_device(ctx, list.get());
         fz_try(ctx) {
-            fz_run_page(ctx, page, device, fz_identity, interruption.cookie());
+            if (pdfPage) {
+                pdf_run_page_contents(ctx, pdfPage, device, fz_identity, cookie);
+                for (pdf_annot* annotation : annotations)
+                    pdf_run_annot(ctx, annotation, device, fz_identity, cookie);
+            } else {
+                fz_run_page(ctx, page, device, fz_identity, cookie);
+            }
             fz_close_device(ctx, device);
         }
         fz_always(ctx) {
@@ -221,13 +309,31 @@ void checkCropBox(fz_context* ctx, fz_page* page, int index) {
         throw damaged(onPage("empty crop box on", index));
 }
 
+// Marks what opening and counting parsed (the trailer, the catalog, the page tree's root)
+// to be kept when the caches are let go, then maps page numbers to page objects so that
+// loading a page does not walk the page tree. Without the map, finding page n of a flat
+// tree resolves the n kids before it. A tree MuPDF cannot map is walked as before.
+mupdf::PageTree keepPageTree(fz_context* ctx, fz_document* doc) {
+    pdf_document* pdf = pdf_document_from_fz_document(ctx, doc);
+    if (!pdf)
+        return {};
+    if (mupdf::attempt(ctx, [&] { pdf_mark_xref(ctx, pdf); }))
+        return {};
+    if (mupdf::attempt(ctx, [&] { pdf_load_page_tree(ctx, pdf); }))
+        return {};
+    return mupdf::PageTree(ctx, pdf);
+}
+
 }  // namespace
 
 SourceDocument SourceDocument::open(const QString& path) {
-    if (const auto type = otherContentType(path))
-        throw Failure{Failure::Kind::NotPDF, QStringLiteral("the file's content type is %1").arg(*type)};
+    return open(SourceFile::open(path));
+}
+
+SourceDocument SourceDocument::open(std::shared_ptr<const SourceFile> file) {
     mupdf::Context ctx = mupdf::newContext();
-    mupdf::Document doc = openPDF(ctx.get(), path);
+    file->documentOpened();
+    mupdf::Document doc = openPDF(ctx.get(), *file);
     // MuPDF has already tried the empty password while opening.
     int needsPassword = 1;
     if (const auto error =
@@ -236,7 +342,8 @@ SourceDocument SourceDocument::open(const QString& path) {
     if (needsPassword)
         throw Failure{Failure::Kind::Locked, QStringLiteral("the document needs a password")};
     const int pages = countPages(ctx.get(), doc.get());
-    return SourceDocument(std::move(ctx), std::move(doc), pages);
+    mupdf::PageTree tree = keepPageTree(ctx.get(), doc.get());
+    return SourceDocument(std::move(file), std::move(ctx), std::move(doc), std::move(tree), pages);
 }
 
 RenderedPage SourceDocument::render(int index, const Settings& settings, const JPEGOptions& jpeg,
@@ -284,9 +391,23 @@ RenderedPage SourceDocument::render(int index, const Settings& settings, const J
     return {encoder.finish(), width, height};
 }
 
+bool SourceDocument::wasRepaired() const {
+    fz_context* ctx = ctx_.get();
+    bool repaired = false;
+    // A document whose state cannot be told is taken as an ordinary one.
+    static_cast<void>(mupdf::attempt(ctx, [&] {
+        if (pdf_document* pdf = pdf_document_from_fz_document(ctx, doc_.get()))
+            repaired = pdf_was_repaired(ctx, pdf) != 0;
+    }));
+    return repaired;
+}
+
 void SourceDocument::letGoOfCachesOverBudget() const {
-    if (ctx_.heldBytes() <= cacheBudget)
-        return;
+    if (ctx_.heldBytes() > cacheBudget)
+        letGoOfCaches();
+}
+
+void SourceDocument::letGoOfCaches() const {
     fz_context* ctx = ctx_.get();
     // Nothing depends on this working: a failure only leaves the caches as they were.
     static_cast<void>(mupdf::attempt(ctx, [&] {
@@ -294,13 +415,14 @@ void SourceDocument::letGoOfCachesOverBudget() const {
         // The glyph cache keeps fonts alive after the store let them go.
         fz_purge_glyph_cache(ctx);
         if (pdf_document* pdf = pdf_document_from_fz_document(ctx, doc_.get()))
-            pdf_clear_xref(ctx, pdf);
+            pdf_clear_xref_to_mark(ctx, pdf);
     }));
 }
 
 int countPDFPages(const QString& path) {
+    const auto file = SourceFile::open(path);
     mupdf::Context ctx = mupdf::newContext();
-    const mupdf::Document doc = openPDF(ctx.get(), path);
+    const mupdf::Document doc = openPDF(ctx.get(), *file);
     return countPages(ctx.get(), doc.get());
 }
 

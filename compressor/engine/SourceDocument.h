@@ -4,10 +4,12 @@
 #include "compressor/engine/MuPDF.h"
 #include "compressor/engine/OutputDocument.h"
 #include "compressor/engine/PageEncoder.h"
+#include "compressor/engine/SourceFile.h"
 
 #include <QString>
 
 #include <stop_token>
+#include <memory>
 #include <vector>
 
 namespace quillmote::Compressor {
@@ -34,8 +36,13 @@ public:
     // and not PDF (without opening it), Damaged when MuPDF cannot open it or it has no
     // pages, Locked when it still needs a password after trying none.
     static SourceDocument open(const QString& path);
+    // The same over a file already opened (and classified), read through its descriptor.
+    static SourceDocument open(std::shared_ptr<const SourceFile> file);
 
     int pageCount() const { return pageCount_; }
+    // MuPDF could not use the file's cross-reference and rebuilt it by reading the whole
+    // file, as every further opening of it would again.
+    bool wasRepaired() const;
 
     // Renders page `index` (0-based) upright onto white at the settings' resolution and
     // encodes it. Throws Failure: Damaged, PageTooLarge (also when the context would hold
@@ -44,20 +51,36 @@ public:
     RenderedPage render(int index, const Settings& settings, const JPEGOptions& jpeg = {},
                         std::stop_token stop = {}, std::size_t memoryLimit = pageMemoryLimit) const;
 
-private:
     // What the context may hold between pages (cached fonts, images, shadings and parsed
     // objects) before it lets go of all of it. MuPDF's store limit alone does not bound
     // this: it counts only part of some items, so over a long document a context would keep
     // growing. One text page's fonts fit well within it.
     static constexpr std::size_t cacheBudget = std::size_t{4} << 20;
 
+    // Lets go of every cached font, image and parsed object that the next page can load
+    // again, but keeps what finds a page: the page tree's map and the objects parsed while
+    // opening (the catalog and the root of the page tree, whose attributes every page
+    // inherits). Reparsing those for every page costs time in proportion to the page count.
+    void letGoOfCaches() const;
+
+    // The context the document is read with, for counting what reading costs.
+    const mupdf::Context& context() const { return ctx_; }
+
+private:
     void letGoOfCachesOverBudget() const;
 
-    SourceDocument(mupdf::Context ctx, mupdf::Document doc, int pageCount)
-        : ctx_(std::move(ctx)), doc_(std::move(doc)), pageCount_(pageCount) {}
+    SourceDocument(std::shared_ptr<const SourceFile> file, mupdf::Context ctx, mupdf::Document doc,
+                   mupdf::PageTree tree, int pageCount)
+        : file_(std::move(file)),
+          ctx_(std::move(ctx)),
+          doc_(std::move(doc)),
+          pageTree_(std::move(tree)),
+          pageCount_(pageCount) {}
 
-    mupdf::Context ctx_;  // declared first: the document is dropped before its context
+    std::shared_ptr<const SourceFile> file_;  // outlives the document that reads it
+    mupdf::Context ctx_;  // before the document: the document is dropped before its context
     mupdf::Document doc_;
+    mupdf::PageTree pageTree_;  // after the document: dropped before it
     int pageCount_ = 0;
     // Memory each page needs, kept from page to page: fetching it afresh from the system for
     // every page costs a page fault for every 4 KB of it.

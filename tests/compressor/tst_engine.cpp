@@ -11,10 +11,12 @@
 #include <QTest>
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <thread>
+#include <future>
 
 using namespace quillmote;
 using namespace quillmote::testing;
@@ -80,6 +82,22 @@ Page slowToDraw(int depth) {
     return page;
 }
 
+// Eight pages whose only cross-reference is a stream with these field widths.
+QByteArray withCrossReferenceStream(const QByteArray& widths) {
+    QByteArray pdf =
+        "%PDF-1.5\n"
+        "1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
+        "2 0 obj << /Type /Pages /Kids [3 0 R 3 0 R 3 0 R 3 0 R 3 0 R 3 0 R 3 0 R 3 0 R] "
+        "/Count 8 >> endobj\n"
+        "3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >> endobj\n";
+    const qsizetype xref = pdf.size();
+    const QByteArray data(64, '\x01');
+    pdf += "4 0 obj << /Type /XRef /Size 5 /W [" + widths + "] /Root 1 0 R /Length " +
+           QByteArray::number(data.size()) + " >>\nstream\n" + data + "\nendstream\nendobj\nstartxref\n" +
+           QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
 enum class Corner { TopLeft, TopRight, BottomRight, BottomLeft };
 
 }  // namespace
@@ -107,6 +125,12 @@ private slots:
     void patternsAreDrawn();
     void malformedCropBoxes_data();
     void malformedCropBoxes();
+    void annotationListedManyTimes_data();
+    void sourceChangedWhileRead_data();
+    void repairedDocumentIsOpenedOnce_data();
+    void repairedDocumentIsOpenedOnce();
+    void sourceChangedWhileRead();
+    void annotationListedManyTimes();
     void pageProblems_data();
     void pageProblems();
     void failingPageLeavesTheFinishedPagesAsADocument();
@@ -268,6 +292,101 @@ void TestEngine::patternsAreDrawn() {
     QVERIFY2(grey > 0, "the pattern left the page white");
 }
 
+void TestEngine::annotationListedManyTimes_data() {
+    QTest::addColumn<int>("copies");
+    QTest::newRow("once") << 1;
+    QTest::newRow("200,000 times") << 200000;
+}
+
+void TestEngine::annotationListedManyTimes() {
+    QFETCH(int, copies);
+    Page page = letter();
+    page.annotationCopies = copies;
+    const QString source = path("annotated.pdf");
+    fixtures::writePDF(source, {page});
+    QFile::remove(path("annotated-out.pdf"));
+    // Drawing the annotation once for each listing takes minutes; once, a fraction of a second.
+    auto running =
+        std::async(std::launch::async, [&] { return runEngine(source, path("annotated-out.pdf"), high); });
+    QVERIFY2(running.wait_for(std::chrono::seconds(60)) == std::future_status::ready,
+             "the page is still drawn");
+    const EngineRun run = running.get();
+    QCOMPARE(run.outcome(), "pages 1");
+    const Picture picture = decodeJPEG(run.firstPageJPEG);
+    QVERIFY(picture.isRed(0.75, 0.75));  // the annotation, over the bottom-right quarter
+    QVERIFY(picture.isRed(0.02, 0.02));  // the page's own marker
+    QVERIFY(picture.isWhite(0.25, 0.75));
+}
+
+void TestEngine::sourceChangedWhileRead_data() {
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("another file renamed over it") << true;
+    QTest::newRow("appended to in place") << false;
+}
+
+void TestEngine::sourceChangedWhileRead() {
+    QFETCH(bool, replaced);
+    constexpr int count = 24;
+    const QString source = path("changing.pdf");
+    fixtures::writePDF(source, fixtures::pages(count));
+    Page grey = letter();
+    grey.colouredMarker = false;
+    const QString other = path("other.pdf");
+    fixtures::writePDF(other, fixtures::pages(count, grey));
+    const QString output = path("changing-out.pdf");
+    QFile::remove(output);
+
+    const EngineRun run = runEngine(source, output, lowSize, {}, [&] {
+        if (replaced) {
+            QVERIFY(::rename(QFile::encodeName(other).constData(), QFile::encodeName(source).constData()) ==
+                    0);
+        } else {
+            QFile file(source);
+            QVERIFY(file.open(QIODevice::Append));
+            file.write("% written after the document\n");
+        }
+    });
+    QCOMPARE(run.outcome(), "failure Damaged");
+    QCOMPARE(run.failure()->reason, "the source changed while it was read");
+    // Every page still came from the file as it was opened.
+    QCOMPARE(qpdfPageCount(output), count);
+    for (int page = 1; page <= count; ++page)
+        QVERIFY2(decodeJPEG(extractedJPEG(output, page, dir.path())).isRed(0.02, 0.02),
+                 qPrintable(QStringLiteral("page %1").arg(page)));
+}
+
+void TestEngine::repairedDocumentIsOpenedOnce_data() {
+    QTest::addColumn<bool>("brokenCrossReference");
+    QTest::addColumn<int>("mostOpenings");
+    QTest::newRow("intact: a document for each worker") << false << 4;
+    QTest::newRow("repaired: rendered by the worker that opened it") << true << 1;
+}
+
+void TestEngine::repairedDocumentIsOpenedOnce() {
+    QFETCH(bool, brokenCrossReference);
+    QFETCH(int, mostOpenings);
+    const QString source = path("repaired.pdf");
+    fixtures::writePDF(source, fixtures::pages(8));
+    if (brokenCrossReference) {
+        QFile file(source);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QByteArray bytes = file.readAll();
+        file.close();
+        // startxref points into the header: MuPDF rebuilds the cross-reference from the objects.
+        bytes.replace(bytes.lastIndexOf("startxref\n"), bytes.size(), "startxref\n9\n%%EOF\n");
+        fixtures::writeBytes(source, bytes);
+    }
+    const QString output = path("repaired-out.pdf");
+    QFile::remove(output);
+    int opened = 0;
+    Compressor::EngineOptions options;
+    options.threads = 4;
+    options.documentsOpened = &opened;
+    const EngineRun run = runEngine(source, output, lowSize, {}, {}, options);
+    QCOMPARE(run.outcome(), "pages 8");
+    QVERIFY2(opened >= 1 && opened <= mostOpenings, qPrintable(QString::number(opened)));
+}
+
 void TestEngine::pageProblems_data() {
     QTest::addColumn<Page>("page");
     QTest::addColumn<Compressor::Settings>("settings");
@@ -345,6 +464,13 @@ void TestEngine::openingProblems_data() {
                                  << Kind::Damaged << "cannot open the document: ";
     QTest::newRow("no type, not a PDF") << "mystery" << QByteArray("\x00\x01\x02garbage\x9f", 12).repeated(40)
                                         << Kind::Damaged << "cannot open the document: ";
+    // MuPDF would read each field byte by byte, entry after entry: seconds for each open.
+    QTest::newRow("absurd cross-reference widths")
+        << "widths.pdf" << withCrossReferenceStream("1 2000000000 1") << Kind::Damaged
+        << "the cross-reference stream's field widths [1 2000000000 1] are past";
+    QTest::newRow("cross-reference width past any number")
+        << "widths.pdf" << withCrossReferenceStream("1 4 99999999999999999999") << Kind::Damaged
+        << "the cross-reference stream's field widths [1 4 99999999999999999999] are past";
     QTest::newRow("missing file") << "missing.pdf" << QByteArray() << Kind::Damaged
                                   << "cannot open the document: cannot open ";
     QTest::newRow("zero pages") << "empty.pdf" << QByteArray() << Kind::Damaged
