@@ -34,7 +34,7 @@ int main(int argc, char* argv[]) {
     QGuiApplication application(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Quillmote"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Quillmote"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("quillmote"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(QUILLMOTE_APP_ID));
     // The process outlives a closed main window while a batch works; SessionLifetime decides.
     QGuiApplication::setQuitOnLastWindowClosed(false);
 

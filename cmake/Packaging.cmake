@@ -1,0 +1,32 @@
+# `cpack -G DEB` in the build folder makes a Debian package of what `cmake --install` lays
+# out. The libraries that the programs link are found by dpkg-shlibdeps; the QML modules
+# that the window loads from the system at run time are no link dependency, so they are
+# named here.
+set(CPACK_PACKAGE_NAME quillmote)
+set(CPACK_PACKAGE_VENDOR "The Quillmote developers")
+set(CPACK_PACKAGE_CONTACT "The Quillmote developers <quillmote@users.noreply.github.com>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "make PDF files smaller")
+set(CPACK_PACKAGE_DESCRIPTION
+  "Quillmote renders every page of a PDF at a chosen resolution, encodes it as a JPEG at a
+chosen quality and writes a new, smaller PDF beside the others in an output folder. A copy
+is kept only when it is smaller than its source; sources are never modified. The command
+quillmote-compress runs the same work without a window, for scripts.")
+set(CPACK_PACKAGE_HOMEPAGE_URL "https://quillmote.github.io/")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+  "qml6-module-qtquick, qml6-module-qtquick-controls, qml6-module-qtquick-layouts, \
+qml6-module-qtquick-dialogs, qml6-module-qtquick-window, qml6-module-qtquick-templates, \
+qml6-module-qt-labs-platform, qml6-module-qtqml-workerscript, qml6-module-qtquick-shapes, \
+qml6-module-qtqml, qml6-module-qtqml-models, libqt6svg6")
+# The native file dialogs and the desktop's look; the window works without them.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-xdgdesktopportal-platformtheme, qt6-gtk-platformtheme")
+
+include(CPack)
