@@ -82,6 +82,54 @@
     </message>
 </context>
 <context>
+    <name>CommandLine</name>
+    <message>
+        <source>--preset takes low, balanced, high or custom</source>
+        <translation>--preset erwartet low, balanced, high oder custom</translation>
+    </message>
+    <message>
+        <source>--output takes a folder</source>
+        <translation>--output erwartet einen Ordner</translation>
+    </message>
+    <message>
+        <source>unknown option %1</source>
+        <translation>unbekannte Option %1</translation>
+    </message>
+    <message>
+        <source>no PDF given</source>
+        <translation>keine PDF-Datei angegeben</translation>
+    </message>
+    <message>
+        <source>Usage: quillmote-compress [--preset low|balanced|high|custom] [--output DIR] FILE...
+
+Writes a smaller copy of each PDF, named {name}-small.pdf, into the output folder.
+
+  --preset NAME  the quality preset: low (96 dpi), balanced (144 dpi), high (200 dpi)
+                 or custom (from the settings); default: the preset chosen in the app
+  --output DIR   write into DIR for this run only; default: the app&apos;s output folder
+
+Exit status: 0 when every file gave a copy, 1 when a file had a problem or a copy
+could not be saved, 2 for a usage error, 128 + the signal when interrupted: 130 for
+Ctrl-C (SIGINT), 143 for SIGTERM, 129 for SIGHUP.
+</source>
+        <translation>Aufruf: quillmote-compress [--preset low|balanced|high|custom] [--output ORDNER] DATEI …
+
+Schreibt eine kleinere Kopie jeder PDF-Datei mit dem Namen {Name}-small.pdf in den
+Ausgabeordner.
+
+  --preset NAME     die Qualitätsvorgabe: low (96 dpi), balanced (144 dpi), high (200 dpi)
+                    oder custom (aus den Einstellungen); Vorgabe: die in der Anwendung
+                    gewählte Qualität
+  --output ORDNER   nur für diesen Lauf in ORDNER schreiben; Vorgabe: der Ausgabeordner
+                    der Anwendung
+
+Rückgabewert: 0, wenn jede Datei eine Kopie ergab, 1, wenn eine Datei ein Problem hatte
+oder eine Kopie nicht gespeichert werden konnte, 2 bei falschem Aufruf, 128 + das Signal
+bei einer Unterbrechung: 130 für Strg+C (SIGINT), 143 für SIGTERM, 129 für SIGHUP.
+</translation>
+    </message>
+</context>
+<context>
     <name>DropZone</name>
     <message>
         <source>Release to compress</source>

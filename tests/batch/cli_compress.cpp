@@ -216,6 +216,18 @@ private slots:
                  qPrintable(result.lines[0]));
     }
 
+    void germanHelp() {
+        const Result help = run({"--help"}, german());
+        QCOMPARE(help.exitCode, 0);
+        QVERIFY2(help.lines.value(0).startsWith("Aufruf: quillmote-compress"),
+                 qPrintable(help.lines.value(0)));
+        const Result usage = run({"--preset", "fast", "a.pdf"}, german());
+        QCOMPARE(usage.exitCode, 2);
+        QVERIFY2(
+            usage.errors.startsWith("quillmote-compress: --preset erwartet low, balanced, high oder custom"),
+            qPrintable(usage.errors));
+    }
+
     // Without options the run uses the stored preset and folder, exactly as the window does;
     // --output and --preset store nothing.
     void storedDefaults() {
