@@ -2,6 +2,8 @@
 
 #include "settings/Preferences.h"
 
+#include <QCoreApplication>
+
 #include <cmath>
 
 namespace quillmote {
@@ -43,13 +45,13 @@ Quality Quality::current() {
 QString Quality::name() const {
     switch (value) {
         case lowSize:
-            return QStringLiteral("Low Size");
+            return QCoreApplication::translate("Quality", "Low Size");
         case balanced:
-            return QStringLiteral("Balanced");
+            return QCoreApplication::translate("Quality", "Balanced");
         case high:
-            return QStringLiteral("High Quality");
+            return QCoreApplication::translate("Quality", "High Quality");
         case custom:
-            return QStringLiteral("Custom");
+            return QCoreApplication::translate("Quality", "Custom");
     }
     return {};
 }

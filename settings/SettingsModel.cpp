@@ -83,7 +83,7 @@ QString SettingsModel::resolutionLabel() const {
 }
 
 QString SettingsModel::resolutionValue() const {
-    return QStringLiteral("%1 DPI").arg(wholeNumber(dpi_));
+    return tr("%1 DPI").arg(wholeNumber(dpi_));
 }
 
 QString SettingsModel::jpegLabel() const {
@@ -91,11 +91,11 @@ QString SettingsModel::jpegLabel() const {
 }
 
 QString SettingsModel::jpegValue() const {
-    return QStringLiteral("%1%").arg(wholeNumber(jpeg_));
+    return tr("%1%").arg(wholeNumber(jpeg_));
 }
 
 QString SettingsModel::presetResolution() const {
-    return QStringLiteral("%1 DPI").arg(wholeNumber(presetOf(quality_).settings().dpi));
+    return tr("%1 DPI").arg(wholeNumber(presetOf(quality_).settings().dpi));
 }
 
 QString SettingsModel::presetJPEGQuality() const {

@@ -16,13 +16,16 @@ QString fileNumber(std::int64_t index, std::int64_t count) {
 }
 
 QString progressLabel(const Phase& phase, const QString& file) {
-    const QString word = phase.isChecking() ? QStringLiteral("Checking") : QStringLiteral("Compressing");
-    return word + u' ' + file;
+    return (phase.isChecking() ? QCoreApplication::translate("BatchStatus", "Checking %1")
+                               : QCoreApplication::translate("BatchStatus", "Compressing %1"))
+        .arg(file);
 }
 
 QString pagesText(const Phase& phase) {
     if (const auto* compressing = phase.compressing()) {
-        return QStringLiteral("%1 / %2 pages").arg(compressing->done).arg(compressing->pageCount);
+        return QCoreApplication::translate("BatchStatus", "%1 / %2 pages")
+            .arg(compressing->done)
+            .arg(compressing->pageCount);
     }
     return QStringLiteral(" ");
 }

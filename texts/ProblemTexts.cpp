@@ -2,6 +2,8 @@
 
 #include "texts/SizesTexts.h"
 
+#include <QCoreApplication>
+
 namespace quillmote::texts {
 
 using Kind = Problem::Kind;
@@ -9,17 +11,17 @@ using Kind = Problem::Kind;
 QString problemTitle(const Problem& problem) {
     switch (problem.kind) {
         case Kind::OriginalSmaller:
-            return QStringLiteral("Original is smaller");
+            return QCoreApplication::translate("Problem", "Original is smaller");
         case Kind::Locked:
-            return QStringLiteral("Password required");
+            return QCoreApplication::translate("Problem", "Password required");
         case Kind::NotPDF:
-            return QStringLiteral("Not a PDF");
+            return QCoreApplication::translate("Problem", "Not a PDF");
         case Kind::Unreadable:
-            return QStringLiteral("Cannot read PDF");
+            return QCoreApplication::translate("Problem", "Cannot read PDF");
         case Kind::PageTooLarge:
-            return QStringLiteral("Page too large");
+            return QCoreApplication::translate("Problem", "Page too large");
         case Kind::DiskFull:
-            return QStringLiteral("Disk full");
+            return QCoreApplication::translate("Problem", "Disk full");
     }
     return {};
 }
@@ -27,31 +29,32 @@ QString problemTitle(const Problem& problem) {
 QString problemAdvice(const Problem& problem) {
     switch (problem.kind) {
         case Kind::OriginalSmaller:
-            return sizesSummary(problem.sizes) + QStringLiteral(" \u00b7 Copy discarded");
+            return QCoreApplication::translate("Problem", "%1 \u00b7 Copy discarded")
+                .arg(sizesSummary(problem.sizes));
         case Kind::Locked:
-            return QStringLiteral("Choose an unlocked copy");
+            return QCoreApplication::translate("Problem", "Choose an unlocked copy");
         case Kind::NotPDF:
-            return QStringLiteral("Select a PDF document");
+            return QCoreApplication::translate("Problem", "Select a PDF document");
         case Kind::Unreadable:
-            return QStringLiteral("Select a valid copy");
+            return QCoreApplication::translate("Problem", "Select a valid copy");
         case Kind::PageTooLarge:
-            return QStringLiteral("Use a lower resolution or another PDF");
+            return QCoreApplication::translate("Problem", "Use a lower resolution or another PDF");
         case Kind::DiskFull:
-            return QStringLiteral("Free up space to continue");
+            return QCoreApplication::translate("Problem", "Free up space to continue");
     }
     return {};
 }
 
 QString spokenAdvice(const Problem& problem) {
     if (problem.kind == Kind::OriginalSmaller) {
-        return QStringLiteral("Copy discarded. ") + spokenSizes(problem.sizes);
+        return QCoreApplication::translate("Problem", "Copy discarded. %1").arg(spokenSizes(problem.sizes));
     }
     return problemAdvice(problem);
 }
 
 QString problemAnnouncement(const Problem& problem, const QString& fileName) {
-    return problemTitle(problem) + QStringLiteral(", ") + fileName + QStringLiteral(". ") +
-           spokenAdvice(problem);
+    return QCoreApplication::translate("Problem", "%1, %2. %3")
+        .arg(problemTitle(problem), fileName, spokenAdvice(problem));
 }
 
 }  // namespace quillmote::texts

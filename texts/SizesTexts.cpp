@@ -2,6 +2,8 @@
 
 #include "texts/ByteCount.h"
 
+#include <QCoreApplication>
+
 namespace quillmote::texts {
 
 QString sizesSummary(const Sizes& sizes) {
@@ -9,7 +11,8 @@ QString sizesSummary(const Sizes& sizes) {
 }
 
 QString spokenSizes(const Sizes& sizes) {
-    return byteCount(sizes.copy) + QStringLiteral(", original ") + byteCount(sizes.original);
+    return QCoreApplication::translate("Sizes", "%1, original %2")
+        .arg(byteCount(sizes.copy), byteCount(sizes.original));
 }
 
 }  // namespace quillmote::texts

@@ -2,6 +2,7 @@
 
 #include "texts/SizesTexts.h"
 
+#include <QCoreApplication>
 #include <QQmlEngine>
 
 #include <algorithm>
@@ -20,8 +21,8 @@ bool extends(const QList<SavedPDF>& shown, const QList<SavedPDF>& next) {
 }  // namespace
 
 QString tileAccessibleName(const SavedPDF& result) {
-    return result.url.fileName() + QStringLiteral(", ") + texts::spokenSizes(result.sizes) +
-           QStringLiteral(", Ready");
+    return QCoreApplication::translate("SavedPDFTile", "%1, %2, Ready")
+        .arg(result.url.fileName(), texts::spokenSizes(result.sizes));
 }
 
 QString uriListEntry(const QUrl& url) {

@@ -1,14 +1,16 @@
 #include "window/WindowTitle.h"
 
+#include <QCoreApplication>
+
 namespace quillmote {
 
 QString windowTitle(const Phase& phase, qsizetype results, std::optional<qsizetype> departingResults) {
     const QString product = QStringLiteral("Quillmote");
     if (phase.isCompressing()) {
-        return QStringLiteral("Compressing");
+        return QCoreApplication::translate("WindowTitle", "Compressing");
     }
     if (phase.isChecking()) {
-        return QStringLiteral("Checking");
+        return QCoreApplication::translate("WindowTitle", "Checking");
     }
     const qsizetype shown = departingResults.value_or(results);
     if (shown == 0) {
@@ -17,10 +19,12 @@ QString windowTitle(const Phase& phase, qsizetype results, std::optional<qsizety
     if (!phase.isFinished() && !departingResults) {
         return product;
     }
+    // English has no plural form for one in Qt's source texts, so one PDF has a text of its own.
     if (shown == 1) {
-        return QStringLiteral("1 PDF ready");
+        return QCoreApplication::translate("WindowTitle", "1 PDF ready");
     }
-    return QStringLiteral("%1 PDFs ready").arg(shown);
+    const int count = static_cast<int>(shown);
+    return QCoreApplication::translate("WindowTitle", "%n PDFs ready", nullptr, count);
 }
 
 }  // namespace quillmote

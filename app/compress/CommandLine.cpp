@@ -2,6 +2,7 @@
 
 #include "core/LocalPath.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 namespace quillmote::compress {
@@ -54,24 +55,27 @@ ParsedCommandLine parseCommandLine(const QList<QByteArray>& rawArguments) {
             const auto value = valueOf(QStringLiteral("--preset"), arguments, i);
             const auto preset = value ? presetNamed(*value) : std::nullopt;
             if (!preset)
-                return UsageError{QStringLiteral("--preset takes low, balanced, high or custom")};
+                return UsageError{QCoreApplication::translate(
+                    "CommandLine", "--preset takes low, balanced, high or custom")};
             options.preset = preset;
         } else if (isOption(argument, QStringLiteral("--output"))) {
             const auto value = valueOf(QStringLiteral("--output"), arguments, i);
             if (!value || value->isEmpty())
-                return UsageError{QStringLiteral("--output takes a folder")};
+                return UsageError{QCoreApplication::translate("CommandLine", "--output takes a folder")};
             options.output = value;
         } else {
-            return UsageError{QStringLiteral("unknown option %1").arg(argument)};
+            return UsageError{QCoreApplication::translate("CommandLine", "unknown option %1").arg(argument)};
         }
     }
     if (options.files.isEmpty())
-        return UsageError{QStringLiteral("no PDF given")};
+        return UsageError{QCoreApplication::translate("CommandLine", "no PDF given")};
     return options;
 }
 
 QString usageText() {
-    return QStringLiteral(
+    // The option names and preset names stay as they are typed; a translation words the rest.
+    return QCoreApplication::translate(
+        "CommandLine",
         "Usage: quillmote-compress [--preset low|balanced|high|custom] [--output DIR] FILE...\n"
         "\n"
         "Writes a smaller copy of each PDF, named {name}-small.pdf, into the output folder.\n"

@@ -37,9 +37,9 @@ void CompressRun::interrupt(int signal) {
 void CompressRun::phaseChanged() {
     const Phase& phase = batch_.phase();
     if (phase.isChecking()) {
-        showProgress(currentFile() + QStringLiteral(": checking"));
+        showProgress(tr("%1: checking").arg(currentFile()));
     } else if (const auto* c = phase.compressing()) {
-        showProgress(QStringLiteral("%1: %2 / %3 pages").arg(currentFile()).arg(c->done).arg(c->pageCount));
+        showProgress(tr("%1: %2 / %3 pages").arg(currentFile()).arg(c->done).arg(c->pageCount));
     } else if (const auto* problem = phase.problem()) {
         anyFailed_ = true;
         QString line = QStringLiteral("%1: %2 — %3")

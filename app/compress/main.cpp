@@ -4,6 +4,7 @@
 #include "CompressRun.h"
 #include "app/interrupts/Interrupts.h"
 #include "core/FileError.h"
+#include "texts/Translations.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -41,6 +42,7 @@ int usageError(const QString& message) {
 int main(int argc, char* argv[]) {
     blockInterrupts();
     QCoreApplication app(argc, argv);
+    texts::installTranslations(app);
     QCoreApplication::setApplicationName(QStringLiteral("quillmote-compress"));
 
     // QCoreApplication::arguments() decodes them, losing the bytes of a name that is not UTF-8;

@@ -6,6 +6,7 @@
 #include "app/quillmote/SingleInstance.h"
 #include "batch/Batch.h"
 #include "settings/OutputFolder.h"
+#include "texts/Translations.h"
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QGuiApplication>
@@ -32,6 +33,7 @@ int main(int argc, char* argv[]) {
     // Before any thread starts, so that no thread of Qt's receives SIGTERM or SIGHUP instead.
     quillmote::blockInterrupts();
     QGuiApplication application(argc, argv);
+    quillmote::texts::installTranslations(application);
     QGuiApplication::setApplicationName(QStringLiteral("Quillmote"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Quillmote"));
     QGuiApplication::setDesktopFileName(QStringLiteral(QUILLMOTE_APP_ID));

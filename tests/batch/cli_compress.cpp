@@ -33,9 +33,12 @@ private:
 
     QString homePath(const QString& relative) const { return home->path(relative); }
 
-    std::unique_ptr<QProcess> launch(const QStringList& arguments) {
+    std::unique_ptr<QProcess> launch(
+        const QStringList& arguments,
+        const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
         auto process = std::make_unique<QProcess>();
         // The test's private home is in this process's environment, which the child inherits.
+        process->setProcessEnvironment(environment);
         process->start(program, arguments);
         if (!process->waitForStarted())
             qFatal("cannot start quillmote-compress");
@@ -46,8 +49,9 @@ private:
         QStringList lines;
         QString errors;
     };
-    Result run(const QStringList& arguments) {
-        const auto process = launch(arguments);
+    Result run(const QStringList& arguments,
+               const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
+        const auto process = launch(arguments, environment);
         if (!process->waitForFinished(120000))
             qFatal("quillmote-compress did not finish");
         Result result;
@@ -62,6 +66,14 @@ private:
         QFile::copy(QDir(corpus).filePath(corpusName), path);
         return path;
     }
+    // LANGUAGE chooses the translation even where only the C locale is installed.
+    static QProcessEnvironment german() {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("LANGUAGE", "de");
+        environment.insert("LC_ALL", "C.UTF-8");
+        return environment;
+    }
+
     // Starts a long file.
     std::unique_ptr<QProcess> launchLongFile() {
         return launch(
@@ -187,6 +199,33 @@ private slots:
         const Result result = run({"--help"});
         QCOMPARE(result.exitCode, 0);
         QVERIFY(result.lines.value(0).startsWith("Usage: quillmote-compress"));
+    }
+
+    void germanProblem() {
+        QDir().mkpath(homePath("in"));
+        const QString notes = homePath("in/notes.txt");
+        QFile file(notes);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("plain text\n");
+        file.close();
+
+        const Result result = run({"--output", out, notes}, german());
+        QCOMPARE(result.exitCode, 1);
+        QCOMPARE(result.lines.size(), 1);
+        QVERIFY2(result.lines[0].startsWith(notes + ": Keine PDF-Datei — Wählen Sie ein PDF-Dokument"),
+                 qPrintable(result.lines[0]));
+    }
+
+    void germanHelp() {
+        const Result help = run({"--help"}, german());
+        QCOMPARE(help.exitCode, 0);
+        QVERIFY2(help.lines.value(0).startsWith("Aufruf: quillmote-compress"),
+                 qPrintable(help.lines.value(0)));
+        const Result usage = run({"--preset", "fast", "a.pdf"}, german());
+        QCOMPARE(usage.exitCode, 2);
+        QVERIFY2(
+            usage.errors.startsWith("quillmote-compress: --preset erwartet low, balanced, high oder custom"),
+            qPrintable(usage.errors));
     }
 
     // Without options the run uses the stored preset and folder, exactly as the window does;

@@ -1,0 +1,11 @@
+#pragma once
+
+class QCoreApplication;
+
+namespace quillmote::texts {
+
+// Installs the program's own translation for the user's languages and Qt's, which words the
+// standard buttons and dialogs. Either may be missing: the texts then stay English.
+void installTranslations(QCoreApplication& application);
+
+}  // namespace quillmote::texts

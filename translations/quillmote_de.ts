@@ -1,0 +1,451 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name>BatchStatus</name>
+    <message>
+        <source>File %1 of %2</source>
+        <translation>Datei %1 von %2</translation>
+    </message>
+    <message>
+        <source>Checking %1</source>
+        <translation>%1 wird geprüft</translation>
+    </message>
+    <message>
+        <source>Compressing %1</source>
+        <translation>%1 wird komprimiert</translation>
+    </message>
+    <message>
+        <source>%1 / %2 pages</source>
+        <translation>%1 / %2 Seiten</translation>
+    </message>
+</context>
+<context>
+    <name>ByteCount</name>
+    <message>
+        <source>KB</source>
+        <translation>kB</translation>
+    </message>
+    <message>
+        <source>MB</source>
+        <translation>MB</translation>
+    </message>
+    <message>
+        <source>GB</source>
+        <translation>GB</translation>
+    </message>
+    <message>
+        <source>TB</source>
+        <translation>TB</translation>
+    </message>
+    <message>
+        <source>PB</source>
+        <translation>PB</translation>
+    </message>
+    <message>
+        <source>EB</source>
+        <translation>EB</translation>
+    </message>
+    <message>
+        <source>Zero KB</source>
+        <translation>Null kB</translation>
+    </message>
+    <message>
+        <source>1 byte</source>
+        <translation>1 Byte</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n bytes</source>
+        <translation>
+            <numerusform>%n Byte</numerusform>
+            <numerusform>%n Bytes</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>CardMenu</name>
+    <message>
+        <source>Open…</source>
+        <translation>Öffnen …</translation>
+    </message>
+    <message>
+        <source>Show in Finder</source>
+        <translation>Im Ordner anzeigen</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Leeren</translation>
+    </message>
+    <message>
+        <source>Settings…</source>
+        <translation>Einstellungen …</translation>
+    </message>
+</context>
+<context>
+    <name>CommandLine</name>
+    <message>
+        <source>--preset takes low, balanced, high or custom</source>
+        <translation>--preset erwartet low, balanced, high oder custom</translation>
+    </message>
+    <message>
+        <source>--output takes a folder</source>
+        <translation>--output erwartet einen Ordner</translation>
+    </message>
+    <message>
+        <source>unknown option %1</source>
+        <translation>unbekannte Option %1</translation>
+    </message>
+    <message>
+        <source>no PDF given</source>
+        <translation>keine PDF-Datei angegeben</translation>
+    </message>
+    <message>
+        <source>Usage: quillmote-compress [--preset low|balanced|high|custom] [--output DIR] FILE...
+
+Writes a smaller copy of each PDF, named {name}-small.pdf, into the output folder.
+
+  --preset NAME  the quality preset: low (96 dpi), balanced (144 dpi), high (200 dpi)
+                 or custom (from the settings); default: the preset chosen in the app
+  --output DIR   write into DIR for this run only; default: the app&apos;s output folder
+
+Exit status: 0 when every file gave a copy, 1 when a file had a problem or a copy
+could not be saved, 2 for a usage error, 128 + the signal when interrupted: 130 for
+Ctrl-C (SIGINT), 143 for SIGTERM, 129 for SIGHUP.
+</source>
+        <translation>Aufruf: quillmote-compress [--preset low|balanced|high|custom] [--output ORDNER] DATEI …
+
+Schreibt eine kleinere Kopie jeder PDF-Datei mit dem Namen {Name}-small.pdf in den
+Ausgabeordner.
+
+  --preset NAME     die Qualitätsvorgabe: low (96 dpi), balanced (144 dpi), high (200 dpi)
+                    oder custom (aus den Einstellungen); Vorgabe: die in der Anwendung
+                    gewählte Qualität
+  --output ORDNER   nur für diesen Lauf in ORDNER schreiben; Vorgabe: der Ausgabeordner
+                    der Anwendung
+
+Rückgabewert: 0, wenn jede Datei eine Kopie ergab, 1, wenn eine Datei ein Problem hatte
+oder eine Kopie nicht gespeichert werden konnte, 2 bei falschem Aufruf, 128 + das Signal
+bei einer Unterbrechung: 130 für Strg+C (SIGINT), 143 für SIGTERM, 129 für SIGHUP.
+</translation>
+    </message>
+</context>
+<context>
+    <name>DropZone</name>
+    <message>
+        <source>Release to compress</source>
+        <translation>Loslassen zum Komprimieren</translation>
+    </message>
+    <message>
+        <source>Drop PDFs here</source>
+        <translation>PDF-Dateien hier ablegen</translation>
+    </message>
+    <message>
+        <source>Choose PDFs…</source>
+        <translation>PDF-Dateien auswählen …</translation>
+    </message>
+</context>
+<context>
+    <name>Footer</name>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Skip File</source>
+        <translation>Datei überspringen</translation>
+    </message>
+    <message>
+        <source>Show in Finder</source>
+        <translation>Im Ordner anzeigen</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Leeren</translation>
+    </message>
+    <message>
+        <source>Keep Results</source>
+        <translation>Ergebnisse behalten</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Fertig</translation>
+    </message>
+</context>
+<context>
+    <name>Header</name>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+</context>
+<context>
+    <name>Main</name>
+    <message>
+        <source>File</source>
+        <translation>Datei</translation>
+    </message>
+    <message>
+        <source>Open…</source>
+        <translation>Öffnen …</translation>
+    </message>
+    <message>
+        <source>Show in Finder</source>
+        <translation>Im Ordner anzeigen</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Leeren</translation>
+    </message>
+    <message>
+        <source>Settings…</source>
+        <translation>Einstellungen …</translation>
+    </message>
+</context>
+<context>
+    <name>PDFChooser</name>
+    <message>
+        <source>PDF documents (*.pdf *.PDF)</source>
+        <translation>PDF-Dokumente (*.pdf *.PDF)</translation>
+    </message>
+</context>
+<context>
+    <name>Problem</name>
+    <message>
+        <source>Original is smaller</source>
+        <translation>Original ist kleiner</translation>
+    </message>
+    <message>
+        <source>Password required</source>
+        <translation>Passwort erforderlich</translation>
+    </message>
+    <message>
+        <source>Not a PDF</source>
+        <translation>Keine PDF-Datei</translation>
+    </message>
+    <message>
+        <source>Cannot read PDF</source>
+        <translation>PDF-Datei nicht lesbar</translation>
+    </message>
+    <message>
+        <source>Page too large</source>
+        <translation>Seite zu groß</translation>
+    </message>
+    <message>
+        <source>Disk full</source>
+        <translation>Datenträger voll</translation>
+    </message>
+    <message>
+        <source>%1 · Copy discarded</source>
+        <translation>%1 · Kopie verworfen</translation>
+    </message>
+    <message>
+        <source>Choose an unlocked copy</source>
+        <translation>Wählen Sie eine ungeschützte Kopie</translation>
+    </message>
+    <message>
+        <source>Select a PDF document</source>
+        <translation>Wählen Sie ein PDF-Dokument</translation>
+    </message>
+    <message>
+        <source>Select a valid copy</source>
+        <translation>Wählen Sie eine gültige Kopie</translation>
+    </message>
+    <message>
+        <source>Use a lower resolution or another PDF</source>
+        <translation>Verwenden Sie eine geringere Auflösung oder eine andere PDF-Datei</translation>
+    </message>
+    <message>
+        <source>Free up space to continue</source>
+        <translation>Geben Sie Speicherplatz frei, um fortzufahren</translation>
+    </message>
+    <message>
+        <source>Copy discarded. %1</source>
+        <translation>Kopie verworfen. %1</translation>
+    </message>
+    <message>
+        <source>%1, %2. %3</source>
+        <translation>%1, %2. %3</translation>
+    </message>
+</context>
+<context>
+    <name>Quality</name>
+    <message>
+        <source>Low Size</source>
+        <translation>Kleine Datei</translation>
+    </message>
+    <message>
+        <source>Balanced</source>
+        <translation>Ausgewogen</translation>
+    </message>
+    <message>
+        <source>High Quality</source>
+        <translation>Hohe Qualität</translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation>Benutzerdefiniert</translation>
+    </message>
+</context>
+<context>
+    <name>Recovery</name>
+    <message>
+        <source>Replace PDF…</source>
+        <translation>PDF-Datei ersetzen …</translation>
+    </message>
+    <message>
+        <source>Retry</source>
+        <translation>Erneut versuchen</translation>
+    </message>
+    <message>
+        <source>Try Low Size</source>
+        <translation>Mit „Kleine Datei“ versuchen</translation>
+    </message>
+</context>
+<context>
+    <name>SaveFailureAlert</name>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Couldn’t Save PDF</source>
+        <translation>PDF-Datei konnte nicht gespeichert werden</translation>
+    </message>
+    <message>
+        <source>“%1” couldn’t be saved to “%2”. Choose another folder in Settings, then try again.</source>
+        <translation>„%1“ konnte nicht in „%2“ gespeichert werden. Wählen Sie in den Einstellungen einen anderen Ordner und versuchen Sie es dann erneut.</translation>
+    </message>
+</context>
+<context>
+    <name>SavedPDFTile</name>
+    <message>
+        <source>Drag into another app to attach this PDF, or use Show in Finder</source>
+        <translation>Ziehen Sie die PDF-Datei in eine andere Anwendung, um sie anzuhängen, oder verwenden Sie „Im Ordner anzeigen“</translation>
+    </message>
+    <message>
+        <source>Ready</source>
+        <translation>Fertig</translation>
+    </message>
+    <message>
+        <source>%1, %2, Ready</source>
+        <translation>%1, %2, fertig</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsView</name>
+    <message>
+        <source>Compression</source>
+        <translation>Komprimierung</translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation>Qualität</translation>
+    </message>
+    <message>
+        <source>Resolution</source>
+        <translation>Auflösung</translation>
+    </message>
+    <message>
+        <source>JPEG quality</source>
+        <translation>JPEG-Qualität</translation>
+    </message>
+    <message>
+        <source>Output</source>
+        <translation>Ausgabe</translation>
+    </message>
+    <message>
+        <source>Save to</source>
+        <translation>Speichern in</translation>
+    </message>
+    <message>
+        <source>Choose…</source>
+        <translation>Auswählen …</translation>
+    </message>
+    <message>
+        <source>Choose output folder</source>
+        <translation>Ausgabeordner auswählen</translation>
+    </message>
+    <message>
+        <source>Couldn’t Save Folder Access</source>
+        <translation>Ordnerzugriff konnte nicht gespeichert werden</translation>
+    </message>
+    <message>
+        <source>Choose the folder again, or choose a different one.</source>
+        <translation>Wählen Sie den Ordner erneut oder einen anderen aus.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsWindow</name>
+    <message>
+        <source>Quillmote Settings</source>
+        <translation>Quillmote-Einstellungen</translation>
+    </message>
+</context>
+<context>
+    <name>Sizes</name>
+    <message>
+        <source>%1, original %2</source>
+        <translation>%1, Original %2</translation>
+    </message>
+</context>
+<context>
+    <name>WindowTitle</name>
+    <message>
+        <source>Compressing</source>
+        <translation>Wird komprimiert</translation>
+    </message>
+    <message>
+        <source>Checking</source>
+        <translation>Wird geprüft</translation>
+    </message>
+    <message>
+        <source>1 PDF ready</source>
+        <translation>1 PDF-Datei fertig</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n PDFs ready</source>
+        <translation>
+            <numerusform>%n PDF-Datei fertig</numerusform>
+            <numerusform>%n PDF-Dateien fertig</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>quillmote::SettingsModel</name>
+    <message>
+        <source>Resolution (%1 DPI)</source>
+        <translation>Auflösung (%1 DPI)</translation>
+    </message>
+    <message>
+        <source>%1 DPI</source>
+        <translation>%1 DPI</translation>
+    </message>
+    <message>
+        <source>JPEG quality (%1%)</source>
+        <translation>JPEG-Qualität (%1 %)</translation>
+    </message>
+    <message>
+        <source>%1%</source>
+        <translation>%1 %</translation>
+    </message>
+</context>
+<context>
+    <name>quillmote::compress::CompressRun</name>
+    <message>
+        <source>%1: checking</source>
+        <translation>%1: wird geprüft</translation>
+    </message>
+    <message>
+        <source>%1: %2 / %3 pages</source>
+        <translation>%1: %2 / %3 Seiten</translation>
+    </message>
+</context>
+</TS>
