@@ -1,6 +1,7 @@
 // quillmote-compress as a user runs it: on the whole corpus, with the stored defaults, with
 // usage errors, and interrupted or killed in the middle of a file.
 
+#include "tests/support/ChildProcess.h"
 #include "tests/support/Corpus.h"
 #include "tests/support/FolderContents.h"
 #include "tests/support/TestHome.h"
@@ -276,7 +277,7 @@ private slots:
         QUILLMOTE_SKIP_WITHOUT_CORPUS();
         const auto process = launchLongFile();
         waitForTemporaryBytes();
-        QCOMPARE(::kill(static_cast<pid_t>(process->processId()), signal), 0);
+        QVERIFY(signalChild(*process, signal));
         QVERIFY(process->waitForFinished(60000));
         QCOMPARE(process->exitStatus(), QProcess::NormalExit);
         QCOMPARE(process->exitCode(), exitCode);
@@ -295,7 +296,7 @@ private slots:
         }
         const auto process = launchLongFile();
         waitForTemporaryBytes();
-        QCOMPARE(::kill(static_cast<pid_t>(process->processId()), SIGKILL), 0);
+        QVERIFY(signalChild(*process, SIGKILL));
         QVERIFY(process->waitForFinished(60000));
         const QStringList leftovers = temporaryFiles(out);
         QCOMPARE(leftovers.size(), 1);
