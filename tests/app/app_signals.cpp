@@ -1,6 +1,7 @@
 // The window application ended by a logout or `kill`: SIGTERM and SIGHUP make it stop its
 // batch and quit on its own rather than die, so that nothing of a batch is left behind.
 
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TestHome.h"
 
 #include <QDir>
@@ -46,7 +47,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QDir(runtime).filePath("quillmote.socket")), 30000);
         QCOMPARE(app.state(), QProcess::Running);
         QCOMPARE(static_cast<pid_t>(app.processId()), child);
-        QCOMPARE(::kill(child, signal), 0);
+        QVERIFY(signalChild(app, signal));
         QVERIFY(app.waitForFinished(30000));
         QCOMPARE(app.exitStatus(), QProcess::NormalExit);
         QCOMPARE(app.exitCode(), 0);

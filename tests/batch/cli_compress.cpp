@@ -1,6 +1,8 @@
 // quillmote-compress as a user runs it: on the whole corpus, with the stored defaults, with
 // usage errors, and interrupted or killed in the middle of a file.
 
+#include "tests/support/ChildProcess.h"
+#include "tests/support/Corpus.h"
 #include "tests/support/FolderContents.h"
 #include "tests/support/TestHome.h"
 
@@ -17,7 +19,6 @@
 namespace {
 
 const QString program = QStringLiteral(QUILLMOTE_COMPRESS);
-const QString corpus = QDir::cleanPath(QStringLiteral(QUILLMOTE_CORPUS));
 
 const QStringList problemTitles{"Original is smaller", "Password required", "Not a PDF",
                                 "Cannot read PDF",     "Page too large",    "Disk full"};
@@ -63,7 +64,7 @@ private:
     QString copyOf(const QString& corpusName, const QString& name) {
         QDir().mkpath(homePath("in"));
         const QString path = homePath("in/" + name);
-        QFile::copy(QDir(corpus).filePath(corpusName), path);
+        QFile::copy(corpus::file(corpusName), path);
         return path;
     }
     // LANGUAGE chooses the translation even where only the C locale is installed.
@@ -76,8 +77,7 @@ private:
 
     // Starts a long file.
     std::unique_ptr<QProcess> launchLongFile() {
-        return launch(
-            {"--preset", "high", "--output", out, QDir(corpus).filePath("GeoTopo-komprimiert.pdf")});
+        return launch({"--preset", "high", "--output", out, corpus::file("GeoTopo-komprimiert.pdf")});
     }
     // Waits until the temporary copy of the file is being written.
     void waitForTemporaryBytes() {
@@ -94,9 +94,10 @@ private slots:
 
     // Every file of the corpus ends in a copy or a named problem, and nothing else is left.
     void wholeCorpus() {
+        QUILLMOTE_SKIP_WITHOUT_CORPUS();
         QStringList sources;
-        for (const QString& name : QDir(corpus).entryList(QDir::Files, QDir::Name))
-            sources << QDir(corpus).filePath(name);
+        for (const QString& name : QDir(corpus::folder()).entryList(QDir::Files, QDir::Name))
+            sources << corpus::file(name);
         QMap<QString, Untouched> before;
         for (const QString& source : sources)
             before[source] = Untouched::of(source);
@@ -167,6 +168,7 @@ private slots:
     }
 
     void everyFileCopied() {
+        QUILLMOTE_SKIP_WITHOUT_CORPUS();
         const Result result = run({"--output", out, copyOf("imagemagick-images.pdf", "a.pdf"),
                                    copyOf("grayscale-image.pdf", "b.pdf")});
         QCOMPARE(result.exitCode, 0);
@@ -231,6 +233,7 @@ private slots:
     // Without options the run uses the stored preset and folder, exactly as the window does;
     // --output and --preset store nothing.
     void storedDefaults() {
+        QUILLMOTE_SKIP_WITHOUT_CORPUS();
         const QString source = copyOf("base64image.pdf", "page.pdf");
         QDir().mkpath(homePath(".config/Quillmote"));
         {
@@ -264,10 +267,11 @@ private slots:
     // file, and the copy follows. QProcess passes its arguments as UTF-8, so a shell in the
     // child's place writes the byte into the argument and execs the program.
     void nameNotUTF8() {
+        QUILLMOTE_SKIP_WITHOUT_CORPUS();
         const QByteArray folder = QFile::encodeName(home->folder("in"));
         const std::string name = folder.toStdString() + "/caf\xe9.pdf";
-        std::filesystem::copy_file(
-            QFile::encodeName(QDir(corpus).filePath("grayscale-image.pdf")).toStdString(), name);
+        std::filesystem::copy_file(QFile::encodeName(corpus::file("grayscale-image.pdf")).toStdString(),
+                                   name);
         QProcess process;
         process.start("/bin/sh", {"-c", R"sh(exec "$0" --output "$1" "$2/$(printf 'caf\351.pdf')")sh",
                                   program, out, QFile::decodeName(folder)});
@@ -288,6 +292,7 @@ private slots:
     }
 
     void outputFolderMissing() {
+        QUILLMOTE_SKIP_WITHOUT_CORPUS();
         const Result result = run({"--output", homePath("nowhere"), copyOf("grayscale-image.pdf", "a.pdf")});
         QCOMPARE(result.exitCode, 1);
         QVERIFY(result.lines.isEmpty());
@@ -308,9 +313,10 @@ private slots:
     void interrupted() {
         QFETCH(int, signal);
         QFETCH(int, exitCode);
+        QUILLMOTE_SKIP_WITHOUT_CORPUS();
         const auto process = launchLongFile();
         waitForTemporaryBytes();
-        QCOMPARE(::kill(static_cast<pid_t>(process->processId()), signal), 0);
+        QVERIFY(signalChild(*process, signal));
         QVERIFY(process->waitForFinished(60000));
         QCOMPARE(process->exitStatus(), QProcess::NormalExit);
         QCOMPARE(process->exitCode(), exitCode);
@@ -320,6 +326,7 @@ private slots:
     // A run killed outright leaves its temporary file; the next batch there removes that file
     // and nothing else.
     void killedThenNextBatch() {
+        QUILLMOTE_SKIP_WITHOUT_CORPUS();
         for (const QString& name :
              {QString("keep.txt"), QString(".Quillmote-partia"), QString("GeoTopo-small.pdf")}) {
             QFile file(QDir(out).filePath(name));
@@ -328,7 +335,7 @@ private slots:
         }
         const auto process = launchLongFile();
         waitForTemporaryBytes();
-        QCOMPARE(::kill(static_cast<pid_t>(process->processId()), SIGKILL), 0);
+        QVERIFY(signalChild(*process, SIGKILL));
         QVERIFY(process->waitForFinished(60000));
         const QStringList leftovers = temporaryFiles(out);
         QCOMPARE(leftovers.size(), 1);

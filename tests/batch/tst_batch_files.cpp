@@ -5,6 +5,7 @@
 
 #include "BatchLog.h"
 #include "batch/Batch.h"
+#include "tests/support/Corpus.h"
 #include "tests/support/FolderContents.h"
 #include "tests/support/TestHome.h"
 
@@ -24,12 +25,6 @@ using namespace quillmote;
 namespace {
 
 bool privateMounts = false;
-
-const QString corpus = QStringLiteral(QUILLMOTE_CORPUS);
-
-QString corpusFile(const QString& name) {
-    return QDir(corpus).filePath(name);
-}
 
 QByteArray contents(const QString& path) {
     QFile file(path);
@@ -72,7 +67,7 @@ private:
         const QString dir = home->folder(folder);
         const QString path = QDir(dir).filePath(name);
         QFile::remove(path);
-        if (!QFile::copy(corpusFile(corpusName), path))
+        if (!QFile::copy(corpus::file(corpusName), path))
             qFatal("cannot copy a corpus file");
         return QUrl::fromLocalFile(path);
     }
@@ -94,7 +89,9 @@ private:
     }
 
 private slots:
+    // Every batch here runs on files of the corpus.
     void init() {
+        QUILLMOTE_SKIP_WITHOUT_CORPUS();
         home = std::make_unique<TestHome>();
         out = home->folder("out");
         batch = std::make_unique<Batch>([this] { return out; });
@@ -110,12 +107,12 @@ private slots:
         QList<QUrl> files;
         QList<Untouched> before;
         for (const QString& name : names) {
-            files << QUrl::fromLocalFile(corpusFile(name));
-            before << Untouched::of(corpusFile(name));
+            files << QUrl::fromLocalFile(corpus::file(name));
+            before << Untouched::of(corpus::file(name));
         }
         runToTheEnd(files, Quality::balanced, true);
         for (qsizetype i = 0; i < names.size(); ++i)
-            QVERIFY2(Untouched::of(corpusFile(names[i])) == before[i], qPrintable(names[i]));
+            QVERIFY2(Untouched::of(corpus::file(names[i])) == before[i], qPrintable(names[i]));
         QCOMPARE(copyNames(), (QStringList{"imagemagick-images-small.pdf", "grayscale-image-small.pdf"}));
         QCOMPARE(entries(out), (QStringList{"grayscale-image-small.pdf", "imagemagick-images-small.pdf"}));
     }
@@ -191,7 +188,7 @@ private slots:
 
     // Stopping while a page renders adds nothing, reports nothing and leaves no temporary file.
     void stopDuringAPage() {
-        QList<QUrl> files{QUrl::fromLocalFile(corpusFile("GeoTopo-komprimiert.pdf"))};
+        QList<QUrl> files{QUrl::fromLocalFile(corpus::file("GeoTopo-komprimiert.pdf"))};
         connect(batch.get(), &Batch::phaseChanged, this, [this] {
             if (batch->phase().isCompressing())
                 batch->stop();

@@ -4,6 +4,7 @@
 #include "tests/compressor/EngineRun.h"
 #include "tests/compressor/PDFTools.h"
 #include "tests/fixtures/PDFFixtures.h"
+#include "tests/support/Corpus.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,11 +48,11 @@ void TestCorpus::expectCopyOrProblem(const QString& source, const QString& outpu
 
 void TestCorpus::file_data() {
     QTest::addColumn<QString>("source");
-    const QDir corpus(QStringLiteral(QUILLMOTE_CORPUS));
-    const QStringList names = corpus.entryList(QDir::Files, QDir::Name);
-    QVERIFY2(!names.isEmpty(), QUILLMOTE_CORPUS " is empty or missing");
+    QUILLMOTE_SKIP_WITHOUT_CORPUS();
+    const QStringList names = QDir(corpus::folder()).entryList(QDir::Files, QDir::Name);
+    QVERIFY2(!names.isEmpty(), qPrintable(corpus::folder() + " is empty"));
     for (const QString& name : names)
-        QTest::newRow(qPrintable(name)) << corpus.filePath(name);
+        QTest::newRow(qPrintable(name)) << corpus::file(name);
 }
 
 void TestCorpus::file() {
@@ -72,9 +73,9 @@ void TestCorpus::file() {
 // overwritten. Each ends the same way as a sound file: a valid copy or a named problem.
 void TestCorpus::damagedFile_data() {
     QTest::addColumn<QString>("source");
-    const QDir corpus(QStringLiteral(QUILLMOTE_CORPUS));
-    for (const QString& name : corpus.entryList({"*.pdf"}, QDir::Files, QDir::Name)) {
-        QFile file(corpus.filePath(name));
+    QUILLMOTE_SKIP_WITHOUT_CORPUS();
+    for (const QString& name : QDir(corpus::folder()).entryList({"*.pdf"}, QDir::Files, QDir::Name)) {
+        QFile file(corpus::file(name));
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
         const QString cut = dir.filePath("cut-" + name);

@@ -3,6 +3,7 @@
 #include "tests/compressor/EngineRun.h"
 #include "tests/compressor/PDFTools.h"
 #include "tests/fixtures/PDFFixtures.h"
+#include "tests/support/Corpus.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,8 +16,8 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <thread>
 #include <future>
+#include <thread>
 
 using namespace quillmote;
 using namespace quillmote::testing;
@@ -478,7 +479,7 @@ void TestEngine::openingProblems_data() {
     QTest::newRow("needs a user password")
         << "locked.pdf" << QByteArray() << Kind::Locked << "the document needs a password";
     QTest::newRow("corpus: password-protected")
-        << QStringLiteral(QUILLMOTE_CORPUS "/libreoffice-writer-password.pdf") << QByteArray() << Kind::Locked
+        << corpus::file("libreoffice-writer-password.pdf") << QByteArray() << Kind::Locked
         << "the document needs a password";
 }
 
@@ -487,6 +488,8 @@ void TestEngine::openingProblems() {
     QFETCH(QByteArray, bytes);
     QFETCH(Kind, kind);
     QFETCH(QString, reason);
+    if (corpus::holds(name))
+        QUILLMOTE_SKIP_WITHOUT_CORPUS();
 
     QString source = QDir::isAbsolutePath(name) ? name : path(name);
     if (name == "empty.pdf")

@@ -3,6 +3,7 @@
 // down exactly when it is dropped, or a long document would drift across the budget.
 
 #include "compressor/engine/MuPDF.h"
+#include "tests/support/Corpus.h"
 
 #include <QTest>
 
@@ -21,11 +22,12 @@ namespace {
 // context held while the page was drawn.
 std::size_t drawFirstPage(const mupdf::Context& context) {
     fz_context* ctx = context.get();
+    const QByteArray source = QFile::encodeName(corpus::file("GeoTopo-komprimiert.pdf"));
     fz_document* doc = nullptr;
     fz_page* page = nullptr;
     fz_pixmap* pixmap = nullptr;
     const bool drawn = !mupdf::attempt(ctx, [&] {
-        doc = fz_open_document(ctx, QUILLMOTE_CORPUS "/GeoTopo-komprimiert.pdf");
+        doc = fz_open_document(ctx, source.constData());
         page = fz_load_page(ctx, doc, 0);
         pixmap = fz_new_pixmap_from_page(ctx, page, fz_scale(2, 2), fz_device_rgb(ctx), 0);
     });
@@ -41,6 +43,7 @@ std::size_t drawFirstPage(const mupdf::Context& context) {
 }  // namespace
 
 void TestMuPDFContext::countFollowsWhatIsHeld() {
+    QUILLMOTE_SKIP_WITHOUT_CORPUS();
     const mupdf::Context context = mupdf::newContext();
     const std::size_t empty = context.heldBytes();
     QVERIFY(empty > 0);  // the context itself

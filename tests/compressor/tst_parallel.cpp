@@ -5,6 +5,7 @@
 #include "tests/compressor/EngineRun.h"
 #include "tests/compressor/PDFTools.h"
 #include "tests/fixtures/PDFFixtures.h"
+#include "tests/support/Corpus.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -100,12 +101,14 @@ void TestParallel::sameBytesAsOneThread_data() {
     const QString mixed = dir.filePath("mixed.pdf");
     fixtures::writePDF(mixed, mixedPages(23));
     QTest::newRow("mixed fixture pages") << mixed << Compressor::Settings{144, 0.75};
-    QTest::newRow("GeoTopo") << QStringLiteral(QUILLMOTE_CORPUS "/GeoTopo-komprimiert.pdf") << lowSize;
+    QTest::newRow("GeoTopo") << corpus::file("GeoTopo-komprimiert.pdf") << lowSize;
 }
 
 void TestParallel::sameBytesAsOneThread() {
     QFETCH(QString, source);
     QFETCH(Compressor::Settings, settings);
+    if (corpus::holds(source))
+        QUILLMOTE_SKIP_WITHOUT_CORPUS();
 
     const QString one = output();
     const QString many = output();
