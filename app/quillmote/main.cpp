@@ -5,6 +5,8 @@
 #include "app/quillmote/BatchNotices.h"
 #include "app/quillmote/DesktopEntry.h"
 #include "app/quillmote/DesktopNotifications.h"
+#include "app/quillmote/LauncherEntry.h"
+#include "app/quillmote/LauncherProgress.h"
 #include "app/quillmote/SessionLifetime.h"
 #include "app/quillmote/SingleInstance.h"
 #include "batch/Batch.h"
@@ -87,6 +89,12 @@ int main(int argc, char* argv[]) {
                      &quillmote::DesktopNotifications::show);
     QObject::connect(&notifications, &quillmote::DesktopNotifications::activated, window,
                      [window] { bringForward(*window); });
+
+    quillmote::LauncherProgress progress(batch);
+    QObject::connect(&progress, &quillmote::LauncherProgress::changed, &progress,
+                     [](double share, bool visible) {
+                         quillmote::updateLauncherEntry(quillmote::desktopEntryName(), share, visible);
+                     });
 
     return QGuiApplication::exec();
 }
