@@ -25,6 +25,23 @@ DesktopNotifications::DesktopNotifications(QString icon, QDBusConnection bus, QO
                  SLOT(actionInvoked(uint, QString)));
     bus_.connect(service, path, interface, QStringLiteral("NotificationClosed"), this,
                  SLOT(notificationClosed(uint, uint)));
+    askCapabilities();
+}
+
+// Asked ahead of the notice that needs them: a notice of the batch's end may be the last
+// thing the process sends before it quits.
+void DesktopNotifications::askCapabilities() {
+    if (!bus_.isConnected())
+        return;
+    const QDBusMessage call =
+        QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("GetCapabilities"));
+    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher] {
+        const QDBusPendingReply<QStringList> reply = *watcher;
+        if (!reply.isError())
+            markup_ = reply.value().contains(QStringLiteral("body-markup"));
+        watcher->deleteLater();
+    });
 }
 
 void DesktopNotifications::show(const Notice& notice) {
@@ -34,8 +51,10 @@ void DesktopNotifications::show(const Notice& notice) {
     // "default" is what clicking the notice itself invokes; servers show no label for it.
     const QStringList actions{QStringLiteral("default"), tr("Show"), showAction, tr("Show")};
     const QVariantMap hints{{QStringLiteral("desktop-entry"), icon_}};
-    call << QStringLiteral("Quillmote") << shown_ << icon_ << notice.summary << notice.body << actions
-         << hints << -1;
+    // A server that reads markup would take a file name's "&" or "<" for some.
+    const QString body = markup_ ? notice.body.toHtmlEscaped() : notice.body;
+    call << QStringLiteral("Quillmote") << shown_ << icon_ << notice.summary << body << actions << hints
+         << -1;
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher] {
         const QDBusPendingReply<uint> reply = *watcher;
@@ -43,6 +62,8 @@ void DesktopNotifications::show(const Notice& notice) {
             shown_ = reply.value();
         watcher->deleteLater();
     });
+    // The server may have changed meanwhile.
+    askCapabilities();
 }
 
 void DesktopNotifications::actionInvoked(uint id, const QString& action) {

@@ -32,10 +32,14 @@ private slots:
     void notificationClosed(uint id, uint reason);
 
 private:
+    void askCapabilities();
+
     QString icon_;
     QDBusConnection bus_;
     // The server's id of the notice on screen; 0 for none.
     uint shown_ = 0;
+    // Whether the server reads the body as markup.
+    bool markup_ = false;
 };
 
 }  // namespace quillmote

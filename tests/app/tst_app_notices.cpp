@@ -55,6 +55,7 @@ class StandInNotificationServer : public QObject {
 
 public:
     QList<NotifyCall> calls;
+    QStringList capabilities{QStringLiteral("actions"), QStringLiteral("body")};
 
 public slots:
     uint Notify(const QString& appName, uint replacesId, const QString& icon, const QString& summary,
@@ -62,6 +63,7 @@ public slots:
         calls.append({appName, replacesId, icon, summary, body, actions, hints, timeout});
         return replacesId != 0 ? replacesId : static_cast<uint>(40 + calls.size());
     }
+    QStringList GetCapabilities() { return capabilities; }
     QString GetServerInformation() { return QStringLiteral("stand-in"); }
 
 signals:
@@ -69,17 +71,42 @@ signals:
     void NotificationClosed(uint id, uint reason);
 };
 
+// The stand-in server on a connection of its own, as long as this lives.
+class StandInOnBus {
+public:
+    explicit StandInOnBus(StandInNotificationServer& server)
+        : bus_(QDBusConnection::connectToBus(QDBusConnection::SessionBus, "stand-in")) {
+        registered =
+            bus_.registerObject(path, &server,
+                                QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals) &&
+            bus_.registerService(service);
+    }
+    ~StandInOnBus() {
+        bus_.unregisterService(service);
+        bus_.unregisterObject(path);
+        QDBusConnection::disconnectFromBus("stand-in");
+    }
+
+    bool registered = false;
+
+private:
+    QDBusConnection bus_;
+};
+
 class AppNotices : public QObject {
     Q_OBJECT
 
 private:
-    // Returns once every signal the stand-in emitted so far has reached `bus`: the bus keeps
-    // the order of one sender's messages, and the reply comes after them.
+    // Returns once every signal and reply the stand-in sent so far has been handled on `bus`:
+    // the bus keeps the order of one sender's messages, and this reply comes after them.
     static void roundTrip(const QDBusConnection& bus) {
         QDBusMessage call =
             QDBusMessage::createMethodCall(service, path, service, QStringLiteral("GetServerInformation"));
         QDBusPendingCallWatcher watcher(bus.asyncCall(call));
-        QTRY_VERIFY(watcher.isFinished());
+        // Its signal, not its state: the state is set before the messages ahead of it are
+        // handled.
+        QSignalSpy finished(&watcher, &QDBusPendingCallWatcher::finished);
+        QTRY_COMPARE(finished.size(), 1);
     }
 
 private slots:
@@ -165,11 +192,9 @@ private slots:
     void notifiesTheServerAndBringsTheWindowBack() {
         if (!QDBusConnection::sessionBus().isConnected())
             QSKIP("no session bus (the suite runs under dbus-run-session)");
-        QDBusConnection standInBus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "stand-in");
         StandInNotificationServer server;
-        QVERIFY(standInBus.registerObject(
-            path, &server, QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals));
-        QVERIFY(standInBus.registerService(service));
+        StandInOnBus standIn(server);
+        QVERIFY(standIn.registered);
 
         ShellBatch shell;
         shell.engine.scripts = {{}, {}, failureScript(Compressor::Failure::Kind::NotPDF)};
@@ -215,10 +240,31 @@ private slots:
         shell.batch().start({shell.source(QStringLiteral("e.pdf"))}, Quality::balanced);
         QTRY_COMPARE(server.calls.size(), 3);
         QCOMPARE(server.calls[2].replacesId, 0u);
+    }
 
-        QVERIFY(standInBus.unregisterService(service));
-        standInBus.unregisterObject(path);
-        QDBusConnection::disconnectFromBus("stand-in");
+    void bodyForTheServer_data() {
+        QTest::addColumn<QStringList>("capabilities");
+        QTest::addColumn<QString>("body");
+        const QString name = QStringLiteral("Tom & Jerry <draft>.pdf");
+        QTest::newRow("plain text") << QStringList{"actions", "body"} << name;
+        QTest::newRow("markup read") << QStringList{"actions", "body", "body-markup"}
+                                     << QStringLiteral("Tom &amp; Jerry &lt;draft&gt;.pdf");
+    }
+    void bodyForTheServer() {
+        QFETCH(QStringList, capabilities);
+        QFETCH(QString, body);
+        if (!QDBusConnection::sessionBus().isConnected())
+            QSKIP("no session bus (the suite runs under dbus-run-session)");
+        StandInNotificationServer server;
+        server.capabilities = capabilities;
+        StandInOnBus standIn(server);
+        QVERIFY(standIn.registered);
+
+        DesktopNotifications notifications(QStringLiteral("quillmote"));
+        roundTrip(QDBusConnection::sessionBus());
+        notifications.show({QStringLiteral("Not a PDF"), QStringLiteral("Tom & Jerry <draft>.pdf")});
+        QTRY_COMPARE(server.calls.size(), 1);
+        QCOMPARE(server.calls.first().body, body);
     }
 };
 
