@@ -2,6 +2,11 @@
 // it, the settings window and the File menu's commands.
 
 #include "app/interrupts/Interrupts.h"
+#include "app/quillmote/BatchNotices.h"
+#include "app/quillmote/DesktopEntry.h"
+#include "app/quillmote/DesktopNotifications.h"
+#include "app/quillmote/LauncherEntry.h"
+#include "app/quillmote/LauncherProgress.h"
 #include "app/quillmote/SessionLifetime.h"
 #include "app/quillmote/SingleInstance.h"
 #include "batch/Batch.h"
@@ -79,6 +84,19 @@ int main(int argc, char* argv[]) {
     });
     QObject::connect(&instance, &quillmote::SingleInstance::activationRequested, window,
                      [window] { bringForward(*window); });
+
+    quillmote::BatchNotices notices(batch, [window] { return window->isVisible() && window->isActive(); });
+    quillmote::DesktopNotifications notifications(quillmote::desktopEntryName());
+    QObject::connect(&notices, &quillmote::BatchNotices::noticed, &notifications,
+                     &quillmote::DesktopNotifications::show);
+    QObject::connect(&notifications, &quillmote::DesktopNotifications::activated, window,
+                     [window] { bringForward(*window); });
+
+    quillmote::LauncherProgress progress(batch);
+    QObject::connect(&progress, &quillmote::LauncherProgress::changed, &progress,
+                     [](double share, bool visible) {
+                         quillmote::updateLauncherEntry(quillmote::desktopEntryName(), share, visible);
+                     });
 
     return QGuiApplication::exec();
 }

@@ -1,0 +1,79 @@
+#include "app/quillmote/BatchNotices.h"
+
+#include "batch/Batch.h"
+#include "texts/ByteCount.h"
+#include "texts/ProblemTexts.h"
+#include "texts/SaveFailureTexts.h"
+#include "window/WindowTitle.h"
+
+#include <utility>
+
+namespace quillmote {
+
+namespace {
+
+Notice describe(const BatchFinished& finished) {
+    std::int64_t saved = 0;
+    for (const Sizes& sizes : finished.copies)
+        saved += sizes.original - sizes.copy;
+    return {windowTitle(Phase::finished(), finished.copies.size(), std::nullopt),
+            QStringLiteral("%1 saved").arg(texts::byteCount(saved))};
+}
+
+Notice describe(const BatchStopped& stopped) {
+    return {texts::problemTitle(stopped.problem),
+            stopped.fileName + QLatin1Char('\n') + texts::problemAdvice(stopped.problem)};
+}
+
+Notice describe(const SaveFailure& failure) {
+    return {texts::saveFailureTitle(), texts::saveFailureMessage(failure)};
+}
+
+}  // namespace
+
+std::optional<Notice> noticeFor(const BatchEnd& end, bool windowActive) {
+    if (windowActive)
+        return std::nullopt;
+    return std::visit([](const auto& how) { return describe(how); }, end);
+}
+
+BatchNotices::BatchNotices(Batch& batch, std::function<bool()> windowActive, QObject* parent)
+    : QObject(parent), batch_(batch), windowActive_(std::move(windowActive)) {
+    connect(&batch_, &Batch::phaseChanged, this, &BatchNotices::phaseChanged);
+    connect(&batch_, &Batch::saveFailureChanged, this, &BatchNotices::saveFailureChanged);
+}
+
+void BatchNotices::phaseChanged() {
+    const Phase& phase = batch_.phase();
+    if (phase.isChecking() || phase.isCompressing()) {
+        running_ = true;
+        return;
+    }
+    if (!std::exchange(running_, false))
+        return;
+    if (const Problem* problem = phase.problem()) {
+        const qsizetype index = static_cast<qsizetype>(batch_.index());
+        const QString file = index < batch_.files().size() ? batch_.files()[index].fileName() : QString();
+        ended(BatchStopped{*problem, file});
+    } else if (phase.isFinished()) {
+        QList<Sizes> copies;
+        for (const SavedPDF& result : batch_.results())
+            copies.append(result.sizes);
+        ended(BatchFinished{copies});
+    }
+}
+
+// Also a folder that cannot be opened as a batch starts: nothing ran then, but nothing will.
+void BatchNotices::saveFailureChanged() {
+    if (!batch_.saveFailure())
+        return;
+    running_ = false;
+    ended(*batch_.saveFailure());
+}
+
+void BatchNotices::ended(const BatchEnd& end) {
+    if (auto notice = noticeFor(end, windowActive_()))
+        emit noticed(*notice);
+}
+
+}  // namespace quillmote
