@@ -419,6 +419,20 @@ bei einer Unterbrechung: 130 für Strg+C (SIGINT), 143 für SIGTERM, 129 für SI
     </message>
 </context>
 <context>
+    <name>quillmote::BatchNotices</name>
+    <message>
+        <source>%1 saved</source>
+        <translation>%1 eingespart</translation>
+    </message>
+</context>
+<context>
+    <name>quillmote::DesktopNotifications</name>
+    <message>
+        <source>Show</source>
+        <translation>Anzeigen</translation>
+    </message>
+</context>
+<context>
     <name>quillmote::SettingsModel</name>
     <message>
         <source>Resolution (%1 DPI)</source>

@@ -6,6 +6,8 @@
 #include "texts/SaveFailureTexts.h"
 #include "window/WindowTitle.h"
 
+#include <QCoreApplication>
+
 #include <utility>
 
 namespace quillmote {
@@ -17,7 +19,7 @@ Notice describe(const BatchFinished& finished) {
     for (const Sizes& sizes : finished.copies)
         saved += sizes.original - sizes.copy;
     return {windowTitle(Phase::finished(), finished.copies.size(), std::nullopt),
-            QStringLiteral("%1 saved").arg(texts::byteCount(saved))};
+            QCoreApplication::translate("quillmote::BatchNotices", "%1 saved").arg(texts::byteCount(saved))};
 }
 
 Notice describe(const BatchStopped& stopped) {
