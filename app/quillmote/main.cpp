@@ -2,16 +2,20 @@
 // it, the settings window and the File menu's commands.
 
 #include "app/interrupts/Interrupts.h"
+#include "app/quillmote/LaunchFiles.h"
 #include "app/quillmote/SessionLifetime.h"
 #include "app/quillmote/SingleInstance.h"
 #include "batch/Batch.h"
 #include "settings/OutputFolder.h"
 
 #include <QtQml/qqmlextensionplugin.h>
+#include <QCommandLineParser>
+#include <QDir>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QTimer>
 
 Q_IMPORT_QML_PLUGIN(Quillmote_BatchPlugin)
 Q_IMPORT_QML_PLUGIN(Quillmote_MotionPlugin)
@@ -34,12 +38,24 @@ int main(int argc, char* argv[]) {
     QGuiApplication application(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Quillmote"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Quillmote"));
+    QGuiApplication::setApplicationVersion(QStringLiteral(QUILLMOTE_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("quillmote"));
     // The process outlives a closed main window while a batch works; SessionLifetime decides.
     QGuiApplication::setQuitOnLastWindowClosed(false);
 
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Writes a smaller copy of each PDF, named {name}-small.pdf, into the output folder."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+                                 QStringLiteral("a PDF to compress: a path or a file:// URL"),
+                                 QStringLiteral("[FILE...]"));
+    parser.process(application);
+    const QList<QUrl> files = quillmote::launchedFiles(parser.positionalArguments(), QDir::currentPath());
+
     quillmote::SingleInstance instance(quillmote::SingleInstance::defaultSocketPath());
-    if (!instance.claim()) {
+    if (!instance.claim(files)) {
         return 0;
     }
 
@@ -53,10 +69,13 @@ int main(int argc, char* argv[]) {
         batch.taskEnded().then(&batch, [] { QCoreApplication::quit(); });
     });
 
+    quillmote::LaunchFiles launch(batch);
+
     QQmlApplicationEngine engine;
     // Qt 6.4 does not look for the modules' qmldir files in the resources by itself.
     engine.addImportPath(QStringLiteral("qrc:/"));
-    engine.setInitialProperties({{QStringLiteral("batch"), QVariant::fromValue(&batch)}});
+    engine.setInitialProperties({{QStringLiteral("batch"), QVariant::fromValue(&batch)},
+                                 {QStringLiteral("launch"), QVariant::fromValue(&launch)}});
     engine.load(QUrl(QStringLiteral("qrc:/Quillmote/App/Main.qml")));
     if (engine.rootObjects().isEmpty()) {
         return 1;
@@ -77,6 +96,15 @@ int main(int argc, char* argv[]) {
     });
     QObject::connect(&instance, &quillmote::SingleInstance::activationRequested, window,
                      [window] { bringForward(*window); });
+    QObject::connect(&instance, &quillmote::SingleInstance::filesRequested, &launch,
+                     [window, &launch](const QList<QUrl>& requested) {
+                         bringForward(*window);
+                         launch.open(requested);
+                     });
+    // Once the window is up, as if the files had been dropped on it.
+    if (!files.isEmpty()) {
+        QTimer::singleShot(0, &launch, [&launch, files] { launch.open(files); });
+    }
 
     return QGuiApplication::exec();
 }
