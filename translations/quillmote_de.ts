@@ -101,6 +101,7 @@
     </message>
     <message>
         <source>Usage: quillmote-compress [--preset low|balanced|high|custom] [--output DIR] FILE...
+       quillmote-compress --help | --version
 
 Writes a smaller copy of each PDF, named {name}-small.pdf, into the output folder.
 
@@ -113,6 +114,7 @@ could not be saved, 2 for a usage error, 128 + the signal when interrupted: 130 
 Ctrl-C (SIGINT), 143 for SIGTERM, 129 for SIGHUP.
 </source>
         <translation>Aufruf: quillmote-compress [--preset low|balanced|high|custom] [--output ORDNER] DATEI …
+       quillmote-compress --help | --version
 
 Schreibt eine kleinere Kopie jeder PDF-Datei mit dem Namen {Name}-small.pdf in den
 Ausgabeordner.

@@ -51,6 +51,8 @@ ParsedCommandLine parseCommandLine(const QList<QByteArray>& rawArguments) {
             onlyFiles = true;
         } else if (argument == u"--help" || argument == u"-h") {
             return HelpRequested{};
+        } else if (argument == u"--version") {
+            return VersionRequested{};
         } else if (isOption(argument, QStringLiteral("--preset"))) {
             const auto value = valueOf(QStringLiteral("--preset"), arguments, i);
             const auto preset = value ? presetNamed(*value) : std::nullopt;
@@ -77,6 +79,7 @@ QString usageText() {
     return QCoreApplication::translate(
         "CommandLine",
         "Usage: quillmote-compress [--preset low|balanced|high|custom] [--output DIR] FILE...\n"
+        "       quillmote-compress --help | --version\n"
         "\n"
         "Writes a smaller copy of each PDF, named {name}-small.pdf, into the output folder.\n"
         "\n"
@@ -87,6 +90,10 @@ QString usageText() {
         "Exit status: 0 when every file gave a copy, 1 when a file had a problem or a copy\n"
         "could not be saved, 2 for a usage error, 128 + the signal when interrupted: 130 for\n"
         "Ctrl-C (SIGINT), 143 for SIGTERM, 129 for SIGHUP.\n");
+}
+
+QString versionText() {
+    return QStringLiteral("quillmote-compress " QUILLMOTE_VERSION "\n");
 }
 
 }  // namespace quillmote::compress

@@ -2,6 +2,7 @@
 
 // The arguments of quillmote-compress:
 //   quillmote-compress [--preset low|balanced|high|custom] [--output DIR] FILE...
+//   quillmote-compress --help | --version
 
 #include "settings/Quality.h"
 
@@ -23,17 +24,20 @@ struct Options {
 };
 
 struct HelpRequested {};
+struct VersionRequested {};
 
 struct UsageError {
     QString message;
 };
 
-using ParsedCommandLine = std::variant<Options, HelpRequested, UsageError>;
+using ParsedCommandLine = std::variant<Options, HelpRequested, VersionRequested, UsageError>;
 
 // `arguments` without the program name, as the bytes of main's argv: a file name need not be
 // valid UTF-8, and then only its bytes name the file.
 ParsedCommandLine parseCommandLine(const QList<QByteArray>& arguments);
 
 QString usageText();
+// "quillmote-compress" and the version it was built as.
+QString versionText();
 
 }  // namespace quillmote::compress

@@ -57,6 +57,10 @@ int main(int argc, char* argv[]) {
         std::fputs(usageText().toUtf8().constData(), stdout);
         return 0;
     }
+    if (std::holds_alternative<VersionRequested>(parsed)) {
+        std::fputs(versionText().toUtf8().constData(), stdout);
+        return 0;
+    }
     const Options& options = std::get<Options>(parsed);
 
     Interrupts interrupts;

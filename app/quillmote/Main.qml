@@ -13,6 +13,8 @@ Window {
     id: mainWindow
 
     required property Batch batch
+    // The files of a later launch or of this one's command line (LaunchFiles).
+    required property var launch
 
     function showSettings() {
         settingsWindow.show()
@@ -45,6 +47,18 @@ Window {
         batch: mainWindow.batch
         globalMenu: GlobalMenu.available
         onSettingsRequested: mainWindow.showSettings()
+    }
+
+    // Why files given on the command line did not start, in place of the drop the window
+    // would have refused.
+    HelpTip {
+        parent: contentView
+        x: Math.round((contentView.width - width) / 2)
+        y: 48
+        delay: 0
+        text: mainWindow.launch.refusal
+        visible: text !== ""
+        onClosed: mainWindow.launch.dismiss()
     }
 
     SettingsWindow {

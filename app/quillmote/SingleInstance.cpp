@@ -12,6 +12,8 @@ namespace {
 constexpr int connectTimeoutMs = 500;
 constexpr int lockTimeoutMs = 3000;
 const QByteArray showRequest = QByteArrayLiteral("show\n");
+// Followed by the files' encoded URLs, which hold neither spaces nor line breaks.
+const QByteArray openRequest = QByteArrayLiteral("open");
 
 }  // namespace
 
@@ -28,12 +30,12 @@ QString SingleInstance::defaultSocketPath() {
     return QDir(folder).filePath(QStringLiteral("quillmote.socket"));
 }
 
-bool SingleInstance::claim() {
+bool SingleInstance::claim(const QList<QUrl>& files) {
     // Two launches at the same moment must not both take the socket over; a lock that cannot
     // be had in time is no reason to refuse to start.
     QLockFile lock(socketPath_ + QStringLiteral(".lock"));
     static_cast<void>(lock.tryLock(lockTimeoutMs));
-    if (askRunningInstance()) {
+    if (askRunningInstance(files)) {
         return false;
     }
     QLocalServer::removeServer(socketPath_);
@@ -43,13 +45,21 @@ bool SingleInstance::claim() {
     return true;
 }
 
-bool SingleInstance::askRunningInstance() const {
+bool SingleInstance::askRunningInstance(const QList<QUrl>& files) const {
     QLocalSocket socket;
     socket.connectToServer(socketPath_);
     if (!socket.waitForConnected(connectTimeoutMs)) {
         return false;
     }
-    return socket.write(showRequest) == showRequest.size() && socket.waitForBytesWritten(connectTimeoutMs);
+    QByteArray request = showRequest;
+    if (!files.isEmpty()) {
+        request += openRequest;
+        for (const QUrl& file : files) {
+            request += ' ' + file.toEncoded();
+        }
+        request += '\n';
+    }
+    return socket.write(request) == request.size() && socket.waitForBytesWritten(connectTimeoutMs);
 }
 
 void SingleInstance::acceptConnection() {
@@ -61,8 +71,20 @@ void SingleInstance::acceptConnection() {
 }
 
 void SingleInstance::readRequest(QLocalSocket& socket) {
-    if (socket.canReadLine() && socket.readLine() == showRequest) {
-        emit activationRequested();
+    while (socket.canReadLine()) {
+        const QByteArray line = socket.readLine();
+        if (line == showRequest) {
+            emit activationRequested();
+            continue;
+        }
+        const QList<QByteArray> words = line.trimmed().split(' ');
+        if (words.size() > 1 && words.constFirst() == openRequest) {
+            QList<QUrl> files;
+            for (qsizetype i = 1; i < words.size(); ++i) {
+                files.append(QUrl::fromEncoded(words[i]));
+            }
+            emit filesRequested(files);
+        }
     }
 }
 

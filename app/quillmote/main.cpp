@@ -5,6 +5,7 @@
 #include "app/quillmote/BatchNotices.h"
 #include "app/quillmote/DesktopEntry.h"
 #include "app/quillmote/DesktopNotifications.h"
+#include "app/quillmote/LaunchFiles.h"
 #include "app/quillmote/LauncherEntry.h"
 #include "app/quillmote/LauncherProgress.h"
 #include "app/quillmote/SessionLifetime.h"
@@ -14,10 +15,13 @@
 #include "texts/Translations.h"
 
 #include <QtQml/qqmlextensionplugin.h>
+#include <QCommandLineParser>
+#include <QDir>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QTimer>
 
 Q_IMPORT_QML_PLUGIN(Quillmote_BatchPlugin)
 Q_IMPORT_QML_PLUGIN(Quillmote_MotionPlugin)
@@ -41,12 +45,24 @@ int main(int argc, char* argv[]) {
     quillmote::texts::installTranslations(application);
     QGuiApplication::setApplicationName(QStringLiteral("Quillmote"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Quillmote"));
+    QGuiApplication::setApplicationVersion(QStringLiteral(QUILLMOTE_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral(QUILLMOTE_APP_ID));
     // The process outlives a closed main window while a batch works; SessionLifetime decides.
     QGuiApplication::setQuitOnLastWindowClosed(false);
 
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Writes a smaller copy of each PDF, named {name}-small.pdf, into the output folder."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+                                 QStringLiteral("a PDF to compress: a path or a file:// URL"),
+                                 QStringLiteral("[FILE...]"));
+    parser.process(application);
+    const QList<QUrl> files = quillmote::launchedFiles(parser.positionalArguments(), QDir::currentPath());
+
     quillmote::SingleInstance instance(quillmote::SingleInstance::defaultSocketPath());
-    if (!instance.claim()) {
+    if (!instance.claim(files)) {
         return 0;
     }
 
@@ -60,10 +76,13 @@ int main(int argc, char* argv[]) {
         batch.taskEnded().then(&batch, [] { QCoreApplication::quit(); });
     });
 
+    quillmote::LaunchFiles launch(batch);
+
     QQmlApplicationEngine engine;
     // Qt 6.4 does not look for the modules' qmldir files in the resources by itself.
     engine.addImportPath(QStringLiteral("qrc:/"));
-    engine.setInitialProperties({{QStringLiteral("batch"), QVariant::fromValue(&batch)}});
+    engine.setInitialProperties({{QStringLiteral("batch"), QVariant::fromValue(&batch)},
+                                 {QStringLiteral("launch"), QVariant::fromValue(&launch)}});
     engine.load(QUrl(QStringLiteral("qrc:/Quillmote/App/Main.qml")));
     if (engine.rootObjects().isEmpty()) {
         return 1;
@@ -84,6 +103,15 @@ int main(int argc, char* argv[]) {
     });
     QObject::connect(&instance, &quillmote::SingleInstance::activationRequested, window,
                      [window] { bringForward(*window); });
+    QObject::connect(&instance, &quillmote::SingleInstance::filesRequested, &launch,
+                     [window, &launch](const QList<QUrl>& requested) {
+                         bringForward(*window);
+                         launch.open(requested);
+                     });
+    // Once the window is up, as if the files had been dropped on it.
+    if (!files.isEmpty()) {
+        QTimer::singleShot(0, &launch, [&launch, files] { launch.open(files); });
+    }
 
     quillmote::BatchNotices notices(batch, [window] { return window->isVisible() && window->isActive(); });
     quillmote::DesktopNotifications notifications(quillmote::desktopEntryName());

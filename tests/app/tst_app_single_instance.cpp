@@ -56,6 +56,30 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return shown.count() == 2; }));
     }
 
+    void aSecondLaunchHandsOverItsFiles() {
+        QTemporaryDir runtime;
+        const QString socket = runtime.filePath("quillmote.socket");
+        SingleInstance first(socket);
+        QSignalSpy shown(&first, &SingleInstance::activationRequested);
+        QSignalSpy opened(&first, &SingleInstance::filesRequested);
+        QVERIFY(first.claim());
+
+        const QList<QUrl> files{QUrl::fromLocalFile("/docs/My Report.pdf"), QUrl::fromLocalFile("/a b/ü.pdf"),
+                                QUrl::fromLocalFile("/docs/line\nbreak.pdf")};
+        SingleInstance second(socket);
+        QVERIFY(!second.claim(files));
+        QVERIFY(opened.wait());
+        QCOMPARE(opened.count(), 1);
+        QCOMPARE(opened.constFirst().constFirst().value<QList<QUrl>>(), files);
+        QCOMPARE(shown.count(), 1);
+
+        // A launch without files opens nothing.
+        SingleInstance third(socket);
+        QVERIFY(!third.claim());
+        QVERIFY(QTest::qWaitFor([&] { return shown.count() == 2; }));
+        QCOMPARE(opened.count(), 1);
+    }
+
     void aLeftoverSocketIsTakenOver_data() {
         QTest::addColumn<bool>("plainFile");
         QTest::newRow("socket of a dead process") << false;

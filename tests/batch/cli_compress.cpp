@@ -201,6 +201,14 @@ private slots:
         const Result result = run({"--help"});
         QCOMPARE(result.exitCode, 0);
         QVERIFY(result.lines.value(0).startsWith("Usage: quillmote-compress"));
+        QVERIFY(result.errors.isEmpty());
+    }
+
+    void version() {
+        const Result result = run({"--version"});
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(result.lines, QStringList{QStringLiteral("quillmote-compress " QUILLMOTE_VERSION)});
+        QVERIFY(result.errors.isEmpty());
     }
 
     void germanProblem() {

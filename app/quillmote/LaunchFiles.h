@@ -1,0 +1,46 @@
+#pragma once
+
+// Files named on the command line, as a launcher passes them with Exec=quillmote %U: each
+// becomes a drop of those files on the main window, in this process or in the one already
+// running.
+
+#include "batch/Batch.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+namespace quillmote {
+
+// Paths (relative ones against `workingFolder`) and URLs, as absolute URLs in their order.
+QList<QUrl> launchedFiles(const QStringList& arguments, const QString& workingFolder);
+
+// Why the window would refuse a drop now; empty when it would take one.
+QString launchRefusal(const Batch& batch);
+
+class LaunchFiles : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString refusal READ refusal NOTIFY refusalChanged)
+
+public:
+    explicit LaunchFiles(Batch& batch, QObject* parent = nullptr);
+
+    // Starts the batch with the files exactly as a drop of them would; where the window
+    // would refuse that drop, starts nothing and keeps the reason until dismissed.
+    void open(const QList<QUrl>& files);
+    QString refusal() const { return refusal_; }
+    Q_INVOKABLE void dismiss();
+
+signals:
+    void refusalChanged();
+
+private:
+    void setRefusal(const QString& refusal);
+
+    Batch& batch_;
+    QString refusal_;
+};
+
+}  // namespace quillmote

@@ -1,0 +1,120 @@
+// The window application started from a shell or a launcher: --help and --version answer
+// without a window, and files named on the command line are compressed into the output
+// folder, by this launch or by the instance already running.
+
+#include "tests/support/TestHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTest>
+
+#include <csignal>
+
+namespace {
+
+const QString program = QStringLiteral(QUILLMOTE_APP);
+// A PDF whose copy comes out smaller.
+const QString compressible = QDir(QStringLiteral(QUILLMOTE_CORPUS)).filePath("base64image.pdf");
+
+}  // namespace
+
+class AppCommandLine : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestHome> home;
+    QString runtime;
+
+    QProcessEnvironment environment() const {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        // A runtime folder of its own keeps the single-instance socket away from any other
+        // Quillmote.
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        return environment;
+    }
+    std::vector<std::unique_ptr<QProcess>> launched;
+
+    QProcess& launch(const QStringList& arguments, const QString& workingFolder = {}) {
+        QProcess& app = *launched.emplace_back(std::make_unique<QProcess>());
+        app.setProcessEnvironment(environment());
+        if (!workingFolder.isEmpty())
+            app.setWorkingDirectory(workingFolder);
+        app.start(program, arguments);
+        if (!app.waitForStarted())
+            qFatal("cannot start quillmote");
+        return app;
+    }
+    // Ends a running instance the way a logout does; it quits on its own.
+    static void endRunning(QProcess& app) {
+        QCOMPARE(app.state(), QProcess::Running);
+        QVERIFY(app.processId() > 0);
+        QCOMPARE(::kill(static_cast<pid_t>(app.processId()), SIGTERM), 0);
+        QVERIFY(app.waitForFinished(30000));
+        QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+    }
+    QString socket() const { return QDir(runtime).filePath("quillmote.socket"); }
+
+private slots:
+    void init() {
+        home = std::make_unique<TestHome>();
+        runtime = home->folder("runtime");
+        QVERIFY(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    // A test that failed half-way leaves its instance running.
+    void cleanup() {
+        for (const auto& app : launched) {
+            if (app->state() == QProcess::Running && app->processId() > 0)
+                endRunning(*app);
+        }
+        launched.clear();
+        home.reset();
+    }
+
+    void answers_data() {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("firstLine");
+        QTest::newRow("--help") << "--help"
+                                << "Usage: " + program + " [options] [FILE...]";
+        QTest::newRow("--version") << "--version" << QStringLiteral("Quillmote " QUILLMOTE_VERSION);
+    }
+    void answers() {
+        QFETCH(QString, option);
+        QFETCH(QString, firstLine);
+        QProcess& app = launch({option});
+        QVERIFY(app.waitForFinished(30000));
+        QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(app.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(app.readAllStandardOutput()).section('\n', 0, 0), firstLine);
+        // It answered without becoming the running instance.
+        QVERIFY(!QFile::exists(socket()));
+    }
+
+    void aFirstLaunchCompressesItsFiles() {
+        const QString sources = home->folder("sources");
+        QVERIFY(QFile::copy(compressible, QDir(sources).filePath("first.pdf")));
+        // A relative path, against the launch's working folder.
+        QProcess& app = launch({"first.pdf"}, sources);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QDir(home->downloads()).filePath("first-small.pdf")), 60000);
+        endRunning(app);
+    }
+
+    void aSecondLaunchHandsItsFilesToTheRunningOne() {
+        const QString sources = home->folder("sources");
+        QVERIFY(QFile::copy(compressible, QDir(sources).filePath("second.pdf")));
+        QProcess& running = launch({});
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(socket()), 30000);
+
+        QProcess& second = launch({QUrl::fromLocalFile(QDir(sources).filePath("second.pdf")).toString()});
+        QVERIFY(second.waitForFinished(30000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QDir(home->downloads()).filePath("second-small.pdf")), 60000);
+        endRunning(running);
+    }
+};
+
+QTEST_GUILESS_MAIN(AppCommandLine)
+#include "app_command_line.moc"
