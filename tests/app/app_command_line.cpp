@@ -2,6 +2,8 @@
 // without a window, and files named on the command line are compressed into the output
 // folder, by this launch or by the instance already running.
 
+#include "tests/support/ChildProcess.h"
+#include "tests/support/Corpus.h"
 #include "tests/support/TestHome.h"
 
 #include <QDir>
@@ -16,7 +18,7 @@ namespace {
 
 const QString program = QStringLiteral(QUILLMOTE_APP);
 // A PDF whose copy comes out smaller.
-const QString compressible = QDir(QStringLiteral(QUILLMOTE_CORPUS)).filePath("base64image.pdf");
+const QString compressible = corpus::file("base64image.pdf");
 
 }  // namespace
 
@@ -49,9 +51,7 @@ private:
     }
     // Ends a running instance the way a logout does; it quits on its own.
     static void endRunning(QProcess& app) {
-        QCOMPARE(app.state(), QProcess::Running);
-        QVERIFY(app.processId() > 0);
-        QCOMPARE(::kill(static_cast<pid_t>(app.processId()), SIGTERM), 0);
+        QVERIFY(signalChild(app, SIGTERM));
         QVERIFY(app.waitForFinished(30000));
         QCOMPARE(app.exitStatus(), QProcess::NormalExit);
     }
@@ -93,6 +93,7 @@ private slots:
     }
 
     void aFirstLaunchCompressesItsFiles() {
+        QUILLMOTE_SKIP_WITHOUT_CORPUS();
         const QString sources = home->folder("sources");
         QVERIFY(QFile::copy(compressible, QDir(sources).filePath("first.pdf")));
         // A relative path, against the launch's working folder.
@@ -102,6 +103,7 @@ private slots:
     }
 
     void aSecondLaunchHandsItsFilesToTheRunningOne() {
+        QUILLMOTE_SKIP_WITHOUT_CORPUS();
         const QString sources = home->folder("sources");
         QVERIFY(QFile::copy(compressible, QDir(sources).filePath("second.pdf")));
         QProcess& running = launch({});
