@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QPromise>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -312,6 +313,21 @@ QCoro::Task<> Batch::process(std::shared_ptr<RunTask> task, QUrl url) {
     if (copySize >= originalSize)
         throw Problem::originalSmaller(sizes);
 
+    // A copy is reported ready only once its data is on the disk. fsync waits for as long as
+    // the disk takes to write the whole copy, so it runs off the main thread.
+    const std::optional<FileError> unflushed =
+        co_await QtConcurrent::run([&temporary]() -> std::optional<FileError> {
+            try {
+                temporary.flush();
+            } catch (const FileError& error) {
+                return error;
+            }
+            return std::nullopt;
+        });
+    task->ensureCurrent();
+    if (unflushed)
+        throw *unflushed;
+
     const QString finalPath = publish(temporary, url, folder);
     QList<SavedPDF> results = results_;
     results.append(SavedPDF{QUrl::fromLocalFile(finalPath), sizes, preview});
@@ -345,10 +361,9 @@ void Batch::verifyCopy(const QString& copy, std::int64_t pageCount) const {
             QStringLiteral("the copy holds %1 pages instead of %2").arg(verifiedPages).arg(pageCount)};
 }
 
-// A copy is reported ready only once its data and its name are on the disk. A copy whose
-// name could not be made durable is taken back, so that a failure leaves no copy behind.
+// Moves the flushed copy to its name and makes that name durable. A copy whose name could
+// not be made durable is taken back, so that a failure leaves no copy behind.
 QString Batch::publish(const TemporaryFile& temporary, const QUrl& source, const QString& folder) const {
-    temporary.flush();
     const QString stem = CopyName::stem(source.fileName());
     for (std::int64_t n = 1;; ++n) {
         const QString candidate = QDir(folder).filePath(CopyName::candidate(stem, n));
