@@ -157,34 +157,9 @@ private:
 using Document = Owner<fz_document, fz_drop_document>;
 
 // MuPDF's map from page numbers to page objects (pdf_load_page_tree), held until this is
-// dropped, which must happen before its document is.
-class PageTree {
-public:
-    PageTree() = default;
-    PageTree(fz_context* ctx, pdf_document* doc) : ctx_(ctx), doc_(doc) {}
-    PageTree(PageTree&& other) noexcept
-        : ctx_(std::exchange(other.ctx_, nullptr)), doc_(std::exchange(other.doc_, nullptr)) {}
-    PageTree& operator=(PageTree&& other) noexcept {
-        if (this != &other) {
-            reset();
-            ctx_ = std::exchange(other.ctx_, nullptr);
-            doc_ = std::exchange(other.doc_, nullptr);
-        }
-        return *this;
-    }
-    PageTree(const PageTree&) = delete;
-    PageTree& operator=(const PageTree&) = delete;
-    ~PageTree() { reset(); }
-
-private:
-    void reset() {
-        if (doc_)
-            pdf_drop_page_tree(ctx_, std::exchange(doc_, nullptr));
-    }
-
-    fz_context* ctx_ = nullptr;
-    pdf_document* doc_ = nullptr;
-};
+// dropped, which must happen before its document is. Not a reference to the document: it
+// only pairs the load with its drop.
+using PageTree = Owner<pdf_document, pdf_drop_page_tree>;
 using Page = Owner<fz_page, fz_drop_page>;
 using DisplayList = Owner<fz_display_list, fz_drop_display_list>;
 
