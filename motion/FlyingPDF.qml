@@ -15,7 +15,8 @@ Item {
         id: icon
         size: root.flight.size
         visible: root.flight.inAir
-        image: root.flight.hasImage ? root.flight.image : undefined
+        // An image has no QML type that Qt 6.4's qmllint knows.
+        image: root.flight.hasImage ? root.flight.image : undefined // qmllint disable type
 
         function place() {
             const centre = root.flight.position()
