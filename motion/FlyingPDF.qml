@@ -16,7 +16,7 @@ Item {
         size: root.flight.size
         visible: root.flight.inAir
         // An image has no QML type that Qt 6.4's qmllint knows.
-        image: root.flight.hasImage ? root.flight.image : undefined // qmllint disable type
+        image: root.flight.image // qmllint disable type
 
         function place() {
             const centre = root.flight.position()

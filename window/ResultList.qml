@@ -63,6 +63,9 @@ Item {
         target: root.motion
         // A flight looks for its tile: the list is laid out and at its newest copy first.
         function onLocationsWanted() {
+            // The first pass takes in the new copies; the columns and cell size they change
+            // lay the grid out again in the second.
+            grid.forceLayout()
             grid.forceLayout()
             root.showLast()
             root.motion.collectLocations()
