@@ -14,7 +14,9 @@ struct DocumentInfo {
     QString subject;
     QString keywords;
 
-    bool isEmpty() const { return title.isEmpty() && author.isEmpty() && subject.isEmpty() && keywords.isEmpty(); }
+    bool isEmpty() const {
+        return title.isEmpty() && author.isEmpty() && subject.isEmpty() && keywords.isEmpty();
+    }
     friend bool operator==(const DocumentInfo&, const DocumentInfo&) = default;
 };
 

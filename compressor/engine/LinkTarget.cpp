@@ -42,31 +42,31 @@ Destination destinationIn(const fz_link_dest& dest, const PageSpace& space) {
     const auto x = [&](float v) { return given(v) ? std::optional(space.x(v)) : std::nullopt; };
     const auto y = [&](float v) { return given(v) ? std::optional(space.y(v)) : std::nullopt; };
     switch (dest.type) {
-    case FZ_LINK_DEST_FIT:
-    case FZ_LINK_DEST_FIT_B:
-        out.fit = Destination::Fit::Page;
-        break;
-    case FZ_LINK_DEST_FIT_H:
-    case FZ_LINK_DEST_FIT_BH:
-        out.fit = Destination::Fit::Width;
-        out.top = y(dest.y);
-        break;
-    case FZ_LINK_DEST_FIT_V:
-    case FZ_LINK_DEST_FIT_BV:
-        out.fit = Destination::Fit::Height;
-        out.left = x(dest.x);
-        break;
-    case FZ_LINK_DEST_FIT_R:
-        // MuPDF 1.21 hands the rectangle back in the page's user space, unrotated and
-        // uncropped, where every other destination is in its page space: the whole page
-        // is the one view of it that is sure to be right.
-        out.fit = Destination::Fit::Page;
-        break;
-    case FZ_LINK_DEST_XYZ:
-        out.fit = Destination::Fit::Position;
-        out.left = x(dest.x);
-        out.top = y(dest.y);
-        break;
+        case FZ_LINK_DEST_FIT:
+        case FZ_LINK_DEST_FIT_B:
+            out.fit = Destination::Fit::Page;
+            break;
+        case FZ_LINK_DEST_FIT_H:
+        case FZ_LINK_DEST_FIT_BH:
+            out.fit = Destination::Fit::Width;
+            out.top = y(dest.y);
+            break;
+        case FZ_LINK_DEST_FIT_V:
+        case FZ_LINK_DEST_FIT_BV:
+            out.fit = Destination::Fit::Height;
+            out.left = x(dest.x);
+            break;
+        case FZ_LINK_DEST_FIT_R:
+            // MuPDF 1.21 hands the rectangle back in the page's user space, unrotated and
+            // uncropped, where every other destination is in its page space: the whole page
+            // is the one view of it that is sure to be right.
+            out.fit = Destination::Fit::Page;
+            break;
+        case FZ_LINK_DEST_XYZ:
+            out.fit = Destination::Fit::Position;
+            out.left = x(dest.x);
+            out.top = y(dest.y);
+            break;
     }
     return out;
 }

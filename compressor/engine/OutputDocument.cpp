@@ -105,18 +105,18 @@ QByteArray OutputDocument::target(const LinkTarget& target) const {
     const auto& to = std::get<Destination>(target);
     QByteArray out = "/Dest [" + reference(reservedPageObject(to.page));
     switch (to.fit) {
-    case Destination::Fit::Position:
-        out += " /XYZ " + pointsOrNull(to.left) + " " + pointsOrNull(to.top) + " null";
-        break;
-    case Destination::Fit::Page:
-        out += " /Fit";
-        break;
-    case Destination::Fit::Width:
-        out += " /FitH " + pointsOrNull(to.top);
-        break;
-    case Destination::Fit::Height:
-        out += " /FitV " + pointsOrNull(to.left);
-        break;
+        case Destination::Fit::Position:
+            out += " /XYZ " + pointsOrNull(to.left) + " " + pointsOrNull(to.top) + " null";
+            break;
+        case Destination::Fit::Page:
+            out += " /Fit";
+            break;
+        case Destination::Fit::Width:
+            out += " /FitH " + pointsOrNull(to.top);
+            break;
+        case Destination::Fit::Height:
+            out += " /FitV " + pointsOrNull(to.left);
+            break;
     }
     return out + "]";
 }
@@ -238,7 +238,8 @@ void OutputDocument::finish() {
             continue;
         }
         char entry[32];
-        std::snprintf(entry, sizeof entry, "%010llu 00000 n \n", static_cast<unsigned long long>(offsets_[i]));
+        std::snprintf(entry, sizeof entry, "%010llu 00000 n \n",
+                      static_cast<unsigned long long>(offsets_[i]));
         table.append(entry, 20);
     }
     put(table);

@@ -18,8 +18,8 @@ QByteArray reference(int object) {
 }
 
 QByteArray textString(const QString& text) {
-    const bool printable =
-        std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7F; });
+    const bool printable = std::all_of(text.begin(), text.end(),
+                                       [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7F; });
     if (printable)
         return byteString(text.toLatin1());
     QByteArray utf16("\xFE\xFF", 2);

@@ -94,9 +94,10 @@ PageLabels readPageLabels(fz_context* ctx, fz_document* doc, int pageCount) {
     PageLabels labels = std::move(reading.labels);
     std::stable_sort(labels.begin(), labels.end(),
                      [](const PageLabel& a, const PageLabel& b) { return a.firstPage < b.firstPage; });
-    labels.erase(std::unique(labels.begin(), labels.end(),
-                             [](const PageLabel& a, const PageLabel& b) { return a.firstPage == b.firstPage; }),
-                 labels.end());
+    labels.erase(
+        std::unique(labels.begin(), labels.end(),
+                    [](const PageLabel& a, const PageLabel& b) { return a.firstPage == b.firstPage; }),
+        labels.end());
     if (!labels.empty() && labels.front().firstPage != 0)
         labels.insert(labels.begin(), PageLabel{0, "D", {}, 1});
     return labels;

@@ -24,8 +24,8 @@ PageLinks readPageLinks(fz_context* ctx, fz_document* doc, fz_page* page, fz_rec
         std::optional<LinkTarget> target = resolveLinkTarget(ctx, doc, link->uri);
         if (!target)
             continue;
-        out.push_back({{space.x(area.x0), space.y(area.y1), space.x(area.x1), space.y(area.y0)},
-                       std::move(*target)});
+        out.push_back(
+            {{space.x(area.x0), space.y(area.y1), space.x(area.x1), space.y(area.y0)}, std::move(*target)});
     }
     return out;
 }

@@ -1,17 +1,17 @@
 #pragma once
 
 #include "compressor/Compressor.h"
-#include "compressor/engine/MuPDF.h"
 #include "compressor/engine/DocumentExtras.h"
+#include "compressor/engine/MuPDF.h"
 #include "compressor/engine/OutputDocument.h"
-#include "compressor/engine/PageLinks.h"
 #include "compressor/engine/PageEncoder.h"
+#include "compressor/engine/PageLinks.h"
 #include "compressor/engine/SourceFile.h"
 
 #include <QString>
 
-#include <stop_token>
 #include <memory>
+#include <stop_token>
 #include <vector>
 
 namespace quillmote::Compressor {
@@ -49,9 +49,9 @@ public:
     bool wasRepaired() const;
 
     // Renders page `index` (0-based) upright onto white at the settings' resolution and
-    // encodes it; with the settings' keepText, also reads its links. Throws Failure: Damaged, PageTooLarge (also when the context would hold
-    // more than `memoryLimit` bytes), OutOfMemory or Internal; or Cancelled soon after
-    // `stop` is requested, however far the drawing has come.
+    // encodes it; with the settings' keepText, also reads its links. Throws Failure: Damaged, PageTooLarge
+    // (also when the context would hold more than `memoryLimit` bytes), OutOfMemory or Internal; or Cancelled
+    // soon after `stop` is requested, however far the drawing has come.
     RenderedPage render(int index, const Settings& settings, const JPEGOptions& jpeg = {},
                         std::stop_token stop = {}, std::size_t memoryLimit = pageMemoryLimit) const;
 

@@ -102,17 +102,28 @@ fixtures::Page page(int rotate, std::vector<fixtures::Link> links) {
 // outline two levels deep with open and closed entries, labels and a title outside ASCII.
 QString writeNavigableFixture(const QString& path) {
     const fixtures::Box onMarker{markerX - 20, markerY - 20, markerX + 20, markerY + 20};
-    const QByteArray atMarker = "/XYZ " + QByteArray::number(markerX) + " " + QByteArray::number(markerY) + " null";
+    const QByteArray atMarker =
+        "/XYZ " + QByteArray::number(markerX) + " " + QByteArray::number(markerY) + " null";
     fixtures::DocumentParts parts;
     parts.outline = {
-        {"(Introduction)", 0, "/Fit", true, false,
+        {"(Introduction)",
+         0,
+         "/Fit",
+         true,
+         false,
          {{"<FEFF00440065007400610069006C00730020D834DD1E>", 1, atMarker, false, false, {}},
           {"(Width)", 2, "/FitH 700", false, false, {}}}},
-        {"(Closed part)", 2, atMarker + " 2", false, false, {{"(Inside)", 0, "/FitR 40 40 300 400", false, false, {}}}},
+        {"(Closed part)",
+         2,
+         atMarker + " 2",
+         false,
+         false,
+         {{"(Inside)", 0, "/FitR 40 40 300 400", false, false, {}}}},
     };
     parts.pageLabels = "<< /Nums [0 << /S /r >> 1 << /S /D /P (A-) /St 5 >>] >>";
-    parts.info = "<< /Title <FEFF0047007200FC00DF00650020D834DD1E> /Author (Ann Author) /Subject (Links) "
-                 "/Keywords (outline, labels) /Producer (fixtures) >>";
+    parts.info =
+        "<< /Title <FEFF0047007200FC00DF00650020D834DD1E> /Author (Ann Author) /Subject (Links) "
+        "/Keywords (outline, labels) /Producer (fixtures) >>";
     fixtures::writePDF(path,
                        {page(0, {{onMarker, "https://example.org/a(b)", 0, {}}, {onMarker, {}, 2, atMarker}}),
                         page(90, {{onMarker, {}, 0, "/XYZ null null null"}}),
@@ -301,8 +312,8 @@ void TestNavigation::withoutKeepingTheCopyIsPicturesOnly() {
 void TestNavigation::corpusDocumentKeepsItsOutline_data() {
     QTest::addColumn<QString>("name");
     QUILLMOTE_SKIP_WITHOUT_CORPUS();
-    for (const char* name : {"pdflatex-outline.pdf", "mistitled_outlines_example.pdf", "libre-office-link.pdf",
-                             "GeoTopo-komprimiert.pdf"})
+    for (const char* name : {"pdflatex-outline.pdf", "mistitled_outlines_example.pdf",
+                             "libre-office-link.pdf", "GeoTopo-komprimiert.pdf"})
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 
@@ -316,7 +327,12 @@ void TestNavigation::corpusDocumentKeepsItsOutline() {
     QVERIFY2(qpdfAccepts(output, &report), qPrintable(report));
     const Copy original = readBack(source);
     const Copy copy = readBack(output);
-    QVERIFY2(!original.extras.outline.empty() || !original.links.empty(), "nothing to compare");
+    std::size_t links = 0;
+    for (const PageLinks& page : original.links)
+        links += page.size();
+    qInfo() << original.extras.outline.size() << "top-level outline entries," << links << "links,"
+            << original.extras.labels.size() << "label ranges";
+    QVERIFY2(!original.extras.outline.empty() || links > 0, "nothing to compare");
     compareOutlines(copy.extras.outline, original.extras.outline);
     compareLinks(copy.links, original.links);
     QCOMPARE(copy.extras.labels, original.extras.labels);
