@@ -161,6 +161,7 @@ private slots:
     void titleAndLabelsAsOtherReadersSeeThem();
     void damagedPartsLeaveWhatCouldBeRead_data();
     void damagedPartsLeaveWhatCouldBeRead();
+    void aCopyCutShortLeadsOnlyToItsPages();
     void withoutKeepingTheCopyIsPicturesOnly();
     void corpusDocumentKeepsItsOutline_data();
     void corpusDocumentKeepsItsOutline();
@@ -284,6 +285,23 @@ void TestNavigation::damagedPartsLeaveWhatCouldBeRead() {
     const Copy original = readBack(source);
     compareOutlines(copy.extras.outline, original.extras.outline);
     compareLinks(copy.links, original.links);
+}
+
+void TestNavigation::aCopyCutShortLeadsOnlyToItsPages() {
+    const QString source = writeNavigableFixture(dir.filePath("cut.pdf"));
+    const QString output = dir.filePath("cut-small.pdf");
+    std::stop_source stop;
+    QCOMPARE(runEngine(source, output, keeping, stop, [&] { stop.request_stop(); }).outcome(), "cancelled");
+    QString report;
+    QVERIFY2(qpdfAccepts(output, &report), qPrintable(report));
+    QCOMPARE(qpdfPageCount(output), 1);
+    const Copy copy = readBack(output);
+    // The entries are all there; only those of the first page lead anywhere.
+    QCOMPARE(copy.extras.outline.size(), 2u);
+    QVERIFY(copy.extras.outline[0].target);
+    QVERIFY(!copy.extras.outline[1].target);
+    QCOMPARE(copy.extras.labels.size(), 1u);
+    QCOMPARE(copy.extras.info.title, QString::fromUtf8("Gr\u00FC\u00DFe \U0001D11E"));
 }
 
 void TestNavigation::withoutKeepingTheCopyIsPicturesOnly() {
