@@ -63,12 +63,10 @@ std::int64_t compressPages(const QString& source, FileHandle output, const Setti
         progress(0, count);
 
     Writer writer(file);
-    const auto made = [&] {
-        if (settings.keepText)
-            return std::make_unique<OutputDocument>(writer, count, document.readExtras());
-        return std::make_unique<OutputDocument>(writer);
-    };
-    const std::unique_ptr<OutputDocument> copy = made();
+    // The outline and the rest are read before the workers take the document over.
+    const auto copy = settings.keepText
+                          ? std::make_unique<OutputDocument>(writer, count, document.readExtras())
+                          : std::make_unique<OutputDocument>(writer);
     OutputDocument& out = *copy;
     try {
         // Each further worker would pay again for a document that could only be opened by

@@ -49,9 +49,10 @@ public:
     bool wasRepaired() const;
 
     // Renders page `index` (0-based) upright onto white at the settings' resolution and
-    // encodes it; with the settings' keepText, also reads its links. Throws Failure: Damaged, PageTooLarge
-    // (also when the context would hold more than `memoryLimit` bytes), OutOfMemory or Internal; or Cancelled
-    // soon after `stop` is requested, however far the drawing has come.
+    // encodes it; with the settings' keepText, also reads its links. Throws Failure:
+    // Damaged, PageTooLarge (also when the context would hold more than `memoryLimit`
+    // bytes), OutOfMemory or Internal; or Cancelled soon after `stop` is requested, however
+    // far the drawing has come.
     RenderedPage render(int index, const Settings& settings, const JPEGOptions& jpeg = {},
                         std::stop_token stop = {}, std::size_t memoryLimit = pageMemoryLimit) const;
 
