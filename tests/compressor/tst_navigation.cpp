@@ -115,7 +115,7 @@ QString writeNavigableFixture(const QString& path) {
           {"(Width)", 2, "/FitH 700", false, false, {}}}},
         {"(Closed part)",
          2,
-         atMarker + " 2",
+         atMarker,
          false,
          false,
          {{"(Inside)", 0, "/FitR 40 40 300 400", false, false, {}}}},
@@ -130,6 +130,24 @@ QString writeNavigableFixture(const QString& path) {
                         page(270, {{onMarker, "mailto:ann@example.org", 0, {}}})},
                        parts);
     return path;
+}
+
+// Each outline entry as qpdf reads it: its depth, title and the page it leads to.
+void addEntries(const QJsonArray& entries, int depth, QStringList& out) {
+    for (const QJsonValue entry : entries) {
+        out << QStringLiteral("%1 %2 %3")
+                   .arg(depth)
+                   .arg(entry["title"].toString())
+                   .arg(entry["destpageposfrom1"].toInt());
+        addEntries(entry["kids"].toArray(), depth + 1, out);
+    }
+}
+
+QStringList outlineAsQpdfReadsIt(const QString& pdf) {
+    const ToolRun json = runTool("qpdf", {"--json", "--json-key=outlines", pdf});
+    QStringList entries;
+    addEntries(QJsonDocument::fromJson(json.output.toUtf8())["outlines"].toArray(), 0, entries);
+    return entries;
 }
 
 // The point (x, y) of the copy's page `index`, in points from the lower-left corner, shows
@@ -158,7 +176,7 @@ class TestNavigation : public QObject {
 private slots:
     void copyLeadsToTheSamePlaces();
     void linksAndTargetsCoverTheSameSpotOfTheTurnedPages();
-    void titleAndLabelsAsOtherReadersSeeThem();
+    void titleLabelsAndOutlineAsOtherReadersSeeThem();
     void damagedPartsLeaveWhatCouldBeRead_data();
     void damagedPartsLeaveWhatCouldBeRead();
     void aCopyCutShortLeadsOnlyToItsPages();
@@ -193,6 +211,10 @@ void TestNavigation::copyLeadsToTheSamePlaces() {
     const auto& wide = std::get<Destination>(*copy.extras.outline[0].children[1].target);
     QCOMPARE(wide.fit, Destination::Fit::Width);
     QCOMPARE(wide.page, 2);
+    // MuPDF reads a rectangle to fit in the wrong space: the copy shows the whole page.
+    const auto& fitted = std::get<Destination>(*copy.extras.outline[1].children[0].target);
+    QCOMPARE(fitted.fit, Destination::Fit::Page);
+    QCOMPARE(fitted.page, 0);
 }
 
 void TestNavigation::linksAndTargetsCoverTheSameSpotOfTheTurnedPages() {
@@ -216,7 +238,7 @@ void TestNavigation::linksAndTargetsCoverTheSameSpotOfTheTurnedPages() {
     }
 }
 
-void TestNavigation::titleAndLabelsAsOtherReadersSeeThem() {
+void TestNavigation::titleLabelsAndOutlineAsOtherReadersSeeThem() {
     const QString source = writeNavigableFixture(dir.filePath("titled.pdf"));
     const QString output = dir.filePath("titled-small.pdf");
     QCOMPARE(runEngine(source, output, keeping).outcome(), "pages 3");
@@ -244,6 +266,10 @@ void TestNavigation::titleAndLabelsAsOtherReadersSeeThem() {
                       .arg(label["/St"].toInt(1));
     }
     QCOMPARE(ranges, QStringList({"0 /r  1", "1 /D u:A- 5"}));
+
+    const QStringList outline = outlineAsQpdfReadsIt(output);
+    QCOMPARE(outline.size(), 5);
+    QCOMPARE(outline, outlineAsQpdfReadsIt(source));
 }
 
 void TestNavigation::damagedPartsLeaveWhatCouldBeRead_data() {
