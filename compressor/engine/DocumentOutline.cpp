@@ -13,8 +13,9 @@ struct Reading {
     fz_context* ctx;
     fz_document* doc;
     pdf_document* pdf;
-    std::unordered_set<int> seen;  // object numbers of the entries read so far
-    int budget = maxOutlineItems;
+    // Object numbers of the entries read so far: with each entry read once, the outline
+    // ends, however its entries lead to each other.
+    std::unordered_set<int> seen;
 };
 
 // The link URI MuPDF makes of an entry's /Dest or, without one, its /A action.
@@ -43,7 +44,7 @@ std::optional<std::string> entryURI(Reading& reading, pdf_obj* entry) {
 void readLevel(Reading& reading, pdf_obj* first, int depth, Outline& out) {
     fz_context* ctx = reading.ctx;
     pdf_obj* entry = first;
-    while (entry && reading.budget > 0) {
+    while (entry) {
         bool isEntry = false;
         int number = 0;
         int count = 0;
@@ -64,7 +65,6 @@ void readLevel(Reading& reading, pdf_obj* first, int depth, Outline& out) {
             return;
         if (number != 0 && !reading.seen.insert(number).second)
             return;
-        --reading.budget;
         OutlineItem item;
         item.title = QString::fromUtf8(title ? title : "");
         if (const auto uri = entryURI(reading, entry))

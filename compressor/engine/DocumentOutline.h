@@ -22,16 +22,13 @@ struct OutlineItem {
 
 using Outline = std::vector<OutlineItem>;
 
-// Entries nested deeper than this are left out: no reader shows them, and each level is a
-// frame of recursion here and in the writer.
+// Entries nested deeper than this are left out: far deeper than any document's sections
+// go, and each level is a frame of recursion here and in the writer.
 inline constexpr int maxOutlineDepth = 32;
-// An outline longer than this is cut off: a loop through entries written inline, which
-// have no object number to recognise them by, would otherwise never end.
-inline constexpr int maxOutlineItems = 100000;
 
 // The outline of an opened PDF, as far as it can be read: an entry that is not a
-// dictionary ends its level, an entry met a second time (a loop) is left out, and a target
-// that cannot be resolved leaves its entry without one. Never throws.
+// dictionary, or one met a second time (a loop), ends its level there, and a target that
+// cannot be resolved leaves its entry without one. Never throws.
 Outline readOutline(fz_context* ctx, fz_document* doc);
 
 }  // namespace quillmote::Compressor
