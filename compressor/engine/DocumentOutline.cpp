@@ -2,6 +2,7 @@
 
 #include "compressor/engine/MuPDF.h"
 
+#include <memory>
 #include <string>
 #include <unordered_set>
 
@@ -18,6 +19,12 @@ struct Reading {
     std::unordered_set<int> seen;
 };
 
+// Gives back what MuPDF allocated.
+struct Freed {
+    fz_context* ctx;
+    void operator()(char* text) const { fz_free(ctx, text); }
+};
+
 // The link URI MuPDF makes of an entry's /Dest or, without one, its /A action.
 std::optional<std::string> entryURI(Reading& reading, pdf_obj* entry) {
     fz_context* ctx = reading.ctx;
@@ -30,15 +37,8 @@ std::optional<std::string> entryURI(Reading& reading, pdf_obj* entry) {
     });
     if (error || !uri)
         return std::nullopt;
-    std::optional<std::string> out;
-    try {
-        out = uri;
-    } catch (...) {
-        fz_free(ctx, uri);
-        throw;
-    }
-    fz_free(ctx, uri);
-    return out;
+    const std::unique_ptr<char, Freed> owned(uri, Freed{ctx});
+    return std::string(owned.get());
 }
 
 void readLevel(Reading& reading, pdf_obj* first, int depth, Outline& out) {
