@@ -6,6 +6,7 @@
 
 #include "batch/Batch.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -15,7 +16,13 @@
 namespace quillmote {
 
 // Paths (relative ones against `workingFolder`) and URLs, as absolute URLs in their order.
-QList<QUrl> launchedFiles(const QStringList& arguments, const QString& workingFolder);
+// Arguments and folder are the bytes of main's argv and of the file system: a name need not
+// be valid UTF-8, and then only its bytes name the file.
+QList<QUrl> launchedFiles(const QList<QByteArray>& arguments, const QByteArray& workingFolder);
+
+// The bytes among `arguments` of each of the parser's `positional` ones, which it decoded
+// from them, in their order.
+QList<QByteArray> positionalBytes(const QStringList& positional, const QList<QByteArray>& arguments);
 
 // Why the window would refuse a drop now; empty when it would take one.
 QString launchRefusal(const Batch& batch);

@@ -16,12 +16,13 @@
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QCommandLineParser>
-#include <QDir>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTimer>
+
+#include <filesystem>
 
 Q_IMPORT_QML_PLUGIN(Quillmote_BatchPlugin)
 Q_IMPORT_QML_PLUGIN(Quillmote_MotionPlugin)
@@ -51,15 +52,23 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setQuitOnLastWindowClosed(false);
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Writes a smaller copy of each PDF, named {name}-small.pdf, into the output folder."));
+    parser.setApplicationDescription(QCoreApplication::translate(
+        "AppCommandLine",
+        "Writes a smaller copy of each PDF, named {name}-small.pdf, into the output folder."));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("FILE"),
-                                 QStringLiteral("a PDF to compress: a path or a file:// URL"),
-                                 QStringLiteral("[FILE...]"));
+    // The name of the argument stays as it is typed; a translation words its description.
+    parser.addPositionalArgument(
+        QStringLiteral("FILE"),
+        QCoreApplication::translate("AppCommandLine", "a PDF to compress: a path or a file:// URL"),
+        QStringLiteral("[FILE...]"));
     parser.process(application);
-    const QList<QUrl> files = quillmote::launchedFiles(parser.positionalArguments(), QDir::currentPath());
+    // QCoreApplication::arguments() decodes them, losing the bytes of a name that is not UTF-8;
+    // argv holds what is left once Qt has taken its own options.
+    const QList<QByteArray> arguments(argv + 1, argv + argc);
+    const QList<QUrl> files =
+        quillmote::launchedFiles(quillmote::positionalBytes(parser.positionalArguments(), arguments),
+                                 QByteArray(std::filesystem::current_path().c_str()));
 
     quillmote::SingleInstance instance(quillmote::SingleInstance::defaultSocketPath());
     if (!instance.claim(files)) {
