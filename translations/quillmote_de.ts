@@ -199,7 +199,7 @@ bei einer Unterbrechung: 130 für Strg+C (SIGINT), 143 für SIGTERM, 129 für SI
     <name>LaunchFiles</name>
     <message>
         <source>Quillmote could not save a copy. Deal with that first, then open the files again.</source>
-        <translation>Quillmote konnte eine Kopie nicht speichern. Kümmern Sie sich zuerst darum und öffnen Sie die Dateien dann erneut.</translation>
+        <translation>Quillmote konnte eine Kopie nicht speichern. Klären Sie das zuerst und öffnen Sie die Dateien dann erneut.</translation>
     </message>
     <message>
         <source>Quillmote is waiting for you to decide about a file. Open these again after that.</source>
@@ -211,7 +211,7 @@ bei einer Unterbrechung: 130 für Strg+C (SIGINT), 143 für SIGTERM, 129 für SI
     </message>
     <message>
         <source>Quillmote is still working on other files. Open these again once it has finished.</source>
-        <translation>Quillmote arbeitet noch an anderen Dateien. Öffnen Sie diese erneut, sobald Quillmote fertig ist.</translation>
+        <translation>Quillmote arbeitet noch an anderen Dateien. Öffnen Sie diese danach erneut.</translation>
     </message>
 </context>
 <context>

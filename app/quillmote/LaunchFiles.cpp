@@ -87,13 +87,16 @@ QString launchRefusal(const Batch& batch) {
 }
 
 LaunchFiles::LaunchFiles(Batch& batch, QObject* parent) : QObject(parent), batch_(batch) {
-    // A refusal stands for the moment it was made: once the batch can take files again it
-    // has nothing left to say.
-    connect(&batch_, &Batch::canStartChanged, this, [this] {
-        if (batch_.canStart()) {
-            dismiss();
+    // A refusal on show keeps up with the batch: busy, then waiting for a decision, then
+    // finished; once the batch can take files again it has nothing left to say.
+    const auto follow = [this] {
+        if (!refusal_.isEmpty()) {
+            setRefusal(launchRefusal(batch_));
         }
-    });
+    };
+    connect(&batch_, &Batch::phaseChanged, this, follow);
+    connect(&batch_, &Batch::saveFailureChanged, this, follow);
+    connect(&batch_, &Batch::canStartChanged, this, follow);
 }
 
 void LaunchFiles::open(const QList<QUrl>& files) {

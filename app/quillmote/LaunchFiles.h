@@ -35,7 +35,8 @@ public:
     explicit LaunchFiles(Batch& batch, QObject* parent = nullptr);
 
     // Starts the batch with the files exactly as a drop of them would; where the window
-    // would refuse that drop, starts nothing and keeps the reason until dismissed.
+    // would refuse that drop, starts nothing and keeps the reason, as the batch's state
+    // changes, until dismissed or until the batch can take files again.
     void open(const QList<QUrl>& files);
     QString refusal() const { return refusal_; }
     Q_INVOKABLE void dismiss();

@@ -105,12 +105,15 @@ private slots:
         QCOMPARE(refusals.count(), 1);
         QCOMPARE(shell.batch().files(), QList<QUrl>{first});
 
-        // Finished, the copies still show: that drop is refused too, for its own reason.
+        // Finished, the copies still show: the reason on show says so, and a drop then is
+        // refused for that reason too.
         shell.engine.calls.front()->writeCopy(1, 100);
         shell.engine.calls.front()->finish(1);
         QVERIFY(QTest::qWaitFor([&] { return shell.batch().phase().isFinished(); }));
+        QVERIFY(launch.refusal().contains(QStringLiteral("Clear the finished copies")));
         launch.open({shell.source("c.pdf")});
         QVERIFY(launch.refusal().contains(QStringLiteral("Clear the finished copies")));
+        QCOMPARE(shell.batch().files(), QList<QUrl>{first});
 
         // Once the batch can take files again the reason is gone.
         shell.batch().clear();
