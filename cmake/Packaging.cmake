@@ -6,11 +6,13 @@ set(CPACK_PACKAGE_NAME quillmote)
 set(CPACK_PACKAGE_VENDOR ${QUILLMOTE_DEVELOPERS})
 set(CPACK_PACKAGE_CONTACT ${QUILLMOTE_CONTACT})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "make PDF files smaller")
+# Lines of Debian's extended description stay within 80 columns.
 set(CPACK_PACKAGE_DESCRIPTION
-  "Quillmote renders every page of a PDF at a chosen resolution, encodes it as a JPEG at a
-chosen quality and writes a new, smaller PDF beside the others in an output folder. A copy
-is kept only when it is smaller than its source; sources are never modified. The command
-quillmote-compress runs the same work without a window, for scripts.")
+  "Quillmote renders every page of a PDF at a chosen resolution, encodes it as
+a JPEG at a chosen quality and writes a new, smaller PDF into an output folder.
+A copy is kept only when it is smaller than its source; sources are never
+modified. The command quillmote-compress runs the same work without a window,
+for scripts.")
 set(CPACK_PACKAGE_HOMEPAGE_URL ${PROJECT_HOMEPAGE_URL})
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
