@@ -94,10 +94,16 @@ private slots:
                                 << "Usage: " + program + " [options] [FILE...]";
         QTest::newRow("--version") << "--version" << QStringLiteral("Quillmote " QUILLMOTE_VERSION);
     }
+    // On a terminal without a display too.
     void answers() {
         QFETCH(QString, option);
         QFETCH(QString, firstLine);
-        QProcess& app = launch({option});
+        QProcess& app = *launched.emplace_back(std::make_unique<QProcess>());
+        QProcessEnvironment headless = environment();
+        for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            headless.remove(name);
+        app.setProcessEnvironment(headless);
+        app.start(program, {option});
         QVERIFY(app.waitForFinished(30000));
         QCOMPARE(app.exitStatus(), QProcess::NormalExit);
         QCOMPARE(app.exitCode(), 0);
