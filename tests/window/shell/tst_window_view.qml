@@ -107,6 +107,31 @@ TestCase {
         compare(findChild(view, "highlight").color, Qt.rgba(0, 0, 0, 0))
     }
 
+    // Refused as it enters: the zone stays dark while the drag hovers, and the source is told
+    // nothing is taken, so it keeps its file whatever it proposed.
+    function test_dragIsRefusedAsItEnters_data() {
+        return [
+            { tag: "a save failure waits", offered: Qt.CopyAction | Qt.MoveAction, saveFailure: true },
+            { tag: "the source offers only a move", offered: Qt.MoveAction, saveFailure: false },
+        ]
+    }
+
+    function test_dragIsRefusedAsItEnters(data) {
+        const view = makeView()
+        if (data.saveFailure) {
+            Fixture.failToOpenFolder()
+            view.batch.start([Fixture.source("first.pdf")])
+            verify(view.batch.hasSaveFailure)
+        }
+        compare(Fixture.hover(zone(view), [Fixture.source("second.pdf")], Qt.point(60, 60), data.offered),
+                Qt.IgnoreAction)
+        compare(invitation(view), "Drop PDFs here")
+        compare(findChild(view, "highlight").color, Qt.rgba(0, 0, 0, 0))
+        Fixture.leave(zone(view))
+        compare(view.batch.files.length, 0)
+        compare(Fixture.engineCalls(), 0)
+    }
+
     function test_dropKeepsFileUrlsInOrderAsACopy() {
         const view = makeView()
         const a = Fixture.source("a.pdf")
@@ -118,7 +143,7 @@ TestCase {
     function test_hoveringDragLightsTheZone() {
         const view = makeView()
         const highlight = findChild(view, "highlight")
-        Fixture.drag(zone(view), [Fixture.source("a.pdf")], Qt.point(50, 50), false)
+        verify(Fixture.drag(zone(view), [Fixture.source("a.pdf")], Qt.point(50, 50), false))
         compare(invitation(view), "Release to compress")
         fuzzyCompare(highlight.color.a, 0.12, 0.01)
         Fixture.leave(zone(view))
