@@ -213,6 +213,14 @@ bei einer Unterbrechung: 130 für Strg+C (SIGINT), 143 für SIGTERM, 129 für SI
         <source>PDF documents (*.pdf *.PDF)</source>
         <translation>PDF-Dokumente (*.pdf *.PDF)</translation>
     </message>
+    <message>
+        <source>Choose PDFs</source>
+        <translation>PDF-Dateien auswählen</translation>
+    </message>
+    <message>
+        <source>Replace PDF</source>
+        <translation>PDF-Datei ersetzen</translation>
+    </message>
 </context>
 <context>
     <name>Problem</name>
@@ -382,6 +390,10 @@ bei einer Unterbrechung: 130 für Strg+C (SIGINT), 143 für SIGTERM, 129 für SI
     <message>
         <source>OK</source>
         <translation>OK</translation>
+    </message>
+    <message>
+        <source>Choose Output Folder</source>
+        <translation>Ausgabeordner auswählen</translation>
     </message>
 </context>
 <context>

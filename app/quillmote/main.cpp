@@ -5,6 +5,7 @@
 #include "app/quillmote/BatchNotices.h"
 #include "app/quillmote/DesktopEntry.h"
 #include "app/quillmote/DesktopNotifications.h"
+#include "app/quillmote/FileChoosers.h"
 #include "app/quillmote/LaunchFiles.h"
 #include "app/quillmote/LauncherEntry.h"
 #include "app/quillmote/LauncherProgress.h"
@@ -15,6 +16,7 @@
 #include "texts/Translations.h"
 
 #include <QtQml/qqmlextensionplugin.h>
+#include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QGuiApplication>
@@ -41,7 +43,11 @@ void bringForward(QQuickWindow& window) {
 int main(int argc, char* argv[]) {
     // Before any thread starts, so that no thread of Qt's receives SIGTERM or SIGHUP instead.
     quillmote::blockInterrupts();
-    QGuiApplication application(argc, argv);
+    // The platform theme, and with it the file chooser, is loaded with the application object.
+    quillmote::chooseFileChooser();
+    // A widgets application, so that where the desktop has no file chooser of its own the
+    // open panels are Qt Widgets' file dialog, which takes several files.
+    QApplication application(argc, argv);
     quillmote::texts::installTranslations(application);
     QGuiApplication::setApplicationName(QStringLiteral("Quillmote"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Quillmote"));

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Dialogs
 import QtTest
 import Qt.labs.platform as Platform
 import Quillmote.Batch
@@ -154,17 +153,20 @@ TestCase {
 
     function test_thePanelShowsOnlyPDFs_data() {
         return [
-            { tag: "several", multiple: true, mode: FileDialog.OpenFiles },
-            { tag: "one", multiple: false, mode: FileDialog.OpenFile },
+            { tag: "several", multiple: true, mode: Platform.FileDialog.OpenFiles, title: "Choose PDFs" },
+            { tag: "one", multiple: false, mode: Platform.FileDialog.OpenFile, title: "Replace PDF" },
         ]
     }
 
     function test_thePanelShowsOnlyPDFs(data) {
+        // A home of its own, where the panel remembers its folder.
+        Fixture.newBatch()
         const chooser = createTemporaryObject(chooserComponent, testCase)
         let chosen = null
         chooser.choosePDFs(data.multiple, files => chosen = files)
         verify(chooser.panel)
         compare(chooser.panel.fileMode, data.mode)
+        compare(chooser.panel.title, data.title)
         compare(chooser.panel.nameFilters.length, 1)
         verify(chooser.panel.nameFilters[0].endsWith("(*.pdf *.PDF)"))
         const first = chooser.panel
@@ -176,6 +178,39 @@ TestCase {
         chooser.panel.reject()
     }
 
+    // Each panel opens in the folder the last chosen PDFs came from; a cancelled one changes
+    // nothing.
+    function test_thePanelOpensWhereTheLastWasLeft() {
+        Fixture.newBatch()
+        const chooser = createTemporaryObject(chooserComponent, testCase)
+        const pdf = Fixture.source("a.pdf")
+        const folder = String(pdf).replace(/\/a\.pdf$/, "")
+        let chosen = null
+        chooser.choosePDFs(true, files => chosen = files)
+        const before = chooser.panel.folder
+        verify(String(before) !== folder)
+        chooser.panel.reject()
+        chooser.choosePDFs(true, files => chosen = files)
+        compare(chooser.panel.folder, before)
+        chooser.panel.currentFiles = [pdf]
+        chooser.panel.accept()
+        compare(chosen, [pdf])
+        chooser.choosePDFs(false, files => chosen = files)
+        compare(String(chooser.panel.folder), folder)
+        chooser.panel.reject()
+    }
+
+    function test_aCancelledPanelGivesTheFocusBack() {
+        const view = makeView()
+        const chooser = findChild(view, "chooser")
+        const button = findChild(view, "chooseButton")
+        button.forceActiveFocus(Qt.TabFocusReason)
+        mouseClick(button)
+        verify(chooser.panel)
+        chooser.panel.reject()
+        verify(button.activeFocus)
+    }
+
     function test_returnAndCtrlOOpenThePanelOnlyWhenABatchCanStart() {
         const view = makeView()
         const chooser = findChild(view, "chooser")
@@ -183,7 +218,7 @@ TestCase {
         tryVerify(() => testCase.Window.window.active)
         keyClick(Qt.Key_Return)
         verify(chooser.panel)
-        compare(chooser.panel.fileMode, FileDialog.OpenFiles)
+        compare(chooser.panel.fileMode, Platform.FileDialog.OpenFiles)
         chooser.panel.reject()
         verify(view.content.showsDropZone)
         compare(view.batch.files.length, 0)

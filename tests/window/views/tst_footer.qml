@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Dialogs
+import Qt.labs.platform as Platform
 import QtTest
 import Quillmote.Batch
 import Quillmote.Test
@@ -158,7 +158,7 @@ Item {
 
             mouseClick(findChild(footer, "recoveryButton"))
             verify(chooser.panel !== null)
-            compare(chooser.panel.fileMode, FileDialog.OpenFile)
+            compare(chooser.panel.fileMode, Platform.FileDialog.OpenFile)
             chooser.panel.reject()
             compare(testCase.batch.phaseKind, Batch.Problem, "cancelling changes nothing")
             compare(Fixture.engineCalls(), 1)
