@@ -69,16 +69,16 @@
         <translation>Öffnen …</translation>
     </message>
     <message>
-        <source>Show in Finder</source>
-        <translation>Im Ordner anzeigen</translation>
-    </message>
-    <message>
         <source>Clear</source>
         <translation>Leeren</translation>
     </message>
     <message>
         <source>Settings…</source>
         <translation>Einstellungen …</translation>
+    </message>
+    <message>
+        <source>Show in Folder</source>
+        <translation>Im Ordner anzeigen</translation>
     </message>
 </context>
 <context>
@@ -132,6 +132,13 @@ bei einer Unterbrechung: 130 für Strg+C (SIGINT), 143 für SIGTERM, 129 für SI
     </message>
 </context>
 <context>
+    <name>ContentView</name>
+    <message>
+        <source>No file manager could show the copies. They are in “%1”.</source>
+        <translation>Keine Dateiverwaltung konnte die Kopien anzeigen. Sie liegen in „%1“.</translation>
+    </message>
+</context>
+<context>
     <name>DropZone</name>
     <message>
         <source>Release to compress</source>
@@ -157,10 +164,6 @@ bei einer Unterbrechung: 130 für Strg+C (SIGINT), 143 für SIGTERM, 129 für SI
         <translation>Datei überspringen</translation>
     </message>
     <message>
-        <source>Show in Finder</source>
-        <translation>Im Ordner anzeigen</translation>
-    </message>
-    <message>
         <source>Clear</source>
         <translation>Leeren</translation>
     </message>
@@ -171,6 +174,10 @@ bei einer Unterbrechung: 130 für Strg+C (SIGINT), 143 für SIGTERM, 129 für SI
     <message>
         <source>Done</source>
         <translation>Fertig</translation>
+    </message>
+    <message>
+        <source>Show in Folder</source>
+        <translation>Im Ordner anzeigen</translation>
     </message>
 </context>
 <context>
@@ -195,16 +202,16 @@ bei einer Unterbrechung: 130 für Strg+C (SIGINT), 143 für SIGTERM, 129 für SI
         <translation>Öffnen …</translation>
     </message>
     <message>
-        <source>Show in Finder</source>
-        <translation>Im Ordner anzeigen</translation>
-    </message>
-    <message>
         <source>Clear</source>
         <translation>Leeren</translation>
     </message>
     <message>
         <source>Settings…</source>
         <translation>Einstellungen …</translation>
+    </message>
+    <message>
+        <source>Show in Folder</source>
+        <translation>Im Ordner anzeigen</translation>
     </message>
 </context>
 <context>
@@ -333,16 +340,16 @@ bei einer Unterbrechung: 130 für Strg+C (SIGINT), 143 für SIGTERM, 129 für SI
 <context>
     <name>SavedPDFTile</name>
     <message>
-        <source>Drag into another app to attach this PDF, or use Show in Finder</source>
-        <translation>Ziehen Sie die PDF-Datei in eine andere Anwendung, um sie anzuhängen, oder verwenden Sie „Im Ordner anzeigen“</translation>
-    </message>
-    <message>
         <source>Ready</source>
         <translation>Fertig</translation>
     </message>
     <message>
         <source>%1, %2, Ready</source>
         <translation>%1, %2, fertig</translation>
+    </message>
+    <message>
+        <source>Drag into another app to attach this PDF, or use Show in Folder</source>
+        <translation>Ziehen Sie die PDF-Datei in eine andere Anwendung, um sie anzuhängen, oder verwenden Sie „Im Ordner anzeigen“</translation>
     </message>
 </context>
 <context>

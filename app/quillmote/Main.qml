@@ -88,7 +88,7 @@ Window {
                 }
                 Platform.MenuSeparator {}
                 Platform.MenuItem {
-                    text: qsTr("Show in Finder")
+                    text: qsTr("Show in Folder")
                     enabled: contentView.commands.canShowInFinder
                     onTriggered: contentView.commands.showInFinder()
                 }

@@ -50,7 +50,7 @@ public:
     // Gives a copy of each of the next `count` files, one after the other, and waits until
     // the batch holds them. Returns whether it does.
     Q_INVOKABLE bool finishFiles(int count);
-    // How often a folder was opened, the way "Show in Finder" does without a file manager.
+    // How often a folder was opened, the way "Show in Folder" does without a file manager.
     Q_INVOKABLE int foldersOpened() const { return foldersOpened_; }
 
     // A drag of these URLs enters `target` and moves to `at` (target coordinates); with

@@ -151,6 +151,17 @@ TestCase {
         compare(view.batch.files.length, 0)
     }
 
+    // "Show in Folder" with nothing to show the folder: the card says where the copies are.
+    function test_copiesNotShownTellWhereTheyAre() {
+        const view = makeView()
+        const tip = findChild(view, "copiesNotShownTip")
+        verify(tip)
+        verify(!tip.visible)
+        view.batch.copiesNotShown("/home/ada/Downloads")
+        tryVerify(() => tip.visible)
+        compare(tip.text, "No file manager could show the copies. They are in “/home/ada/Downloads”.")
+    }
+
     function test_thePanelShowsOnlyPDFs_data() {
         return [
             { tag: "several", multiple: true, mode: Platform.FileDialog.OpenFiles, title: "Choose PDFs" },

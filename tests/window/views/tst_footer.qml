@@ -80,7 +80,7 @@ Item {
                   texts: ["Cancel", "Skip File", "Replace PDF\u2026"] },
                 { tag: "problem on the last file", row: FooterRow.ProblemLast,
                   texts: ["Keep Results", "Replace PDF\u2026"] },
-                { tag: "ended", row: FooterRow.Ended, texts: ["Show in Finder", "Clear"] },
+                { tag: "ended", row: FooterRow.Ended, texts: ["Show in Folder", "Clear"] },
             ]
         }
         function test_rows(data) {
