@@ -223,6 +223,7 @@ Pane {
         id: folderDialog
         objectName: "folderDialog"
         title: qsTr("Choose Output Folder")
+        options: Platform.FolderDialog.ShowDirsOnly
         parentWindow: view.Window.window
         onAccepted: {
             view.Window.window.requestActivate()
