@@ -3,7 +3,9 @@
 
 #include "app/quillmote/FileChoosers.h"
 
+#include <QDBusConnection>
 #include <QTest>
+#include <QThread>
 
 #include <optional>
 
@@ -35,6 +37,16 @@ const std::optional<QString> gtk = QStringLiteral("gtk3");
 const std::optional<QString> qtsOwn = std::nullopt;
 
 }  // namespace
+
+// The FileChooser interface of a portal, as xdg-desktop-portal publishes it.
+class StandInPortal : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.FileChooser")
+    Q_PROPERTY(uint version READ version)
+
+public:
+    uint version() const { return 3; }
+};
 
 class FileChoosers : public QObject {
     Q_OBJECT
@@ -73,6 +85,35 @@ private slots:
         QFETCH(ChooserDesktop, desktop);
         QFETCH(std::optional<QString>, theme);
         QCOMPARE(chooserTheme(desktop), theme);
+    }
+
+    // A portal on the session bus is asked for its version, as start-up asks it.
+    void aPortalOnTheBusIsAsked() {
+        if (!QDBusConnection::sessionBus().isConnected())
+            QSKIP("no session bus (the suite runs under dbus-run-session)");
+        qunsetenv("QT_QPA_PLATFORMTHEME");
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        qputenv("DISPLAY", ":7");
+        QCOMPARE(currentChooserDesktop().portalVersion, 0u);
+
+        // On a thread of its own: start-up's question blocks the main thread until answered.
+        QThread thread;
+        StandInPortal standIn;
+        standIn.moveToThread(&thread);
+        QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "stand-in portal");
+        QVERIFY(bus.registerObject("/org/freedesktop/portal/desktop", &standIn,
+                                   QDBusConnection::ExportAllProperties));
+        QVERIFY(bus.registerService("org.freedesktop.portal.Desktop"));
+        thread.start();
+        const ChooserDesktop asked = currentChooserDesktop();
+
+        bus.unregisterService("org.freedesktop.portal.Desktop");
+        bus.unregisterObject("/org/freedesktop/portal/desktop");
+        QDBusConnection::disconnectFromBus("stand-in portal");
+        thread.quit();
+        thread.wait();
+        QCOMPARE(asked.portalVersion, 3u);
+        QCOMPARE(chooserTheme(asked), portal);
     }
 
     // The environment read as the desktop; no portal is asked for a user's own theme.
