@@ -6,21 +6,28 @@
 //
 // PRESET is lowSize, balanced, high or DPI:QUALITY (144:0.75). --threads=K renders K pages
 // at once (default: the engine's own choice). --render-only renders and encodes every page
-// on one thread and writes nothing: the limit the engine's own overhead is measured
-// against. The last three change the JPEG coding, to measure what each choice is worth.
+// and writes nothing, on K threads each with its own copy of the document taking the next
+// page as soon as it is done with one (one thread without --threads): the limit the
+// engine's own overhead is measured against. The last three change the JPEG coding, to
+// measure what each choice is worth. "busy" is CPU seconds over threads x wall seconds.
 
 #include "compressor/Compressor.h"
 #include "compressor/engine/EngineOptions.h"
 #include "compressor/engine/SourceDocument.h"
+#include "compressor/engine/SourceFile.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QStringList>
 
 #include <sys/resource.h>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <optional>
+#include <stdexcept>
+#include <thread>
+#include <vector>
 
 using namespace quillmote;
 
@@ -55,12 +62,32 @@ double cpuSeconds(const rusage& u) {
            static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
+// Every page rendered and encoded on `threads` threads, nothing kept but the byte count.
 std::int64_t renderOnly(const QString& source, const Compressor::Settings& settings,
-                        const Compressor::JPEGOptions& jpeg, std::int64_t* bytes) {
-    const auto document = Compressor::SourceDocument::open(source);
-    for (int i = 0; i < document.pageCount(); ++i)
-        *bytes += document.render(i, settings, jpeg).image.jpeg.size();
-    return document.pageCount();
+                        const Compressor::JPEGOptions& jpeg, int threads, std::int64_t* bytes) {
+    const auto file = Compressor::SourceFile::open(source);
+    const int count = Compressor::SourceDocument::open(file).pageCount();
+    std::atomic<int> next = 0;
+    std::atomic<std::int64_t> total = 0;
+    std::atomic<bool> failed = false;
+    {
+        std::vector<std::jthread> workers;
+        for (int t = 0; t < threads; ++t) {
+            workers.emplace_back([&] {
+                try {
+                    const auto document = Compressor::SourceDocument::open(file);
+                    for (int i = next++; i < count; i = next++)
+                        total += document.render(i, settings, jpeg).image.jpeg.size();
+                } catch (...) {
+                    failed = true;
+                }
+            });
+        }
+    }
+    if (failed)
+        throw std::runtime_error("a page failed");
+    *bytes = total;
+    return count;
 }
 
 Compressor::EngineOptions optionsFrom(const QStringList& args) {
@@ -91,13 +118,15 @@ int main(int argc, char** argv) {
     }
     const bool onlyRender = args.contains("--render-only");
     const Compressor::EngineOptions options = optionsFrom(args);
+    const int threads =
+        options.threads > 0 ? options.threads : (onlyRender ? 1 : Compressor::automaticThreadCount());
     const double cpuBefore = cpuSeconds(usage());
     const auto started = std::chrono::steady_clock::now();
     std::int64_t pages = 0;
     std::int64_t bytes = 0;
     try {
         if (onlyRender) {
-            pages = renderOnly(args[1], *settings, options.jpeg, &bytes);
+            pages = renderOnly(args[1], *settings, options.jpeg, threads, &bytes);
         } else {
             pages = Compressor::compressPages(args[1], FileHandle::createExclusive(args[2]), *settings, {},
                                               {}, {}, options);
@@ -109,11 +138,11 @@ int main(int argc, char** argv) {
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const rusage after = usage();
+    const double cpu = cpuSeconds(after) - cpuBefore;
     std::printf(
-        "threads=%d pages=%lld seconds=%.3f cpu_seconds=%.3f pages_per_second=%.2f peak_kb=%ld "
+        "threads=%d pages=%lld seconds=%.3f cpu_seconds=%.3f pages_per_second=%.2f busy=%.2f peak_kb=%ld "
         "output_bytes=%lld\n",
-        onlyRender ? 1 : (options.threads > 0 ? options.threads : Compressor::automaticThreadCount()),
-        static_cast<long long>(pages), seconds, cpuSeconds(after) - cpuBefore, pages / seconds,
+        threads, static_cast<long long>(pages), seconds, cpu, pages / seconds, cpu / (threads * seconds),
         after.ru_maxrss, static_cast<long long>(bytes));
     return 0;
 }
