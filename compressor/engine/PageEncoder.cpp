@@ -25,7 +25,6 @@
 #include <cmath>
 #include <csetjmp>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 
 // libjpeg's own table builder (jchuff.h, which is not installed), exported by the library.
@@ -153,10 +152,6 @@ struct JPEGCompression {
 };
 
 namespace {
-
-// The functions below call libjpeg, whose error exit leaves them by longjmp: each sets its
-// own jump point and holds nothing with a destructor. Each returns false when libjpeg
-// failed.
 
 // The coefficients of a block in zigzag order are at these places of the block.
 constexpr int zigzag[64] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,
@@ -289,6 +284,10 @@ void countSymbolsInstead(JPEGCompression& c) {
     c.cinfo.entropy->encode_mcu = countMCU;
     c.cinfo.entropy->finish_pass = makeOptimalTables;
 }
+
+// The functions below call libjpeg, whose error exit leaves them by longjmp: each sets its
+// own jump point and holds nothing with a destructor. Each returns false when libjpeg
+// failed.
 
 void useJumpingErrors(ErrorJump& error) {
     jpeg_std_error(&error.manager);

@@ -99,6 +99,7 @@ private slots:
     void cancelledBeforeTheNextPageIsWritten_data();
     void cancelledBeforeTheNextPageIsWritten();
     void aSlowPageHoldsUpNoOtherWorker();
+    void aWrittenPageIsReportedWhileTheNextIsAwaited();
 };
 
 void TestParallel::sameBytesAsOneThread_data() {
@@ -211,6 +212,34 @@ void TestParallel::aSlowPageHoldsUpNoOtherWorker() {
     // Pages finished out of order still go into the file in order.
     QCOMPARE(runEngine(source, one, lowSize, {}, {}, threads(1)).outcome(), "pages 16");
     QVERIFY(contents(held) == contents(one));
+}
+
+void TestParallel::aWrittenPageIsReportedWhileTheNextIsAwaited() {
+    const QString source = dir.filePath("awaited.pdf");
+    fixtures::writePDF(source, fixtures::pages(3));
+    std::mutex mutex;
+    std::condition_variable changed;
+    QStringList reports;
+    // Page 2 is held back until page 1 has been reported. Page 1 is written within 100 ms
+    // of the first report, too soon to be reported then: only a report made while page 2
+    // is awaited lets it go before the wait gives up.
+    Compressor::EngineOptions options = threads(2);
+    options.pageFinished = [&](int index) {
+        std::unique_lock lock(mutex);
+        if (index == 1)
+            changed.wait_for(lock, std::chrono::minutes(2), [&] { return reports.contains("1/3"); });
+    };
+    const auto progress = [&](std::int64_t done, std::int64_t count) {
+        const std::lock_guard lock(mutex);
+        reports << QStringLiteral("%1/%2").arg(done).arg(count);
+        changed.notify_all();
+    };
+    const std::int64_t pages = Compressor::compressPages(source, FileHandle::createExclusive(output()),
+                                                         lowSize, {}, progress, {}, options);
+    QCOMPARE(pages, 3);
+    QCOMPARE(reports.value(0), "0/3");
+    QCOMPARE(reports.value(1), "1/3");
+    QCOMPARE(reports.last(), "3/3");
 }
 
 QTEST_GUILESS_MAIN(TestParallel)
