@@ -9,7 +9,10 @@
 // and writes nothing, on K threads each with its own copy of the document taking the next
 // page as soon as it is done with one (one thread without --threads): the limit the
 // engine's own overhead is measured against. The last three change the JPEG coding, to
-// measure what each choice is worth. "busy" is CPU seconds over threads x wall seconds.
+// measure what each choice is worth. "busy" is CPU seconds over threads x wall seconds;
+// "steal" is the time the processors this may run on spent on other virtual machines
+// meanwhile, and "busy_unstolen" the CPU seconds over what the threads could have had of
+// the wall time once that is taken off.
 
 #include "compressor/Compressor.h"
 #include "compressor/engine/EngineOptions.h"
@@ -20,7 +23,10 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <sched.h>
 #include <sys/resource.h>
+#include <unistd.h>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -55,6 +61,35 @@ rusage usage() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return u;
+}
+
+double allowedProcessors() {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    return sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 1;
+}
+
+// Seconds the processors this process may run on have spent running other virtual machines.
+double stealSeconds() {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0)
+        return 0;
+    std::FILE* stat = std::fopen("/proc/stat", "r");
+    if (!stat)
+        return 0;
+    long long ticks = 0;
+    char line[512];
+    while (std::fgets(line, sizeof line, stat)) {
+        int cpu = 0;
+        long long user, nice, system, idle, iowait, irq, softirq, steal;
+        if (std::sscanf(line, "cpu%d %lld %lld %lld %lld %lld %lld %lld %lld", &cpu, &user, &nice, &system,
+                        &idle, &iowait, &irq, &softirq, &steal) == 9 &&
+            cpu >= 0 && cpu < CPU_SETSIZE && CPU_ISSET(cpu, &allowed))
+            ticks += steal;
+    }
+    std::fclose(stat);
+    return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 double cpuSeconds(const rusage& u) {
@@ -121,6 +156,7 @@ int main(int argc, char** argv) {
     const int threads =
         options.threads > 0 ? options.threads : (onlyRender ? 1 : Compressor::automaticThreadCount());
     const double cpuBefore = cpuSeconds(usage());
+    const double stealBefore = stealSeconds();
     const auto started = std::chrono::steady_clock::now();
     std::int64_t pages = 0;
     std::int64_t bytes = 0;
@@ -139,10 +175,13 @@ int main(int argc, char** argv) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const rusage after = usage();
     const double cpu = cpuSeconds(after) - cpuBefore;
+    // Only as many processors as threads count: the others' steal took nothing from them.
+    const double stolen = (stealSeconds() - stealBefore) * std::min(1.0, threads / allowedProcessors());
     std::printf(
-        "threads=%d pages=%lld seconds=%.3f cpu_seconds=%.3f pages_per_second=%.2f busy=%.2f peak_kb=%ld "
-        "output_bytes=%lld\n",
+        "threads=%d pages=%lld seconds=%.3f cpu_seconds=%.3f pages_per_second=%.2f busy=%.2f steal=%.2f "
+        "busy_unstolen=%.2f peak_kb=%ld output_bytes=%lld\n",
         threads, static_cast<long long>(pages), seconds, cpu, pages / seconds, cpu / (threads * seconds),
-        after.ru_maxrss, static_cast<long long>(bytes));
+        stolen, cpu / std::max(threads * seconds - stolen, 1e-3), after.ru_maxrss,
+        static_cast<long long>(bytes));
     return 0;
 }
