@@ -21,7 +21,7 @@ namespace quillmote::Compressor {
 // What the finished pages waiting to be written may hold before the workers stop starting
 // pages: their JPEGs (about 150 KB for a page of text at 144 dpi, a few MB for the largest
 // pages), not their bitmaps, which are gone once a page is encoded.
-inline constexpr std::size_t waitingPageBytes = std::size_t{32} << 20;
+inline constexpr std::size_t waitingPageBytes = std::size_t{24} << 20;
 
 // Renders the pages of one document on several threads, each with its own MuPDF context
 // and its own opened copy of the document (MuPDF objects are never shared between
