@@ -11,6 +11,8 @@ Pane {
     id: view
 
     readonly property alias model: settings
+    // Whether a popup of the view is on show, which Escape closes before the window.
+    readonly property bool showsPopup: picker.popup.visible || alert.visible
     readonly property int margin: 20
     readonly property int sectionSpacing: 14
     readonly property int headingGap: 6
@@ -84,6 +86,44 @@ Pane {
         spacing: 10
     }
 
+    // A slider of whole numbers: the arrows move it by one, Page Up and Page Down by ten,
+    // Home and End to its ends. `chosen` hands on each value the keys choose.
+    component WholeSlider: Slider {
+        id: slider
+        signal chosen(real value)
+        stepSize: 1
+        snapMode: Slider.SnapAlways
+        Keys.onPressed: event => {
+            let next
+            switch (event.key) {
+            case Qt.Key_Right:
+            case Qt.Key_Up:
+                next = Math.floor(slider.value) + 1
+                break
+            case Qt.Key_Left:
+            case Qt.Key_Down:
+                next = Math.ceil(slider.value) - 1
+                break
+            case Qt.Key_PageUp:
+                next = Math.floor(slider.value) + 10
+                break
+            case Qt.Key_PageDown:
+                next = Math.ceil(slider.value) - 10
+                break
+            case Qt.Key_Home:
+                next = slider.from
+                break
+            case Qt.Key_End:
+                next = slider.to
+                break
+            default:
+                return
+            }
+            event.accepted = true
+            slider.chosen(Math.min(slider.to, Math.max(slider.from, next)))
+        }
+    }
+
     component ValueText: Label {
         Layout.fillWidth: true
         horizontalAlignment: Text.AlignRight
@@ -92,7 +132,9 @@ Pane {
     // qmllint enable unqualified
 
     ColumnLayout {
-        anchors.centerIn: parent
+        anchors.top: parent.top
+        anchors.topMargin: view.margin
+        anchors.horizontalCenter: parent.horizontalCenter
         width: parent.width - 2 * view.margin
         spacing: 0
 
@@ -105,7 +147,8 @@ Pane {
                     Layout.fillWidth: true
                     text: qsTr("Quality")
                 }
-                ComboBox {
+                PillComboBox {
+                    id: picker
                     objectName: "qualityPicker"
                     Layout.preferredWidth: view.pickerWidth
                     model: settings.presetNames
@@ -121,7 +164,7 @@ Pane {
                     Layout.preferredWidth: view.labelWidth
                     text: settings.resolutionLabel
                 }
-                Slider {
+                WholeSlider {
                     objectName: "resolutionSlider"
                     Layout.fillWidth: true
                     from: view.minimumDPI
@@ -131,9 +174,10 @@ Pane {
                     Accessible.description: settings.resolutionValue
                     // Writing the file per pixel of a drag would block the window: the value
                     // shows while the handle moves and is stored when it is let go, or per
-                    // step of the arrow keys.
-                    onMoved: pressed ? settings.showDpi(value) : settings.dpi = value
+                    // step of the keys.
+                    onMoved: if (pressed) settings.showDpi(value)
                     onPressedChanged: if (!pressed) settings.dpi = value
+                    onChosen: chosen => settings.dpi = chosen
                 }
             }
             FormRow {
@@ -153,7 +197,7 @@ Pane {
                     Layout.preferredWidth: view.labelWidth
                     text: settings.jpegLabel
                 }
-                Slider {
+                WholeSlider {
                     objectName: "jpegSlider"
                     Layout.fillWidth: true
                     from: view.minimumJPEG
@@ -161,11 +205,10 @@ Pane {
                     value: settings.jpeg
                     Accessible.name: settings.jpegLabel
                     Accessible.description: settings.jpegValue
-                    // Writing the file per pixel of a drag would block the window: the value
-                    // shows while the handle moves and is stored when it is let go, or per
-                    // step of the arrow keys.
-                    onMoved: pressed ? settings.showJPEG(value) : settings.jpeg = value
+                    // As for the resolution above.
+                    onMoved: if (pressed) settings.showJPEG(value)
                     onPressedChanged: if (!pressed) settings.jpeg = value
+                    onChosen: chosen => settings.jpeg = chosen
                 }
             }
             FormRow {
@@ -200,7 +243,7 @@ Pane {
                     maximumLineCount: 1
                     wrapMode: Text.NoWrap
                 }
-                Button {
+                PillButton {
                     objectName: "chooseFolder"
                     text: qsTr("Choose…")
                     Accessible.name: qsTr("Choose output folder")
@@ -259,7 +302,7 @@ Pane {
         footer: DialogButtonBox {
             padding: view.alertPadding
             topPadding: 0
-            Button {
+            PillButton {
                 text: qsTr("OK")
                 highlighted: true
                 // Qt 6.4's qmllint does not find the button roles, which DialogButtonBox takes

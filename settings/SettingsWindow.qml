@@ -1,12 +1,13 @@
 import QtQuick
 import QtQuick.Window
 
-// The settings window: a fixed 440 × 320 window around SettingsView. Hidden until shown; every
-// showing starts from the store as it is then.
+// The settings window: a fixed 440 × 320 window around SettingsView, over the store as it is
+// when the window opens. Escape and Ctrl+W close it, as they close a desktop's dialogs.
 Window {
     id: window
 
-    title: qsTr("Quillmote Settings")
+    // The desktop adds the application's name to the title itself.
+    title: qsTr("Settings")
     width: 440
     height: 320
     minimumWidth: width
@@ -23,6 +24,16 @@ Window {
 
     SettingsView {
         id: content
+        objectName: "settingsView"
         anchors.fill: parent
+    }
+
+    // A popup on show (the quality list, the alert) takes Escape first and closes itself.
+    Shortcut {
+        objectName: "closeSettingsShortcut"
+        // Qt 6.4's qmllint does not know the enumerations of value types such as StandardKey.
+        sequences: ["Escape", StandardKey.Close] // qmllint disable unqualified
+        enabled: !content.showsPopup
+        onActivated: window.close()
     }
 }

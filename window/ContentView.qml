@@ -17,12 +17,54 @@ Item {
     // Ctrl+O and Ctrl+, in place of the shortcuts below.
     property bool globalMenu: false
 
+    readonly property int cornerRadius: 16
+
     signal settingsRequested()
+    // Ctrl+Q: the application quits as closing the window would have it.
+    signal quitRequested()
 
     // "Open…": the open panel for several PDFs, then a batch with what was chosen.
     function open() {
         if (fileCommands.canOpen && !chooser.panel)
             chooser.choosePDFs(true, files => fileCommands.open(files))
+    }
+
+    function close() {
+        if (root.Window.window)
+            root.Window.window.close()
+    }
+
+    // Keyboard focus never rests on the card itself, which has no name to read: when the
+    // focused control goes away (its footer row changed, the drop zone came back, a panel
+    // closed), the control the phase offers first takes it.
+    function keepFocusOnAControl() {
+        const window = root.Window.window
+        if (!window || !window.active || KeyboardFocus.isOnAControl(window.activeFocusItem))
+            return
+        if (dropZone.visible)
+            dropZone.focusChoose()
+        else if (workingColumn.item)
+            workingColumn.item.focusFooter()
+    }
+
+    // Once the change that moved focus, or hid the control that had it, has settled.
+    Connections {
+        target: root.Window.window
+        function onActiveFocusItemChanged() {
+            Qt.callLater(root.keepFocusOnAControl) // qmllint disable type
+        }
+    }
+    Connections {
+        target: root.batch
+        function onPhaseChanged() {
+            Qt.callLater(root.keepFocusOnAControl) // qmllint disable type
+        }
+    }
+    Connections {
+        target: model
+        function onLayoutChanged() {
+            Qt.callLater(root.keepFocusOnAControl) // qmllint disable type
+        }
     }
 
     implicitWidth: 440
@@ -50,13 +92,15 @@ Item {
         objectName: "chooser"
     }
 
+    // Opaque, so that no window behind shows through, with a rim that stands out from a
+    // light desktop.
     Rectangle {
         id: card
         anchors.fill: parent
-        radius: 16
-        color: Qt.alpha(Appearance.windowBackground, 0.98)
+        radius: root.cornerRadius
+        color: Appearance.windowBackground
         border.width: 1
-        border.color: Appearance.separator
+        border.color: Appearance.cardBorder
     }
 
     TapHandler {
@@ -72,10 +116,7 @@ Item {
             Layout.fillWidth: true
             Layout.preferredHeight: 52
             title: model.title
-            onCloseRequested: {
-                if (root.Window.window)
-                    root.Window.window.close()
-            }
+            onCloseRequested: root.close()
             onSettingsRequested: root.settingsRequested()
         }
 
@@ -108,6 +149,10 @@ Item {
                 // qmllint disable unqualified
                 sourceComponent: ColumnLayout {
                     spacing: 12
+
+                    function focusFooter() {
+                        footer.focusFirstButton()
+                    }
 
                     Loader {
                         Layout.fillWidth: true
@@ -157,11 +202,14 @@ Item {
     CardMenu {
         id: cardMenu
         commands: fileCommands
+        openShortcut: openShortcut.nativeText
+        settingsShortcut: settingsShortcut.nativeText
         onOpenRequested: root.open()
         onSettingsRequested: root.settingsRequested()
     }
 
     Shortcut {
+        id: openShortcut
         objectName: "openShortcut"
         // Qt 6.4's qmllint does not know the enumerations of value types such as StandardKey.
         sequence: StandardKey.Open // qmllint disable unqualified
@@ -175,9 +223,23 @@ Item {
     }
 
     Shortcut {
+        id: settingsShortcut
         objectName: "settingsShortcut"
         sequence: "Ctrl+,"
         enabled: fileCommands.windowShortcuts
         onActivated: root.settingsRequested()
+    }
+
+    // As the close button does.
+    Shortcut {
+        objectName: "closeShortcut"
+        sequences: [StandardKey.Close] // qmllint disable unqualified
+        onActivated: root.close()
+    }
+
+    Shortcut {
+        objectName: "quitShortcut"
+        sequences: [StandardKey.Quit] // qmllint disable unqualified
+        onActivated: root.quitRequested()
     }
 }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import QtQuick.Window
 import Quillmote.Batch
 import Quillmote.Window
 
@@ -23,6 +24,16 @@ RowLayout {
 
     spacing: 8
 
+    // Gives keyboard focus to the row's first button.
+    function focusFirstButton() {
+        for (const button of [cancelButton, endButton, showButton, recoveryButton, clearButton]) {
+            if (button.visible) {
+                button.forceActiveFocus(Qt.TabFocusReason)
+                return
+            }
+        }
+    }
+
     function recover() {
         if (footer.recoveryChoosesFile)
             chooser.choosePDFs(false, files => {
@@ -44,6 +55,7 @@ RowLayout {
     }
 
     GlassButton {
+        id: cancelButton
         objectName: "cancelButton"
         visible: root.running || root.problemWithNext
         text: qsTr("Cancel")
@@ -56,12 +68,14 @@ RowLayout {
         onClicked: root.batch.skipFile()
     }
     GlassButton {
+        id: endButton
         objectName: "endButton"
         visible: root.problemLast
         text: root.footer.endTitle
         onClicked: root.batch.stop()
     }
     GlassButton {
+        id: showButton
         objectName: "showButton"
         visible: root.ended
         text: qsTr("Show in Finder")
@@ -94,9 +108,10 @@ RowLayout {
         enabled: root.running || root.problemWithNext
         onActivated: root.batch.stop()
     }
+    // The default action; a focused button takes Return itself.
     Shortcut {
         sequences: ["Return", "Enter"]
-        enabled: root.problem
+        enabled: root.problem && KeyboardFocus.leavesReturnToDefault(root.Window.activeFocusItem)
         onActivated: root.recover()
     }
 

@@ -6,6 +6,7 @@ target_sources(quillmote_window PRIVATE
   ProblemAnnouncer.cpp ProblemAnnouncer.h
   Elision.h
   MiddleElision.cpp MiddleElision.h
+  TileName.cpp TileName.h
   ResultsModel.cpp ResultsModel.h
   SaveFailureModel.cpp SaveFailureModel.h
   StatusSymbol.cpp StatusSymbol.h

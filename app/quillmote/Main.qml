@@ -17,9 +17,7 @@ Window {
     required property var launch
 
     function showSettings() {
-        settingsWindow.show()
-        settingsWindow.raise()
-        settingsWindow.requestActivate()
+        settings.show()
     }
 
     title: "Quillmote"
@@ -31,9 +29,12 @@ Window {
     color: "transparent"
     flags: Qt.Window | Qt.FramelessWindowHint
 
-    Component.onCompleted: {
-        Appearance.follow(mainWindow)
-        Appearance.follow(settingsWindow)
+    Component.onCompleted: Appearance.follow(mainWindow)
+
+    // Without a compositor the transparent corners would show black.
+    WindowShape {
+        window: mainWindow
+        radius: contentView.cornerRadius
     }
 
     onVisibilityChanged: visibility => {
@@ -47,6 +48,12 @@ Window {
         batch: mainWindow.batch
         globalMenu: GlobalMenu.available
         onSettingsRequested: mainWindow.showSettings()
+        // Ctrl+Q: the settings window goes too, and the main window closes as "Close" does,
+        // so that the batch's rules for a closed window decide whether the process ends.
+        onQuitRequested: {
+            settings.close()
+            mainWindow.close()
+        }
     }
 
     // Why files given on the command line did not start, in place of the drop the window
@@ -61,8 +68,10 @@ Window {
         onClosed: mainWindow.launch.dismiss()
     }
 
-    SettingsWindow {
-        id: settingsWindow
+    SettingsWindowHost {
+        id: settings
+        owner: mainWindow
+        onOpened: window => Appearance.follow(window)
     }
 
     // Only where the desktop draws menu bars; elsewhere the card's context menu and the
