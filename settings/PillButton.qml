@@ -30,6 +30,8 @@ T.Button {
 
     background: PillShape {
         control: control
+        down: control.down
+        highlighted: control.highlighted
         implicitWidth: 64
     }
 }

@@ -35,6 +35,7 @@ T.ComboBox {
 
     background: PillShape {
         control: control
+        down: control.down
         implicitWidth: 120
     }
 

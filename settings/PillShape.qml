@@ -6,8 +6,9 @@ Rectangle {
     id: pill
 
     required property T.Control control
-    readonly property bool down: control.down !== undefined && control.down
-    readonly property bool highlighted: control.highlighted !== undefined && control.highlighted
+    // Pressed, and filled with the accent colour as a dialog's default button is.
+    property bool down: false
+    property bool highlighted: false
     readonly property color rim: control.palette.mid
 
     implicitHeight: 28

@@ -93,6 +93,7 @@ Pane {
         signal chosen(real value)
         stepSize: 1
         snapMode: Slider.SnapAlways
+        Accessible.ignored: !visible
         Keys.onPressed: event => {
             let next
             switch (event.key) {
@@ -124,7 +125,12 @@ Pane {
         }
     }
 
-    component ValueText: Label {
+    // A label of a row, which a hidden row hides from assistive technology too.
+    component RowLabel: Label {
+        Accessible.ignored: !visible
+    }
+
+    component ValueText: RowLabel {
         Layout.fillWidth: true
         horizontalAlignment: Text.AlignRight
         opacity: view.secondaryOpacity
@@ -160,7 +166,7 @@ Pane {
             Separator {}
             FormRow {
                 visible: settings.isCustom
-                Label {
+                RowLabel {
                     Layout.preferredWidth: view.labelWidth
                     text: settings.resolutionLabel
                 }
@@ -182,7 +188,7 @@ Pane {
             }
             FormRow {
                 visible: !settings.isCustom
-                Label {
+                RowLabel {
                     text: qsTr("Resolution")
                 }
                 ValueText {
@@ -193,7 +199,7 @@ Pane {
             Separator {}
             FormRow {
                 visible: settings.isCustom
-                Label {
+                RowLabel {
                     Layout.preferredWidth: view.labelWidth
                     text: settings.jpegLabel
                 }
@@ -213,7 +219,7 @@ Pane {
             }
             FormRow {
                 visible: !settings.isCustom
-                Label {
+                RowLabel {
                     text: qsTr("JPEG quality")
                 }
                 ValueText {

@@ -151,6 +151,8 @@ Item {
                 wrapMode: Text.Wrap
                 Layout.fillWidth: true
                 Accessible.name: root.status.spokenAdvice
+                // Read as part of the problem's own name.
+                Accessible.ignored: true
             }
         }
     }

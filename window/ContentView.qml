@@ -36,15 +36,24 @@ Item {
 
     // Keyboard focus never rests on the card itself, which has no name to read: when the
     // focused control goes away (its footer row changed, the drop zone came back, a panel
-    // closed), the control the phase offers first takes it.
+    // closed), the control the phase offers first takes it, with a focus ring when the
+    // control before had one.
+    property bool focusFromKeyboard: false
+
     function keepFocusOnAControl() {
         const window = root.Window.window
-        if (!window || !window.active || KeyboardFocus.isOnAControl(window.activeFocusItem))
+        if (!window || !window.active)
             return
+        const item = window.activeFocusItem
+        if (KeyboardFocus.isOnAControl(item)) {
+            root.focusFromKeyboard = item.visualFocus === true
+            return
+        }
+        const reason = root.focusFromKeyboard ? Qt.TabFocusReason : Qt.OtherFocusReason
         if (dropZone.visible)
-            dropZone.focusChoose()
+            dropZone.focusChoose(reason)
         else if (workingColumn.item)
-            workingColumn.item.focusFooter()
+            workingColumn.item.focusFooter(reason)
     }
 
     // Once the change that moved focus, or hid the control that had it, has settled.
@@ -143,15 +152,16 @@ Item {
                 anchors.margins: 16
                 active: model.showsWorkingColumn
                 enabled: !model.departing
-                Accessible.ignored: model.departing
+                // It only holds the column: what it holds is listed in its place.
+                Accessible.ignored: true
                 // The column below uses this file's ids, which QML resolves there but Qt 6.4's qmllint
                 // looks for only inside its component.
                 // qmllint disable unqualified
                 sourceComponent: ColumnLayout {
                     spacing: 12
 
-                    function focusFooter() {
-                        footer.focusFirstButton()
+                    function focusFooter(reason) {
+                        footer.focusFirstButton(reason)
                     }
 
                     Loader {
@@ -201,6 +211,7 @@ Item {
 
     CardMenu {
         id: cardMenu
+        objectName: "cardMenu"
         commands: fileCommands
         openShortcut: openShortcut.nativeText
         settingsShortcut: settingsShortcut.nativeText

@@ -13,8 +13,8 @@ Item {
 
     signal chooseRequested()
 
-    function focusChoose() {
-        chooseButton.forceActiveFocus(Qt.TabFocusReason)
+    function focusChoose(reason) {
+        chooseButton.forceActiveFocus(reason)
     }
 
     onWidthChanged: content.dropSize = Qt.size(width, height)
@@ -51,6 +51,9 @@ Item {
             font.pixelSize: 17
             font.weight: Font.DemiBold
             color: Appearance.text
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+            Accessible.ignored: !visible
         }
 
         LinkButton {

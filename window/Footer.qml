@@ -25,10 +25,10 @@ RowLayout {
     spacing: 8
 
     // Gives keyboard focus to the row's first button.
-    function focusFirstButton() {
+    function focusFirstButton(reason) {
         for (const button of [cancelButton, endButton, showButton, recoveryButton, clearButton]) {
             if (button.visible) {
-                button.forceActiveFocus(Qt.TabFocusReason)
+                button.forceActiveFocus(reason)
                 return
             }
         }
@@ -52,6 +52,7 @@ RowLayout {
         font.pixelSize: 13
         elide: Text.ElideRight
         Layout.fillWidth: true
+        Accessible.ignored: !visible
     }
 
     GlassButton {

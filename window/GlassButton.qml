@@ -23,6 +23,8 @@ T.Button {
     bottomPadding: 6
     font.pixelSize: 13
     opacity: enabled ? 1 : 0.45
+    // Hidden, it is neither shown to assistive technology nor reachable.
+    Accessible.ignored: !visible
     // Return presses the focused button as Space does, before any default action.
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()

@@ -9,6 +9,8 @@ T.Button {
 
     // A click does not take the keyboard focus; Tab does.
     focusPolicy: Qt.TabFocus
+    // Hidden, it is neither shown to assistive technology nor reachable.
+    Accessible.ignored: !visible
     implicitWidth: implicitContentWidth + leftPadding + rightPadding
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
     padding: 3

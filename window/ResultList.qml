@@ -112,6 +112,7 @@ Item {
             policy: grid.scrolls ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
             visible: grid.scrolls
             Accessible.name: qsTr("Results")
+            Accessible.ignored: !visible
             onPressedChanged: root.setFollowsResults(!pressed && root.isAtEnd())
         }
 

@@ -83,6 +83,8 @@ Item {
                 text: qsTr("Ready")
                 color: Appearance.secondaryText
                 font.pixelSize: 11
+                // Part of the tile's own name.
+                Accessible.ignored: true
             }
         }
     }

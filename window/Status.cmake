@@ -4,6 +4,7 @@ target_sources(quillmote_window PRIVATE
   FooterModel.cpp FooterModel.h
   MonospacedDigits.cpp MonospacedDigits.h
   ProblemAnnouncer.cpp ProblemAnnouncer.h
+  AccessibleFaces.cpp AccessibleFaces.h
   Elision.h
   MiddleElision.cpp MiddleElision.h
   TileName.cpp TileName.h
