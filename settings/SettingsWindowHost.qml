@@ -7,8 +7,8 @@ import QtQuick.Window
 QtObject {
     id: host
 
-    // The window the settings window belongs to.
-    property Window owner: null
+    // The window the settings window belongs to (any kind of Qt Quick window).
+    property var owner: null
     // The settings window while it is open.
     property SettingsWindow window: null
 
@@ -28,6 +28,12 @@ QtObject {
     function close() {
         if (host.window)
             host.window.close()
+    }
+
+    // The settings window does not outlive whoever opened it.
+    Component.onDestruction: {
+        if (host.window)
+            host.window.destroy()
     }
 
     readonly property Component settingsComponent: Component {

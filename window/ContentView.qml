@@ -36,8 +36,8 @@ Item {
 
     // Keyboard focus never rests on the card itself, which has no name to read: when the
     // focused control goes away (its footer row changed, the drop zone came back, a panel
-    // closed), the control the phase offers first takes it, with a focus ring when the
-    // control before had one.
+    // closed), the phase's default button takes it (its first where it has none), with a
+    // focus ring when the control before had one.
     property bool focusFromKeyboard: false
 
     function keepFocusOnAControl() {
@@ -63,9 +63,10 @@ Item {
             Qt.callLater(root.keepFocusOnAControl) // qmllint disable type
         }
     }
+    // An item keeps its focus while hidden: the footer's rows hide the buttons they replace.
     Connections {
-        target: root.batch
-        function onPhaseChanged() {
+        target: root.Window.activeFocusItem
+        function onVisibleChanged() {
             Qt.callLater(root.keepFocusOnAControl) // qmllint disable type
         }
     }
@@ -161,7 +162,7 @@ Item {
                     spacing: 12
 
                     function focusFooter(reason) {
-                        footer.focusFirstButton(reason)
+                        footer.focusDefaultButton(reason)
                     }
 
                     Loader {

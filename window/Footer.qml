@@ -24,9 +24,9 @@ RowLayout {
 
     spacing: 8
 
-    // Gives keyboard focus to the row's first button.
-    function focusFirstButton(reason) {
-        for (const button of [cancelButton, endButton, showButton, recoveryButton, clearButton]) {
+    // Gives keyboard focus to the row's default button, or to its first where it has none.
+    function focusDefaultButton(reason) {
+        for (const button of [recoveryButton, cancelButton, endButton, showButton, clearButton]) {
             if (button.visible) {
                 button.forceActiveFocus(reason)
                 return
