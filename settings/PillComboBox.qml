@@ -11,8 +11,9 @@ T.ComboBox {
                             implicitContentWidth + leftPadding + rightPadding)
     implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
                              implicitContentHeight + topPadding + bottomPadding)
+    readonly property int chevronWidth: 12
     leftPadding: 14
-    rightPadding: 14 + chevron.width + 6
+    rightPadding: 14 + chevronWidth + 6
 
     contentItem: Text {
         text: control.displayText
@@ -23,8 +24,9 @@ T.ComboBox {
     }
 
     indicator: Text {
-        id: chevron
         x: control.width - width - 14
+        width: control.chevronWidth
+        horizontalAlignment: Text.AlignHCenter
         y: (control.height - height) / 2
         text: "\u2304"
         font.pixelSize: control.font.pixelSize
@@ -39,16 +41,20 @@ T.ComboBox {
         implicitWidth: 120
     }
 
+    // The delegate uses this file's ids, which QML resolves there but Qt 6.4's qmllint looks
+    // for only inside the delegate.
+    // qmllint disable unqualified
     delegate: ItemDelegate {
         id: choice
         required property int index
         required property string modelData
-        width: ListView.view ? ListView.view.width : implicitWidth
-        text: modelData
-        highlighted: control.highlightedIndex === index
+        width: control.width - 8
+        text: choice.modelData
+        highlighted: control.highlightedIndex === choice.index
         font: control.font
-        Accessible.name: modelData
+        Accessible.name: choice.modelData
     }
+    // qmllint enable unqualified
 
     popup: T.Popup {
         y: control.height + 4

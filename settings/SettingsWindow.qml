@@ -31,8 +31,7 @@ Window {
     // A popup on show (the quality list, the alert) takes Escape first and closes itself.
     Shortcut {
         objectName: "closeSettingsShortcut"
-        // Qt 6.4's qmllint does not know the enumerations of value types such as StandardKey.
-        sequences: ["Escape", StandardKey.Close] // qmllint disable unqualified
+        sequences: ["Escape", "Ctrl+W"]
         enabled: !content.showsPopup
         onActivated: window.close()
     }

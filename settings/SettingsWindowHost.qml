@@ -36,6 +36,9 @@ QtObject {
             host.window.destroy()
     }
 
+    // The component uses this file's ids, which QML resolves there but Qt 6.4's qmllint
+    // looks for only inside it.
+    // qmllint disable unqualified
     readonly property Component settingsComponent: Component {
         SettingsWindow {
             id: settingsWindow
@@ -47,4 +50,5 @@ QtObject {
             }
         }
     }
+    // qmllint enable unqualified
 }

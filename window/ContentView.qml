@@ -245,13 +245,13 @@ Item {
     // As the close button does.
     Shortcut {
         objectName: "closeShortcut"
-        sequences: [StandardKey.Close] // qmllint disable unqualified
+        sequence: "Ctrl+W"
         onActivated: root.close()
     }
 
     Shortcut {
         objectName: "quitShortcut"
-        sequences: [StandardKey.Quit] // qmllint disable unqualified
+        sequence: "Ctrl+Q"
         onActivated: root.quitRequested()
     }
 }

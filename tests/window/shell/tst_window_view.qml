@@ -334,6 +334,7 @@ TestCase {
         testCase.closeRequests = 0
         testCase.Window.window.requestActivate()
         tryVerify(() => testCase.Window.window.active)
+        waitForRendering(view)
         keySequence("Ctrl+W")
         compare(testCase.closeRequests, 1)
         compare(quitSpy.count, 0)
