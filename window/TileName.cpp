@@ -26,11 +26,13 @@ bool fits(const QString& text, const QFontMetricsF& metrics, qreal width) {
     return metrics.horizontalAdvance(text) <= width;
 }
 
-// The longest start of name that ends after a word and fits, as its length; 0 when none does.
+// The longest start of the stem that ends after a word, or the whole stem, and fits, as its
+// length; 0 when none does. What follows the stem stays together on the second line.
 qsizetype firstLineEnd(const QString& name, const QFontMetricsF& metrics, qreal width) {
-    for (qsizetype end = name.size() - 1; end > 0; --end) {
-        if (isWordEnd(name.at(end - 1)) && !isWordEnd(name.at(end)) &&
-            fits(name.left(end).trimmed(), metrics, width)) {
+    const qsizetype stem = stemEnd(name);
+    for (qsizetype end = stem; end > 0; --end) {
+        const bool afterWord = end == stem || (isWordEnd(name.at(end - 1)) && !isWordEnd(name.at(end)));
+        if (afterWord && fits(name.left(end).trimmed(), metrics, width)) {
             return end;
         }
     }

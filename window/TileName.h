@@ -1,9 +1,10 @@
 #pragma once
 
 // A copy's file name over at most two lines of a tile. Where the name needs two lines, the
-// first ends after a word: at a space, a hyphen, an underscore or a dot of the name. A name
-// with no such break that fits is cut between its stem and what follows it ("-small.pdf" or
-// the extension). What the second line cannot hold is cut in the middle, keeping the end.
+// first ends at the end of the stem, before "-small.pdf" (or the extension), or else after a
+// word of the stem: at a space, a hyphen, an underscore or a dot. A stem too long for one line
+// is cut in the middle there; what the second line cannot hold is cut in the middle too,
+// keeping the end.
 
 #include <QFont>
 #include <QString>

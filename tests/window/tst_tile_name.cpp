@@ -27,9 +27,16 @@ private slots:
         QTest::newRow("fits on one line")
             << QStringLiteral("report-small.pdf") << QStringLiteral("report-small.pdf")
             << QStringList{QStringLiteral("report-small.pdf")};
+        QTest::newRow("at the stem") << QStringLiteral("Quarterly-report-2026-small.pdf")
+                                     << QStringLiteral("Quarterly-report-2026-sm")
+                                     << QStringList{QStringLiteral("Quarterly-report-2026"),
+                                                    QStringLiteral("-small.pdf")};
         QTest::newRow("after a hyphen, not inside a word")
-            << QStringLiteral("Quarterly-report-2026-small.pdf") << QStringLiteral("Quarterly-report-2026-sm")
-            << QStringList{QStringLiteral("Quarterly-report-2026-"), QStringLiteral("small.pdf")};
+            << QStringLiteral("Quarterly-report-2026-small.pdf") << QStringLiteral("Quarterly-report-20")
+            << QStringList{QStringLiteral("Quarterly-report-"), QStringLiteral("2026-small.pdf")};
+        QTest::newRow("never at the extension's dot")
+            << QStringLiteral("imagemagick-images-small.pdf") << QStringLiteral("imagemagick-images-small.")
+            << QStringList{QStringLiteral("imagemagick-images"), QStringLiteral("-small.pdf")};
         QTest::newRow("at a space, which no line keeps")
             << QStringLiteral("Holiday photos from Lisbon-small.pdf")
             << QStringLiteral("Holiday photos from Li")
@@ -37,7 +44,7 @@ private slots:
         QTest::newRow("after an underscore")
             << QStringLiteral("scan_0042_contract.pdf") << QStringLiteral("scan_0042_contr")
             << QStringList{QStringLiteral("scan_0042_"), QStringLiteral("contract.pdf")};
-        QTest::newRow("one long word: at the stem")
+        QTest::newRow("one long word: at its end")
             << QStringLiteral("Verylongwordwithoutbreaks-small.pdf")
             << QStringLiteral("Verylongwordwithoutbreaks")
             << QStringList{QStringLiteral("Verylongwordwithoutbreaks"), QStringLiteral("-small.pdf")};
