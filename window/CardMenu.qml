@@ -15,6 +15,9 @@ Menu {
     signal openRequested()
     signal settingsRequested()
 
+    // Opened near an edge, it stays inside the card rather than running off the window.
+    margins: 8
+
     // A popup does not take the window's palette along when the scheme changes.
     Component.onCompleted: Appearance.follow(menu)
 

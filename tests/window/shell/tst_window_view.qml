@@ -311,6 +311,33 @@ TestCase {
         verify(findChild(view, "showButton").visualFocus)
     }
 
+    function test_focusAfterACancelledPanelLandsOnChoose() {
+        const view = makeView()
+        testCase.Window.window.requestActivate()
+        tryVerify(() => testCase.Window.window.active)
+        const chooser = findChild(view, "chooser")
+        keySequence(StandardKey.Open)
+        verify(chooser.panel)
+        chooser.panel.reject()
+        tryVerify(() => findChild(view, "chooseButton").activeFocus)
+    }
+
+    // Each command of the card's menu shows the key sequence that runs it, where it has one.
+    function test_contextMenuShowsKeySequences() {
+        const view = makeView()
+        const menu = findChild(view, "cardMenu")
+        menu.open()
+        tryVerify(() => menu.opened)
+        const shown = []
+        for (let index = 0; index < menu.count; ++index) {
+            const label = findChild(menu.itemAt(index), "shortcut")
+            if (label && label.visible)
+                shown.push(menu.itemAt(index).text + " " + label.text)
+        }
+        compare(shown, ["Open\u2026 Ctrl+O", "Settings\u2026 Ctrl+,"])
+        menu.close()
+    }
+
     SignalSpy {
         id: quitSpy
         signalName: "quitRequested"
