@@ -2,9 +2,12 @@ import QtQuick
 import QtQuick.Window
 
 // The settings window: a fixed 440 × 320 window around SettingsView, over the store as it is
-// when the window opens. Escape and Ctrl+W close it, as they close a desktop's dialogs.
+// when the window opens. Escape and Ctrl+W close it, as they close a desktop's dialogs, and
+// Ctrl+Q asks the application to quit, as from its main window.
 Window {
     id: window
+
+    signal quitRequested()
 
     // The desktop adds the application's name to the title itself.
     title: qsTr("Settings")
@@ -34,5 +37,11 @@ Window {
         sequences: ["Escape", "Ctrl+W"]
         enabled: !content.showsPopup
         onActivated: window.close()
+    }
+
+    Shortcut {
+        objectName: "quitShortcut"
+        sequence: "Ctrl+Q"
+        onActivated: window.quitRequested()
     }
 }

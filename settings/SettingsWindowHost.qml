@@ -14,6 +14,8 @@ QtObject {
 
     // A new settings window, for whoever paints it in the desktop's colours.
     signal opened(SettingsWindow window)
+    // Ctrl+Q in the settings window.
+    signal quitRequested()
 
     function show() {
         if (!host.window) {
@@ -32,8 +34,10 @@ QtObject {
 
     // The settings window does not outlive whoever opened it.
     Component.onDestruction: {
-        if (host.window)
-            host.window.destroy()
+        const shown = host.window
+        host.window = null
+        if (shown)
+            shown.destroy()
     }
 
     // The component uses this file's ids, which QML resolves there but Qt 6.4's qmllint
@@ -42,6 +46,7 @@ QtObject {
     readonly property Component settingsComponent: Component {
         SettingsWindow {
             id: settingsWindow
+            onQuitRequested: host.quitRequested()
             onVisibleChanged: {
                 if (visible || host.window !== settingsWindow)
                     return

@@ -20,6 +20,13 @@ Window {
         settings.show()
     }
 
+    // Ctrl+Q: the settings window goes too, and the main window closes as "Close" does, so
+    // that the batch's rules for a closed window decide whether the process ends.
+    function quit() {
+        settings.close()
+        mainWindow.close()
+    }
+
     title: "Quillmote"
     width: 440
     height: 404
@@ -48,12 +55,7 @@ Window {
         batch: mainWindow.batch
         globalMenu: GlobalMenu.available
         onSettingsRequested: mainWindow.showSettings()
-        // Ctrl+Q: the settings window goes too, and the main window closes as "Close" does,
-        // so that the batch's rules for a closed window decide whether the process ends.
-        onQuitRequested: {
-            settings.close()
-            mainWindow.close()
-        }
+        onQuitRequested: mainWindow.quit()
     }
 
     // Why files given on the command line did not start, in place of the drop the window
@@ -72,6 +74,7 @@ Window {
         id: settings
         owner: mainWindow
         onOpened: window => Appearance.follow(window)
+        onQuitRequested: mainWindow.quit()
     }
 
     // Only where the desktop draws menu bars; elsewhere the card's context menu and the

@@ -323,6 +323,27 @@ TestCase {
         tryCompare(host, "window", null)
     }
 
+    SignalSpy {
+        id: quitSpy
+        signalName: "quitRequested"
+    }
+
+    // Ctrl+Q in the settings window asks the application to quit; the window itself leaves
+    // that to the application.
+    function test_ctrlQAsksToQuit() {
+        const host = createTemporaryObject(hostComponent, testCase, { owner: testCase.Window.window })
+        quitSpy.target = host
+        quitSpy.clear()
+        host.show()
+        const shown = host.window
+        activate(shown)
+        keySequence("Ctrl+Q")
+        compare(quitSpy.count, 1)
+        verify(host.window === shown && shown.visible)
+        host.close()
+        tryCompare(host, "window", null)
+    }
+
     // Escape never closes the window under its alert; once the alert is gone it does.
     function test_escapeLeavesTheWindowUnderItsAlert() {
         const host = createTemporaryObject(hostComponent, testCase, { owner: testCase.Window.window })
@@ -337,7 +358,7 @@ TestCase {
         keyClick(Qt.Key_Escape)
         wait(50)
         verify(host.window === shown && shown.visible)
-        mouseClick(alert.footer.itemAt(0))
+        alert.accept()
         tryCompare(alert, "visible", false)
         keyClick(Qt.Key_Escape)
         tryCompare(host, "window", null)
