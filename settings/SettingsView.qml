@@ -11,6 +11,8 @@ Pane {
     id: view
 
     readonly property alias model: settings
+    // Whether a popup of the view is on show, which Escape closes before the window.
+    readonly property bool showsPopup: picker.popup.visible || alert.visible
     readonly property int margin: 20
     readonly property int sectionSpacing: 14
     readonly property int headingGap: 6
@@ -84,7 +86,51 @@ Pane {
         spacing: 10
     }
 
-    component ValueText: Label {
+    // A slider of whole numbers: the arrows move it by one, Page Up and Page Down by ten,
+    // Home and End to its ends. `chosen` hands on each value the keys choose.
+    component WholeSlider: Slider {
+        id: slider
+        signal chosen(real value)
+        stepSize: 1
+        snapMode: Slider.SnapAlways
+        Accessible.ignored: !visible
+        Keys.onPressed: event => {
+            let next
+            switch (event.key) {
+            case Qt.Key_Right:
+            case Qt.Key_Up:
+                next = Math.floor(slider.value) + 1
+                break
+            case Qt.Key_Left:
+            case Qt.Key_Down:
+                next = Math.ceil(slider.value) - 1
+                break
+            case Qt.Key_PageUp:
+                next = Math.floor(slider.value) + 10
+                break
+            case Qt.Key_PageDown:
+                next = Math.ceil(slider.value) - 10
+                break
+            case Qt.Key_Home:
+                next = slider.from
+                break
+            case Qt.Key_End:
+                next = slider.to
+                break
+            default:
+                return
+            }
+            event.accepted = true
+            slider.chosen(Math.min(slider.to, Math.max(slider.from, next)))
+        }
+    }
+
+    // A label of a row, which a hidden row hides from assistive technology too.
+    component RowLabel: Label {
+        Accessible.ignored: !visible
+    }
+
+    component ValueText: RowLabel {
         Layout.fillWidth: true
         horizontalAlignment: Text.AlignRight
         opacity: view.secondaryOpacity
@@ -92,7 +138,9 @@ Pane {
     // qmllint enable unqualified
 
     ColumnLayout {
-        anchors.centerIn: parent
+        anchors.top: parent.top
+        anchors.topMargin: view.margin
+        anchors.horizontalCenter: parent.horizontalCenter
         width: parent.width - 2 * view.margin
         spacing: 0
 
@@ -105,7 +153,8 @@ Pane {
                     Layout.fillWidth: true
                     text: qsTr("Quality")
                 }
-                ComboBox {
+                PillComboBox {
+                    id: picker
                     objectName: "qualityPicker"
                     Layout.preferredWidth: view.pickerWidth
                     model: settings.presetNames
@@ -117,11 +166,11 @@ Pane {
             Separator {}
             FormRow {
                 visible: settings.isCustom
-                Label {
+                RowLabel {
                     Layout.preferredWidth: view.labelWidth
                     text: settings.resolutionLabel
                 }
-                Slider {
+                WholeSlider {
                     objectName: "resolutionSlider"
                     Layout.fillWidth: true
                     from: view.minimumDPI
@@ -131,14 +180,15 @@ Pane {
                     Accessible.description: settings.resolutionValue
                     // Writing the file per pixel of a drag would block the window: the value
                     // shows while the handle moves and is stored when it is let go, or per
-                    // step of the arrow keys.
-                    onMoved: pressed ? settings.showDpi(value) : settings.dpi = value
+                    // step of the keys.
+                    onMoved: if (pressed) settings.showDpi(value)
                     onPressedChanged: if (!pressed) settings.dpi = value
+                    onChosen: chosen => settings.dpi = chosen
                 }
             }
             FormRow {
                 visible: !settings.isCustom
-                Label {
+                RowLabel {
                     text: qsTr("Resolution")
                 }
                 ValueText {
@@ -149,11 +199,11 @@ Pane {
             Separator {}
             FormRow {
                 visible: settings.isCustom
-                Label {
+                RowLabel {
                     Layout.preferredWidth: view.labelWidth
                     text: settings.jpegLabel
                 }
-                Slider {
+                WholeSlider {
                     objectName: "jpegSlider"
                     Layout.fillWidth: true
                     from: view.minimumJPEG
@@ -161,16 +211,15 @@ Pane {
                     value: settings.jpeg
                     Accessible.name: settings.jpegLabel
                     Accessible.description: settings.jpegValue
-                    // Writing the file per pixel of a drag would block the window: the value
-                    // shows while the handle moves and is stored when it is let go, or per
-                    // step of the arrow keys.
-                    onMoved: pressed ? settings.showJPEG(value) : settings.jpeg = value
+                    // As for the resolution above.
+                    onMoved: if (pressed) settings.showJPEG(value)
                     onPressedChanged: if (!pressed) settings.jpeg = value
+                    onChosen: chosen => settings.jpeg = chosen
                 }
             }
             FormRow {
                 visible: !settings.isCustom
-                Label {
+                RowLabel {
                     text: qsTr("JPEG quality")
                 }
                 ValueText {
@@ -200,7 +249,7 @@ Pane {
                     maximumLineCount: 1
                     wrapMode: Text.NoWrap
                 }
-                Button {
+                PillButton {
                     id: chooseFolderButton
                     objectName: "chooseFolder"
                     text: qsTr("Choose…")
@@ -279,7 +328,7 @@ Pane {
         footer: DialogButtonBox {
             padding: view.alertPadding
             topPadding: 0
-            Button {
+            PillButton {
                 text: qsTr("OK")
                 highlighted: true
                 // Qt 6.4's qmllint does not find the button roles, which DialogButtonBox takes

@@ -1,12 +1,16 @@
 import QtQuick
 import QtQuick.Window
 
-// The settings window: a fixed 440 × 320 window around SettingsView. Hidden until shown; every
-// showing starts from the store as it is then.
+// The settings window: a fixed 440 × 320 window around SettingsView, over the store as it is
+// when the window opens. Escape and Ctrl+W close it, as they close a desktop's dialogs, and
+// Ctrl+Q asks the application to quit, as from its main window.
 Window {
     id: window
 
-    title: qsTr("Quillmote Settings")
+    signal quitRequested()
+
+    // The desktop adds the application's name to the title itself.
+    title: qsTr("Settings")
     width: 440
     height: 320
     minimumWidth: width
@@ -23,6 +27,21 @@ Window {
 
     SettingsView {
         id: content
+        objectName: "settingsView"
         anchors.fill: parent
+    }
+
+    // A popup on show (the quality list, the alert) takes Escape first and closes itself.
+    Shortcut {
+        objectName: "closeSettingsShortcut"
+        sequences: ["Escape", "Ctrl+W"]
+        enabled: !content.showsPopup
+        onActivated: window.close()
+    }
+
+    Shortcut {
+        objectName: "quitShortcut"
+        sequence: "Ctrl+Q"
+        onActivated: window.quitRequested()
     }
 }

@@ -353,6 +353,13 @@ bei einer Unterbrechung: 130 für Strg+C (SIGINT), 143 für SIGTERM, 129 für SI
     </message>
 </context>
 <context>
+    <name>ResultList</name>
+    <message>
+        <source>Results</source>
+        <translation>Ergebnisse</translation>
+    </message>
+</context>
+<context>
     <name>SaveFailureAlert</name>
     <message>
         <source>OK</source>
@@ -436,8 +443,8 @@ bei einer Unterbrechung: 130 für Strg+C (SIGINT), 143 für SIGTERM, 129 für SI
 <context>
     <name>SettingsWindow</name>
     <message>
-        <source>Quillmote Settings</source>
-        <translation>Quillmote-Einstellungen</translation>
+        <source>Settings</source>
+        <translation>Einstellungen</translation>
     </message>
 </context>
 <context>

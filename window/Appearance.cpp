@@ -21,8 +21,11 @@ const Colors secondaryTextColors{QColor(0x1d, 0x1d, 0x1f, 0x8c), QColor(0xeb, 0x
 const Colors accentColors{QColor(0x00, 0x7a, 0xff), QColor(0x0a, 0x84, 0xff)};
 const Colors separatorColors{QColor(0x00, 0x00, 0x00, 0x1f), QColor(0xff, 0xff, 0xff, 0x24)};
 const Colors glassFillColors{QColor(0xff, 0xff, 0xff, 0xb3), QColor(0xff, 0xff, 0xff, 0x1c)};
-const Colors glassPressedColors{QColor(0xd8, 0xd8, 0xdc, 0xd9), QColor(0xff, 0xff, 0xff, 0x33)};
+const Colors glassHoverColors{QColor(0xe4, 0xe4, 0xe8, 0xf2), QColor(0xff, 0xff, 0xff, 0x2b)};
+const Colors glassPressedColors{QColor(0xcc, 0xcc, 0xd2, 0xf2), QColor(0xff, 0xff, 0xff, 0x33)};
 const Colors glassBorderColors{QColor(0x00, 0x00, 0x00, 0x1a), QColor(0xff, 0xff, 0xff, 0x2e)};
+const Colors glassHoverBorderColors{QColor(0x00, 0x00, 0x00, 0x33), QColor(0xff, 0xff, 0xff, 0x47)};
+const Colors cardBorderColors{QColor(0x00, 0x00, 0x00, 0x4d), QColor(0xff, 0xff, 0xff, 0x33)};
 
 // The roles of a QML colour group by their property names.
 const std::pair<const char*, QPalette::ColorRole> paletteRoles[] = {
@@ -137,11 +140,20 @@ QColor Appearance::separator() const {
 QColor Appearance::glassFill() const {
     return glassFillColors.pick(dark_);
 }
+QColor Appearance::glassHoverFill() const {
+    return glassHoverColors.pick(dark_);
+}
 QColor Appearance::glassPressedFill() const {
     return glassPressedColors.pick(dark_);
 }
 QColor Appearance::glassBorder() const {
     return glassBorderColors.pick(dark_);
+}
+QColor Appearance::glassHoverBorder() const {
+    return glassHoverBorderColors.pick(dark_);
+}
+QColor Appearance::cardBorder() const {
+    return cardBorderColors.pick(dark_);
 }
 
 void Appearance::applyPortalScheme() {

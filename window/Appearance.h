@@ -35,8 +35,11 @@ class Appearance : public QObject {
     Q_PROPERTY(QColor accent READ accent NOTIFY changed)
     Q_PROPERTY(QColor separator READ separator NOTIFY changed)
     Q_PROPERTY(QColor glassFill READ glassFill NOTIFY changed)
+    Q_PROPERTY(QColor glassHoverFill READ glassHoverFill NOTIFY changed)
     Q_PROPERTY(QColor glassPressedFill READ glassPressedFill NOTIFY changed)
     Q_PROPERTY(QColor glassBorder READ glassBorder NOTIFY changed)
+    Q_PROPERTY(QColor glassHoverBorder READ glassHoverBorder NOTIFY changed)
+    Q_PROPERTY(QColor cardBorder READ cardBorder NOTIFY changed)
 
 public:
     explicit Appearance(QObject* parent = nullptr);
@@ -48,8 +51,12 @@ public:
     QColor accent() const;
     QColor separator() const;
     QColor glassFill() const;
+    QColor glassHoverFill() const;
     QColor glassPressedFill() const;
     QColor glassBorder() const;
+    QColor glassHoverBorder() const;
+    // The card's rim: dark enough to stand out from a light desktop behind the window.
+    QColor cardBorder() const;
 
     // Keeps the palette of a window or item in the current scheme, now and on every change:
     // the controls take their colours from there, not from the application palette.

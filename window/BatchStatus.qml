@@ -113,7 +113,7 @@ Item {
             objectName: "problemView"
             spacing: 4
             Accessible.role: Accessible.AlertMessage
-            Accessible.name: [root.status.problemTitle, root.status.currentFile, root.status.spokenAdvice].join(", ")
+            Accessible.name: root.status.announcement
 
             RowLayout {
                 spacing: 6
@@ -151,6 +151,8 @@ Item {
                 wrapMode: Text.Wrap
                 Layout.fillWidth: true
                 Accessible.name: root.status.spokenAdvice
+                // Read as part of the problem's own name.
+                Accessible.ignored: true
             }
         }
     }

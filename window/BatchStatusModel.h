@@ -24,6 +24,8 @@ class BatchStatusModel : public quillmote::BatchValues {
     Q_PROPERTY(QString problemTitle READ problemTitle NOTIFY changed)
     Q_PROPERTY(QString advice READ advice NOTIFY changed)
     Q_PROPERTY(QString spokenAdvice READ spokenAdvice NOTIFY changed)
+    // "{title}, {file}. {spoken}": what assistive technology reads for the problem.
+    Q_PROPERTY(QString announcement READ announcement NOTIFY changed)
 
 public:
     using BatchValues::BatchValues;
@@ -39,6 +41,7 @@ public:
     const QString& problemTitle() const { return problemTitle_; }
     const QString& advice() const { return advice_; }
     const QString& spokenAdvice() const { return spokenAdvice_; }
+    const QString& announcement() const { return announcement_; }
 
 protected:
     void refresh() override;
@@ -56,6 +59,7 @@ private:
     QString problemTitle_;
     QString advice_;
     QString spokenAdvice_;
+    QString announcement_;
 };
 
 }  // namespace quillmote

@@ -8,14 +8,21 @@ Menu {
     id: menu
 
     required property FileCommands commands
+    // The key sequences shown beside "Open…" and "Settings…", in the desktop's words.
+    property string openShortcut
+    property string settingsShortcut
 
     signal openRequested()
     signal settingsRequested()
 
+    // Opened near an edge, it stays inside the card rather than running off the window.
+    margins: 8
+
     // A popup does not take the window's palette along when the scheme changes.
     Component.onCompleted: Appearance.follow(menu)
 
-    MenuItem {
+    CardMenuItem {
+        shortcut: menu.openShortcut
         text: qsTr("Open…")
         enabled: menu.commands.canOpen
         onTriggered: menu.openRequested()
@@ -32,7 +39,8 @@ Menu {
         onTriggered: menu.commands.clear()
     }
     MenuSeparator {}
-    MenuItem {
+    CardMenuItem {
+        shortcut: menu.settingsShortcut
         text: qsTr("Settings…")
         onTriggered: menu.settingsRequested()
     }

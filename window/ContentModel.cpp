@@ -1,12 +1,15 @@
 #include "window/ContentModel.h"
 
 #include "batch/Batch.h"
+#include "window/AccessibleFaces.h"
 #include "window/DropFilter.h"
 #include "window/WindowTitle.h"
 
 namespace quillmote {
 
 ContentModel::ContentModel(QObject* parent) : BatchBinding(parent) {
+    // Before any of the window's controls is shown to assistive technology.
+    installAccessibleFaces();
     refresh();
 }
 

@@ -19,12 +19,64 @@ Item {
     // Ctrl+O and Ctrl+, in place of the shortcuts below.
     property bool globalMenu: false
 
+    readonly property int cornerRadius: 16
+
     signal settingsRequested()
+    // Ctrl+Q: the application quits as closing the window would have it.
+    signal quitRequested()
 
     // "Open…": the open panel for several PDFs, then a batch with what was chosen.
     function open() {
         if (fileCommands.canOpen && !chooser.panel)
             chooser.choosePDFs(true, files => fileCommands.open(files))
+    }
+
+    function close() {
+        if (root.Window.window)
+            root.Window.window.close()
+    }
+
+    // Keyboard focus never rests on the card itself, which has no name to read: when the
+    // focused control goes away (its footer row changed, the drop zone came back, a panel
+    // closed), the phase's default button takes it (its first where it has none), with a
+    // focus ring when the control before had one.
+    property bool focusFromKeyboard: false
+
+    function keepFocusOnAControl() {
+        const window = root.Window.window
+        if (!window || !window.active)
+            return
+        const item = window.activeFocusItem
+        if (KeyboardFocus.isOnAControl(item)) {
+            root.focusFromKeyboard = item.visualFocus === true
+            return
+        }
+        const reason = root.focusFromKeyboard ? Qt.TabFocusReason : Qt.OtherFocusReason
+        if (dropZone.visible)
+            dropZone.focusChoose(reason)
+        else if (workingColumn.item)
+            workingColumn.item.focusFooter(reason)
+    }
+
+    // Once the change that moved focus, or hid the control that had it, has settled.
+    Connections {
+        target: root.Window.window
+        function onActiveFocusItemChanged() {
+            Qt.callLater(root.keepFocusOnAControl) // qmllint disable type
+        }
+    }
+    // An item keeps its focus while hidden: the footer's rows hide the buttons they replace.
+    Connections {
+        target: root.Window.activeFocusItem
+        function onVisibleChanged() {
+            Qt.callLater(root.keepFocusOnAControl) // qmllint disable type
+        }
+    }
+    Connections {
+        target: model
+        function onLayoutChanged() {
+            Qt.callLater(root.keepFocusOnAControl) // qmllint disable type
+        }
     }
 
     implicitWidth: 440
@@ -71,13 +123,15 @@ Item {
         objectName: "chooser"
     }
 
+    // Opaque, so that no window behind shows through, with a rim that stands out from a
+    // light desktop.
     Rectangle {
         id: card
         anchors.fill: parent
-        radius: 16
-        color: Qt.alpha(Appearance.windowBackground, 0.98)
+        radius: root.cornerRadius
+        color: Appearance.windowBackground
         border.width: 1
-        border.color: Appearance.separator
+        border.color: Appearance.cardBorder
     }
 
     TapHandler {
@@ -93,10 +147,7 @@ Item {
             Layout.fillWidth: true
             Layout.preferredHeight: 52
             title: model.title
-            onCloseRequested: {
-                if (root.Window.window)
-                    root.Window.window.close()
-            }
+            onCloseRequested: root.close()
             onSettingsRequested: root.settingsRequested()
         }
 
@@ -125,12 +176,17 @@ Item {
                 active: model.showsWorkingColumn
                 enabled: !model.departing
                 opacity: model.departing ? fileMotion.departureOpacity : 1
-                Accessible.ignored: model.departing
+                // It only holds the column: what it holds is listed in its place.
+                Accessible.ignored: true
                 // The column below uses this file's ids, which QML resolves there but Qt 6.4's qmllint
                 // looks for only inside its component.
                 // qmllint disable unqualified
                 sourceComponent: ColumnLayout {
                     spacing: 12
+
+                    function focusFooter(reason) {
+                        footer.focusDefaultButton(reason)
+                    }
 
                     Loader {
                         Layout.fillWidth: true
@@ -224,12 +280,16 @@ Item {
 
     CardMenu {
         id: cardMenu
+        objectName: "cardMenu"
         commands: fileCommands
+        openShortcut: openShortcut.nativeText
+        settingsShortcut: settingsShortcut.nativeText
         onOpenRequested: root.open()
         onSettingsRequested: root.settingsRequested()
     }
 
     Shortcut {
+        id: openShortcut
         objectName: "openShortcut"
         // Qt 6.4's qmllint does not know the enumerations of value types such as StandardKey.
         sequence: StandardKey.Open // qmllint disable unqualified
@@ -243,9 +303,23 @@ Item {
     }
 
     Shortcut {
+        id: settingsShortcut
         objectName: "settingsShortcut"
         sequence: "Ctrl+,"
         enabled: fileCommands.windowShortcuts
         onActivated: root.settingsRequested()
+    }
+
+    // As the close button does.
+    Shortcut {
+        objectName: "closeShortcut"
+        sequence: "Ctrl+W"
+        onActivated: root.close()
+    }
+
+    Shortcut {
+        objectName: "quitShortcut"
+        sequence: "Ctrl+Q"
+        onActivated: root.quitRequested()
     }
 }

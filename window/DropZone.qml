@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Window
 import Quillmote.Window
 
 // The idle main area: the logo, the invitation to drop PDFs and "Choose PDFs…". Files
@@ -11,6 +12,10 @@ Item {
     property bool choosing: false
 
     signal chooseRequested()
+
+    function focusChoose(reason) {
+        chooseButton.forceActiveFocus(reason)
+    }
 
     onWidthChanged: content.dropSize = Qt.size(width, height)
     onHeightChanged: content.dropSize = Qt.size(width, height)
@@ -46,6 +51,9 @@ Item {
             font.pixelSize: 17
             font.weight: Font.DemiBold
             color: Appearance.text
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+            Accessible.ignored: !visible
         }
 
         LinkButton {
@@ -57,9 +65,11 @@ Item {
         }
     }
 
+    // The default action; a focused button takes Return itself.
     Shortcut {
         sequences: ["Return", "Enter"]
         enabled: zone.visible && zone.enabled && !zone.choosing
+                 && KeyboardFocus.leavesReturnToDefault(zone.Window.activeFocusItem)
         onActivated: chooseButton.clicked()
     }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-// Lets views cut texts in the middle over several lines.
+// Lets a tile lay out a file's name over its two lines.
 
-#include "window/MiddleElision.h"
+#include "window/TileName.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QFont>
@@ -19,8 +19,8 @@ class Elision : public QObject {
 public:
     using QObject::QObject;
 
-    Q_INVOKABLE QString middle(const QString& text, const QFont& font, qreal width, int maxLines) const {
-        return middleElided(text, font, width, maxLines);
+    Q_INVOKABLE QString tileName(const QString& name, const QFont& font, qreal width) const {
+        return tileNameLines(name, font, width);
     }
 };
 

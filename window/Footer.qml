@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import QtQuick.Window
 import Quillmote.Batch
 import Quillmote.Window
 
@@ -23,6 +24,16 @@ RowLayout {
 
     spacing: 8
 
+    // Gives keyboard focus to the row's default button, or to its first where it has none.
+    function focusDefaultButton(reason) {
+        for (const button of [recoveryButton, cancelButton, endButton, showButton, clearButton]) {
+            if (button.visible) {
+                button.forceActiveFocus(reason)
+                return
+            }
+        }
+    }
+
     function recover() {
         if (footer.recoveryChoosesFile)
             chooser.choosePDFs(false, files => {
@@ -41,9 +52,11 @@ RowLayout {
         font.pixelSize: 13
         elide: Text.ElideRight
         Layout.fillWidth: true
+        Accessible.ignored: !visible
     }
 
     GlassButton {
+        id: cancelButton
         objectName: "cancelButton"
         visible: root.running || root.problemWithNext
         text: qsTr("Cancel")
@@ -56,12 +69,14 @@ RowLayout {
         onClicked: root.batch.skipFile()
     }
     GlassButton {
+        id: endButton
         objectName: "endButton"
         visible: root.problemLast
         text: root.footer.endTitle
         onClicked: root.batch.stop()
     }
     GlassButton {
+        id: showButton
         objectName: "showButton"
         visible: root.ended
         text: qsTr("Show in Folder")
@@ -94,9 +109,10 @@ RowLayout {
         enabled: root.running || root.problemWithNext
         onActivated: root.batch.stop()
     }
+    // The default action; a focused button takes Return itself.
     Shortcut {
         sequences: ["Return", "Enter"]
-        enabled: root.problem
+        enabled: root.problem && KeyboardFocus.leavesReturnToDefault(root.Window.activeFocusItem)
         onActivated: root.recover()
     }
 

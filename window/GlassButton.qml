@@ -2,8 +2,9 @@ import QtQuick
 import QtQuick.Templates as T
 import Quillmote.Window
 
-// A button drawn as a pane of glass: a translucent fill with a hairline rim. The prominent
-// kind is filled with the accent colour, for the one default action of a row.
+// A button drawn as a pane of glass: a translucent fill with a hairline rim that brightens
+// under the pointer and darkens while pressed. The prominent kind is filled with the accent
+// colour, for the one default action of a row.
 T.Button {
     id: control
 
@@ -22,6 +23,11 @@ T.Button {
     bottomPadding: 6
     font.pixelSize: 13
     opacity: enabled ? 1 : 0.45
+    // Hidden, it is neither shown to assistive technology nor reachable.
+    Accessible.ignored: !visible
+    // Return presses the focused button as Space does, before any default action.
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
 
     contentItem: Text {
         text: control.text
@@ -36,9 +42,18 @@ T.Button {
         implicitWidth: 72
         implicitHeight: 28
         radius: height / 2
-        color: control.prominent ? (control.down ? Qt.darker(Appearance.accent, 1.15) : Appearance.accent)
-                                 : (control.down ? Appearance.glassPressedFill : Appearance.glassFill)
+        color: control.prominent ? (control.down ? Qt.darker(Appearance.accent, 1.2)
+                                                 : control.hovered ? Qt.lighter(Appearance.accent, 1.12)
+                                                                   : Appearance.accent)
+                                 : (control.down ? Appearance.glassPressedFill
+                                                 : control.hovered ? Appearance.glassHoverFill
+                                                                   : Appearance.glassFill)
         border.width: 1
-        border.color: control.visualFocus ? Appearance.accent : Appearance.glassBorder
+        border.color: control.hovered && !control.prominent ? Appearance.glassHoverBorder : Appearance.glassBorder
+
+        FocusRing {
+            shown: control.visualFocus
+            innerRadius: parent.radius
+        }
     }
 }

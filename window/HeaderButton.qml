@@ -17,6 +17,9 @@ T.Button {
     display: T.AbstractButton.IconOnly
     focusPolicy: Qt.TabFocus
     Accessible.name: text
+    // Return presses the focused button as Space does.
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
 
     HelpTip {
         objectName: "tip"
@@ -42,8 +45,13 @@ T.Button {
     background: Rectangle {
         radius: width / 2
         color: control.down ? Appearance.glassPressedFill
-                            : control.hovered ? Qt.lighter(Appearance.glassFill, 1.08) : Appearance.glassFill
+                            : control.hovered ? Appearance.glassHoverFill : Appearance.glassFill
         border.width: 1
-        border.color: control.visualFocus ? Appearance.accent : Appearance.glassBorder
+        border.color: control.hovered ? Appearance.glassHoverBorder : Appearance.glassBorder
+
+        FocusRing {
+            shown: control.visualFocus
+            innerRadius: parent.radius
+        }
     }
 }

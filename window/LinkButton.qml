@@ -2,18 +2,24 @@ import QtQuick
 import QtQuick.Templates as T
 import Quillmote.Window
 
-// A button drawn as a text link in the accent colour.
+// A button drawn as a text link in the accent colour, underlined under the pointer and
+// darker while pressed.
 T.Button {
     id: control
 
     // A click does not take the keyboard focus; Tab does.
     focusPolicy: Qt.TabFocus
+    // Hidden, it is neither shown to assistive technology nor reachable.
+    Accessible.ignored: !visible
     implicitWidth: implicitContentWidth + leftPadding + rightPadding
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
     padding: 3
     leftPadding: 6
     rightPadding: 6
     font.pixelSize: 13
+    // Return presses the focused link as Space does.
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
 
     contentItem: Text {
         text: control.text
@@ -24,10 +30,10 @@ T.Button {
         verticalAlignment: Text.AlignVCenter
     }
 
-    background: Rectangle {
-        radius: 5
-        color: "transparent"
-        border.width: control.visualFocus ? 2 : 0
-        border.color: Qt.alpha(Appearance.accent, 0.5)
+    background: Item {
+        FocusRing {
+            shown: control.visualFocus
+            innerRadius: 4
+        }
     }
 }

@@ -77,10 +77,19 @@ Item {
 
         readonly property int columns: root.single ? 1 : Math.max(1, Math.floor((width + root.columnSpacing)
                                                                                 / (root.minimumColumnWidth + root.columnSpacing)))
-        anchors.fill: parent
+        // Whether there is more than the list shows; the last row's spacing does not count.
+        readonly property bool scrolls: contentHeight - root.rowSpacing > root.height + 0.5
+        // A list that scrolls shows whole rows only, so that no tile is ever cut in half under
+        // the status row above: the height left over stays blank below the last row shown.
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        height: scrolls ? Math.max(cellHeight, Math.floor(root.height / cellHeight) * cellHeight) : root.height
         clip: true
         model: root.results
         boundsBehavior: Flickable.StopAtBounds
+        interactive: scrolls
+        snapMode: GridView.SnapToRow
         cellWidth: width / columns
         // Rows are as high as the tallest tile laid out so far, so that the tops line up.
         property real tallestTile: 0
@@ -139,9 +148,14 @@ Item {
         }
         // qmllint enable unqualified
 
-        // Always drawn while there is more to scroll, so that a long list shows that it goes on.
+        // Always drawn while there is more to scroll, so that a long list shows that it goes
+        // on, and never when everything is in view.
         ScrollBar.vertical: ScrollBar {
-            policy: grid.contentHeight > grid.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+            objectName: "scrollBar"
+            policy: grid.scrolls ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+            visible: grid.scrolls
+            Accessible.name: qsTr("Results")
+            Accessible.ignored: !visible
             onPressedChanged: root.setFollowsResults(!pressed && root.isAtEnd())
         }
 

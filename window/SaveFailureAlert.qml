@@ -61,8 +61,6 @@ Dialog {
             prominent: true
             text: qsTr("OK")
             onClicked: root.accept()
-            Keys.onReturnPressed: root.accept()
-            Keys.onEnterPressed: root.accept()
         }
     }
 

@@ -46,9 +46,10 @@ Item {
             id: name
             objectName: "name"
             width: parent.width
-            text: Elision.middle(tile.fileName, font, width, 2)
+            text: Elision.tileName(tile.fileName, font, width)
+            textFormat: Text.PlainText
             font.pixelSize: 13
-            wrapMode: Text.Wrap
+            wrapMode: Text.NoWrap
             maximumLineCount: 2
             horizontalAlignment: Text.AlignHCenter
             Accessible.ignored: true
@@ -82,6 +83,8 @@ Item {
                 text: qsTr("Ready")
                 color: Appearance.secondaryText
                 font.pixelSize: 11
+                // Part of the tile's own name.
+                Accessible.ignored: true
             }
         }
     }

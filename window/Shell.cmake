@@ -17,12 +17,16 @@ target_sources(quillmote_window PRIVATE
   ContentModel.cpp ContentModel.h
   FileCommands.cpp FileCommands.h
   PDFFolder.cpp PDFFolder.h
+  KeyboardFocus.cpp KeyboardFocus.h
+  WindowShape.cpp WindowShape.h
 )
 qt_target_qml_sources(quillmote_window
   QML_FILES
     ContentView.qml
     CardMenu.qml
+    CardMenuItem.qml
     DropZone.qml
+    FocusRing.qml
     GlassButton.qml
     Header.qml
     HeaderButton.qml
@@ -34,4 +38,4 @@ qt_target_qml_sources(quillmote_window
     icons/gearshape.svg
     icons/xmark.svg
 )
-target_link_libraries(quillmote_window PRIVATE quillmote_window_shell)
+target_link_libraries(quillmote_window PRIVATE quillmote_window_shell PkgConfig::XCB)

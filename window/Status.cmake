@@ -4,8 +4,10 @@ target_sources(quillmote_window PRIVATE
   FooterModel.cpp FooterModel.h
   MonospacedDigits.cpp MonospacedDigits.h
   ProblemAnnouncer.cpp ProblemAnnouncer.h
+  AccessibleFaces.cpp AccessibleFaces.h
   Elision.h
   MiddleElision.cpp MiddleElision.h
+  TileName.cpp TileName.h
   ResultsModel.cpp ResultsModel.h
   SaveFailureModel.cpp SaveFailureModel.h
   StatusSymbol.cpp StatusSymbol.h

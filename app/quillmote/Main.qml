@@ -17,9 +17,14 @@ Window {
     required property var launch
 
     function showSettings() {
-        settingsWindow.show()
-        settingsWindow.raise()
-        settingsWindow.requestActivate()
+        settings.show()
+    }
+
+    // Ctrl+Q: the settings window goes too, and the main window closes as "Close" does, so
+    // that the batch's rules for a closed window decide whether the process ends.
+    function quit() {
+        settings.close()
+        mainWindow.close()
     }
 
     title: "Quillmote"
@@ -31,9 +36,12 @@ Window {
     color: "transparent"
     flags: Qt.Window | Qt.FramelessWindowHint
 
-    Component.onCompleted: {
-        Appearance.follow(mainWindow)
-        Appearance.follow(settingsWindow)
+    Component.onCompleted: Appearance.follow(mainWindow)
+
+    // Without a compositor the transparent corners would show black.
+    WindowShape {
+        window: mainWindow
+        radius: contentView.cornerRadius
     }
 
     // A frameless Qt window lets an X11 window manager do anything, and openbox ignores the
@@ -50,6 +58,7 @@ Window {
         batch: mainWindow.batch
         globalMenu: GlobalMenu.available
         onSettingsRequested: mainWindow.showSettings()
+        onQuitRequested: mainWindow.quit()
     }
 
     // Why files given on the command line did not start, in place of the drop the window
@@ -64,8 +73,11 @@ Window {
         onClosed: mainWindow.launch.dismiss()
     }
 
-    SettingsWindow {
-        id: settingsWindow
+    SettingsWindowHost {
+        id: settings
+        owner: mainWindow
+        onOpened: window => Appearance.follow(window)
+        onQuitRequested: mainWindow.quit()
     }
 
     // Only where the desktop draws menu bars; elsewhere the card's context menu and the

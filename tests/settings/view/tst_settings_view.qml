@@ -15,6 +15,11 @@ TestCase {
     height: 320
 
     Component {
+        id: hostComponent
+        SettingsWindowHost {}
+    }
+
+    Component {
         id: viewComponent
         SettingsView {
             width: 440
@@ -82,6 +87,7 @@ TestCase {
         const resolution = child(view, "resolutionSlider")
         mouseClick(resolution, resolution.width * 0.37, resolution.height / 2)
         verify(resolution.value > 72 && resolution.value < 240)
+        verify(Number.isInteger(resolution.value), "a whole number of DPI, not " + resolution.value)
         compare(stored(), {"quality": 3, "customDPI": resolution.value})
         compare(resolution.Accessible.name, "Resolution (" + Math.trunc(resolution.value) + " DPI)")
         compare(resolution.Accessible.description, Math.trunc(resolution.value) + " DPI")
@@ -113,6 +119,7 @@ TestCase {
         mouseRelease(slider, x, y)
         verify(Preferences.version() !== before)
         compare(stored()[data.key], slider.value)
+        verify(Number.isInteger(stored()[data.key]), "stored " + stored()[data.key])
         compare(slider.Accessible.name, data.label.arg(Math.trunc(slider.value)))
     }
 
@@ -141,6 +148,38 @@ TestCase {
             compare((before !== between ? 1 : 0) + (between !== after ? 1 : 0), 1)
             compare(stored(), {"quality": 3, "customDPI": slider.value})
         }
+    }
+
+    // The keys move a slider by whole steps from wherever it is, and never past its ends.
+    function test_sliderKeys_data() {
+        return [
+            { tag: "Right", slider: "resolutionSlider", key: Qt.Key_Right, from: 144, to: 145 },
+            { tag: "Left", slider: "resolutionSlider", key: Qt.Key_Left, from: 144, to: 143 },
+            { tag: "Up", slider: "jpegSlider", key: Qt.Key_Up, from: 75, to: 76 },
+            { tag: "Down", slider: "jpegSlider", key: Qt.Key_Down, from: 75, to: 74 },
+            { tag: "Page Up", slider: "resolutionSlider", key: Qt.Key_PageUp, from: 144, to: 154 },
+            { tag: "Page Down", slider: "jpegSlider", key: Qt.Key_PageDown, from: 75, to: 65 },
+            { tag: "Home", slider: "resolutionSlider", key: Qt.Key_Home, from: 144, to: 72 },
+            { tag: "End", slider: "jpegSlider", key: Qt.Key_End, from: 75, to: 95 },
+            { tag: "Right from a fraction", slider: "resolutionSlider", key: Qt.Key_Right, from: 143.8, to: 144 },
+            { tag: "Left from a fraction", slider: "resolutionSlider", key: Qt.Key_Left, from: 143.8, to: 143 },
+            { tag: "Page Up near the end", slider: "resolutionSlider", key: Qt.Key_PageUp, from: 235, to: 240 },
+            { tag: "Page Down near the start", slider: "jpegSlider", key: Qt.Key_PageDown, from: 33, to: 30 },
+        ]
+    }
+
+    function test_sliderKeys(data) {
+        const key = data.slider === "resolutionSlider" ? "customDPI" : "customJPEG"
+        const start = {"quality": 3}
+        start[key] = data.from
+        Preferences.replace(JSON.stringify(start))
+        const view = createView()
+        const slider = child(view, data.slider)
+        compare(slider.value, data.from)
+        slider.forceActiveFocus()
+        keyClick(data.key)
+        compare(slider.value, data.to)
+        compare(stored()[key], data.to)
     }
 
     function test_sliderEnds() {
@@ -259,5 +298,73 @@ TestCase {
         keyClick(Qt.Key_Return)
         tryCompare(alert, "visible", false)
         verify(!view.model.failed)
+    }
+
+    // Without a window manager a window just shown may miss the first request.
+    function activate(window) {
+        tryVerify(() => {
+            if (!window.active)
+                window.requestActivate()
+            return window.active
+        })
+    }
+
+    // A closed settings window is let go; the next opening starts a fresh one. (Escape closing
+    // it is shown below, once its alert is gone.)
+    function test_ctrlWClosesTheWindow() {
+        const host = createTemporaryObject(hostComponent, testCase, { owner: testCase.Window.window })
+        host.show()
+        const first = host.window
+        verify(first)
+        activate(first)
+        WindowKeys.type(first, "Ctrl+W")
+        tryCompare(host, "window", null)
+        host.show()
+        const second = host.window
+        verify(second && second !== first)
+        activate(second)
+        host.close()
+        tryCompare(host, "window", null)
+    }
+
+    SignalSpy {
+        id: quitSpy
+        signalName: "quitRequested"
+    }
+
+    // Ctrl+Q in the settings window asks the application to quit; the window itself leaves
+    // that to the application.
+    function test_ctrlQAsksToQuit() {
+        const host = createTemporaryObject(hostComponent, testCase, { owner: testCase.Window.window })
+        quitSpy.target = host
+        quitSpy.clear()
+        host.show()
+        const shown = host.window
+        activate(shown)
+        WindowKeys.type(shown, "Ctrl+Q")
+        compare(quitSpy.count, 1)
+        verify(host.window === shown && shown.visible)
+        host.close()
+        tryCompare(host, "window", null)
+    }
+
+    // Escape never closes the window under its alert; once the alert is gone it does.
+    function test_escapeLeavesTheWindowUnderItsAlert() {
+        const host = createTemporaryObject(hostComponent, testCase, { owner: testCase.Window.window })
+        host.show()
+        const shown = host.window
+        activate(shown)
+        const view = findChild(shown.contentItem, "settingsView")
+        verify(view)
+        view.model.chooseFolder("file:///nonexistent/Reports")
+        const alert = findChild(view, "folderAlert")
+        tryCompare(alert, "opened", true)
+        WindowKeys.type(shown, "Escape")
+        wait(50)
+        verify(host.window === shown && shown.visible)
+        alert.accept()
+        tryCompare(alert, "visible", false)
+        WindowKeys.type(shown, "Escape")
+        tryCompare(host, "window", null)
     }
 }

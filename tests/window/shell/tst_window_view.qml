@@ -313,6 +313,137 @@ TestCase {
         compare(findChild(view, "chooseButton").activeFocus, data.fromKeyboard)
     }
 
+    // Return and Space press the button that has keyboard focus; the row's default action
+    // takes Return only while no button has it. Focus then lands on a control with a name.
+    function test_keysPressTheFocusedButton_data() {
+        return [
+            { tag: "Return on Done", key: Qt.Key_Return },
+            { tag: "Space on Done", key: Qt.Key_Space },
+        ]
+    }
+
+    function test_keysPressTheFocusedButton(data) {
+        const view = makeView()
+        testCase.Window.window.requestActivate()
+        tryVerify(() => testCase.Window.window.active)
+        startOneFile(view, "a.pdf")
+        Fixture.failFile(Fixture.PageTooLarge)
+        tryVerify(() => findChild(view, "recoveryButton").visible)
+        compare(findChild(view, "recoveryButton").text, "Try Low Size")
+        const done = findChild(view, "endButton")
+        compare(done.text, "Done")
+        done.forceActiveFocus(Qt.TabFocusReason)
+        keyClick(data.key)
+        compare(view.batch.phaseKind, Batch.Idle)
+        compare(Fixture.engineCalls(), 1, "the default action did not run")
+        tryVerify(() => findChild(view, "chooseButton").activeFocus)
+    }
+
+    function test_returnWithNoButtonFocusedRunsTheDefault() {
+        const view = makeView()
+        testCase.Window.window.requestActivate()
+        tryVerify(() => testCase.Window.window.active)
+        startOneFile(view, "a.pdf")
+        Fixture.failFile(Fixture.PageTooLarge)
+        tryVerify(() => findChild(view, "recoveryButton").visible)
+        // The row's change settles, and no button has been given focus.
+        wait(0)
+        verify(!findChild(view, "cancelButton").activeFocus && !findChild(view, "endButton").activeFocus)
+        keyClick(Qt.Key_Return)
+        tryVerify(() => Fixture.engineCalls() === 2, 5000, "Try Low Size ran")
+    }
+
+    function test_returnOnSettingsOpensSettings() {
+        const view = makeView()
+        settingsSpy.target = view
+        settingsSpy.clear()
+        testCase.Window.window.requestActivate()
+        tryVerify(() => testCase.Window.window.active)
+        findChild(view, "settingsButton").forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Return)
+        compare(settingsSpy.count, 1)
+        compare(findChild(view, "chooser").panel, null, "the default action did not run")
+    }
+
+    // Once the copies are kept, focus moves on to the row that replaces the button.
+    function test_focusAfterKeepResultsLandsOnTheNextRow() {
+        const view = makeView()
+        testCase.Window.window.requestActivate()
+        tryVerify(() => testCase.Window.window.active)
+        verify(Fixture.drag(zone(view), [Fixture.source("a.pdf"), Fixture.source("b.pdf")], Qt.point(40, 40),
+                            true))
+        verify(Fixture.finishFiles(1))
+        verify(Fixture.waitForFile())
+        Fixture.failFile()
+        const keep = findChild(view, "endButton")
+        tryVerify(() => keep.visible)
+        compare(keep.text, "Keep Results")
+        keep.forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Space)
+        compare(view.batch.phaseKind, Batch.Finished)
+        tryVerify(() => findChild(view, "showButton").activeFocus)
+        verify(findChild(view, "showButton").visualFocus)
+    }
+
+    function test_focusAfterACancelledPanelLandsOnChoose() {
+        const view = makeView()
+        testCase.Window.window.requestActivate()
+        tryVerify(() => testCase.Window.window.active)
+        const chooser = findChild(view, "chooser")
+        keySequence(StandardKey.Open)
+        verify(chooser.panel)
+        chooser.panel.reject()
+        tryVerify(() => findChild(view, "chooseButton").activeFocus)
+    }
+
+    // Each command of the card's menu shows the key sequence that runs it, where it has one.
+    function test_contextMenuShowsKeySequences() {
+        const view = makeView()
+        const menu = findChild(view, "cardMenu")
+        menu.open()
+        tryVerify(() => menu.opened)
+        const shown = []
+        for (let index = 0; index < menu.count; ++index) {
+            const label = findChild(menu.itemAt(index), "shortcut")
+            if (label && label.visible)
+                shown.push(menu.itemAt(index).text + " " + label.text)
+        }
+        compare(shown, ["Open\u2026 Ctrl+O", "Settings\u2026 Ctrl+,"])
+        menu.close()
+    }
+
+    SignalSpy {
+        id: quitSpy
+        signalName: "quitRequested"
+    }
+
+    property int closeRequests: 0
+
+    // The test's own window must stay: a close it is asked for is counted and refused.
+    Connections {
+        target: testCase.Window.window
+        function onClosing(close) {
+            ++testCase.closeRequests
+            close.accepted = false
+        }
+    }
+
+    function test_ctrlWClosesAndCtrlQQuits() {
+        const view = makeView()
+        quitSpy.target = view
+        quitSpy.clear()
+        testCase.closeRequests = 0
+        testCase.Window.window.requestActivate()
+        tryVerify(() => testCase.Window.window.active)
+        waitForRendering(view)
+        keySequence("Ctrl+W")
+        compare(testCase.closeRequests, 1)
+        compare(quitSpy.count, 0)
+        keySequence("Ctrl+Q")
+        compare(quitSpy.count, 1)
+        compare(testCase.closeRequests, 1)
+    }
+
     SignalSpy {
         id: settingsSpy
         signalName: "settingsRequested"

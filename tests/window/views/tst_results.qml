@@ -117,6 +117,43 @@ Item {
             verify(last.mapToItem(list, last.width, 0).x <= list.width)
         }
 
+        function test_scrollBarOnlyWhenTheListScrolls_data() {
+            return [
+                { tag: "one row", copies: 2, scrolls: false },
+                { tag: "two rows that fit", copies: 4, scrolls: false },
+                { tag: "six rows", copies: 12, scrolls: true },
+            ]
+        }
+        function test_scrollBarOnlyWhenTheListScrolls(data) {
+            testCase.addCopies(data.copies)
+            const list = makeList()
+            waitForRendering(list)
+            if (!data.scrolls)
+                verify(list.view.contentHeight - list.rowSpacing <= list.height)
+            const bar = findChild(list, "scrollBar")
+            compare(bar.visible, data.scrolls)
+            compare(list.view.interactive, data.scrolls)
+            compare(bar.Accessible.name, "Results")
+        }
+
+        // A list that scrolls shows whole rows, so that no tile is cut at its top edge under
+        // the status row, and comes to rest on a row's top.
+        function test_aListThatScrollsShowsWholeRows() {
+            testCase.addCopies(12)
+            const list = makeList()
+            waitForRendering(list)
+            tryVerify(() => list.isAtEnd(), 1000, "follows to the end")
+            const rows = list.view.height / list.view.cellHeight
+            fuzzyCompare(rows, Math.round(rows), 0.001)
+            verify(list.view.height <= list.height)
+            const offset = (list.view.contentY - list.view.originY) / list.view.cellHeight
+            fuzzyCompare(offset, Math.round(offset), 0.001)
+            list.view.flick(0, 700)
+            tryVerify(() => !list.view.moving)
+            const rest = (list.view.contentY - list.view.originY) / list.view.cellHeight
+            fuzzyCompare(rest, Math.round(rest), 0.001)
+        }
+
         function test_followsNewCopiesUntilTheUserScrollsAway() {
             testCase.addCopies(2)
             const list = makeList()
