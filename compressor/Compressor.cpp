@@ -29,7 +29,7 @@ void writePages(PageWorkers& workers, int count, OutputDocument& document, const
         const RenderedPage rendered = workers.take(page - 1);
         if (stop.stop_requested())
             throw Cancelled{};
-        document.addPage(rendered.image, rendered.width, rendered.height);
+        document.addPage(rendered.image, rendered.width, rendered.height, rendered.text);
         if (writer.error())
             throw *writer.error();
         workers.written(page - 1);
@@ -62,7 +62,7 @@ std::int64_t compressPages(const QString& source, FileHandle output, const Setti
         progress(0, count);
 
     Writer writer(file);
-    OutputDocument out(writer);
+    OutputDocument out(writer, settings.keepText);
     try {
         // Each further worker would pay again for a document that could only be opened by
         // reading all of it: such a document is rendered by the worker that opened it.

@@ -23,8 +23,8 @@ CompressRun::CompressRun(Batch::OpenFolder openFolder, std::optional<QString> ou
     connect(&batch_, &Batch::saveFailureChanged, this, &CompressRun::saveFailed);
 }
 
-void CompressRun::start(const QList<QUrl>& files, Quality quality) {
-    batch_.start(files, quality);
+void CompressRun::start(const QList<QUrl>& files, Quality quality, bool keepText) {
+    batch_.start(files, quality, keepText);
     if (batch_.phase().isIdle())
         end();
 }

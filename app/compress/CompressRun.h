@@ -26,7 +26,7 @@ public:
     CompressRun(Batch::OpenFolder openFolder, std::optional<QString> outputName, QObject* parent = nullptr);
 
     // Starts the batch; finished() follows once it has ended and its run task wound down.
-    void start(const QList<QUrl>& files, Quality quality);
+    void start(const QList<QUrl>& files, Quality quality, bool keepText);
     // Cancels the batch after the page in hand; the run ends with Interrupted + signal.
     void interrupt(int signal);
 

@@ -1,5 +1,7 @@
 #include "compressor/engine/OutputDocument.h"
 
+#include "compressor/engine/Deflate.h"
+
 #include <charconv>
 #include <cstdio>
 
@@ -9,11 +11,9 @@ namespace {
 
 constexpr int catalogObject = 1;
 constexpr int pageTreeObject = 2;
+// Its number is given out before the pages that use it, and it is written after them.
+constexpr int textFontObject = 3;
 constexpr int objectsPerPage = 3;  // page, content stream, image
-
-int pageObject(int index) {
-    return 3 + objectsPerPage * index;
-}
 
 // Page sizes come from single-precision coordinates; their shortest fixed-point form is
 // what the source itself said (595.28, not 595.280029296875). PDF has no exponent syntax.
@@ -30,27 +30,42 @@ QByteArray reference(int object) {
 
 }  // namespace
 
-OutputDocument::OutputDocument(Writer& writer) : writer_(writer), offsets_(pageTreeObject + 1, 0) {
+OutputDocument::OutputDocument(Writer& writer, bool keepsText)
+    : writer_(writer), offsets_((keepsText ? textFontObject : pageTreeObject) + 1, 0), keepsText_(keepsText) {
     // The comment line of high bytes tells transfer tools that the file is binary.
     put("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
     beginObject(catalogObject);
     put("<< /Type /Catalog /Pages " + reference(pageTreeObject) + " >>\nendobj\n");
 }
 
-void OutputDocument::addPage(const PageImage& image, double width, double height) {
+int OutputDocument::pageObject(int index) const {
+    return (keepsText_ ? textFontObject : pageTreeObject) + 1 + objectsPerPage * index;
+}
+
+void OutputDocument::addPage(const PageImage& image, double width, double height, const PageText& text) {
     const int page = pageObject(pageCount_);
     const QByteArray w = points(width);
     const QByteArray h = points(height);
+    const QByteArray words = keepsText_ ? text_.contentOf(text) : QByteArray();
 
     beginObject(page);
     put("<< /Type /Page /Parent " + reference(pageTreeObject) + " /MediaBox [0 0 " + w + " " + h +
-        "] /Resources << /XObject << /Im0 " + reference(page + 2) + " >> >> /Contents " +
-        reference(page + 1) + " >>\nendobj\n");
+        "] /Resources << /XObject << /Im0 " + reference(page + 2) + " >>" +
+        (words.isEmpty()
+             ? QByteArray()
+             : " /Font << /" + QByteArray(TextLayer::fontName) + ' ' + reference(textFontObject) + " >>") +
+        " >> /Contents " + reference(page + 1) + " >>\nendobj\n");
 
-    const QByteArray content = "q " + w + " 0 0 " + h + " 0 0 cm /Im0 Do Q";
+    const QByteArray picture = "q " + w + " 0 0 " + h + " 0 0 cm /Im0 Do Q";
     beginObject(page + 1);
-    put("<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content +
-        "\nendstream\nendobj\n");
+    if (words.isEmpty()) {
+        put("<< /Length " + QByteArray::number(picture.size()) + " >>\nstream\n" + picture +
+            "\nendstream\nendobj\n");
+    } else {
+        const QByteArray content = deflated(picture + '\n' + words);
+        put("<< /Filter /FlateDecode /Length " + QByteArray::number(content.size()) + " >>\nstream\n" +
+            content + "\nendstream\nendobj\n");
+    }
 
     beginObject(page + 2);
     put("<< /Type /XObject /Subtype /Image /Width " + QByteArray::number(image.width) + " /Height " +
@@ -74,6 +89,8 @@ void OutputDocument::finish() {
         kids += reference(pageObject(i)) + ' ';
     beginObject(pageTreeObject);
     put("<< /Type /Pages /Kids [ " + kids + "] /Count " + QByteArray::number(pageCount_) + " >>\nendobj\n");
+    if (keepsText_)
+        writeFont();
 
     const std::uint64_t xref = offset_;
     QByteArray table = "xref\n0 " + QByteArray::number(offsets_.size()) + "\n0000000000 65535 f \n";
@@ -87,6 +104,22 @@ void OutputDocument::finish() {
     put(table);
     put("trailer\n<< /Size " + QByteArray::number(offsets_.size()) + " /Root " + reference(catalogObject) +
         " >>\nstartxref\n" + QByteArray::number(static_cast<qulonglong>(xref)) + "\n%%EOF\n");
+}
+
+void OutputDocument::writeFont() {
+    beginObject(textFontObject);
+    if (!text_.isUsed()) {
+        // No page uses the number given out for the font.
+        put("null\nendobj\n");
+        return;
+    }
+    const int first = static_cast<int>(offsets_.size());
+    const std::vector<QByteArray> objects = text_.fontObjects(first);
+    put(objects.front() + "\nendobj\n");
+    for (std::size_t i = 1; i < objects.size(); ++i) {
+        beginObject(first + static_cast<int>(i) - 1);
+        put(objects[i] + "\nendobj\n");
+    }
 }
 
 void OutputDocument::beginObject(int number) {

@@ -388,7 +388,11 @@ RenderedPage SourceDocument::render(int index, const Settings& settings, const J
             throw mupdf::failureOf(*error, onPage("cannot draw", index));
         encoder.addRows(band.data(), rows, 3 * static_cast<std::ptrdiff_t>(w));
     }
-    return {encoder.finish(), width, height};
+    PageImage image = encoder.finish();
+    // Read from the same recording the picture was drawn from, after it: the text never
+    // changes the picture, and a page whose text cannot be read still has its picture.
+    PageText text = settings.keepText ? readPageText(ctx, list.get(), bounds, interruption) : PageText{};
+    return {std::move(image), width, height, std::move(text)};
 }
 
 bool SourceDocument::wasRepaired() const {

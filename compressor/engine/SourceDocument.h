@@ -4,21 +4,24 @@
 #include "compressor/engine/MuPDF.h"
 #include "compressor/engine/OutputDocument.h"
 #include "compressor/engine/PageEncoder.h"
+#include "compressor/engine/PageText.h"
 #include "compressor/engine/SourceFile.h"
 
 #include <QString>
 
-#include <stop_token>
 #include <memory>
+#include <stop_token>
 #include <vector>
 
 namespace quillmote::Compressor {
 
-// One source page made ready for the output: its JPEG and its visible size in points.
+// One source page made ready for the output: its JPEG, its visible size in points and,
+// when the settings keep text, its words.
 struct RenderedPage {
     PageImage image;
     double width = 0;
     double height = 0;
+    PageText text;
 };
 
 // What one page's MuPDF context may hold while the page is recorded and drawn: its display
@@ -45,9 +48,9 @@ public:
     bool wasRepaired() const;
 
     // Renders page `index` (0-based) upright onto white at the settings' resolution and
-    // encodes it. Throws Failure: Damaged, PageTooLarge (also when the context would hold
-    // more than `memoryLimit` bytes), OutOfMemory or Internal; or Cancelled soon after
-    // `stop` is requested, however far the drawing has come.
+    // encodes it, and reads its text when the settings keep it. Throws Failure: Damaged, PageTooLarge (also
+    // when the context would hold more than `memoryLimit` bytes), OutOfMemory or Internal; or Cancelled soon
+    // after `stop` is requested, however far the drawing has come.
     RenderedPage render(int index, const Settings& settings, const JPEGOptions& jpeg = {},
                         std::stop_token stop = {}, std::size_t memoryLimit = pageMemoryLimit) const;
 

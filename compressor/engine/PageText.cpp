@@ -1,0 +1,202 @@
+#include "compressor/engine/PageText.h"
+
+#include "core/Cancelled.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace quillmote::Compressor {
+
+namespace {
+
+using TextPage = mupdf::Owner<fz_stext_page, fz_drop_stext_page>;
+
+struct Vector {
+    double x = 0;
+    double y = 0;
+};
+
+double dot(Vector a, Vector b) {
+    return a.x * b.x + a.y * b.y;
+}
+
+// Between words: MuPDF turns every kind of horizontal space into U+0020, and adds one
+// where a gap between letters is wide enough, unless the page's own spaces came first.
+bool separatesWords(int c) {
+    return c == ' ' || c == '\t' || c == 0x00A0 || c == 0x3000;
+}
+
+// MuPDF gives U+FFFD for a glyph it found no Unicode for (a font without a usable
+// encoding or ToUnicode map, or a damaged one); control characters come from broken maps.
+bool isReadable(int c) {
+    return c >= 0x20 && c <= 0x10FFFF && c != 0x7F && c != FZ_REPLACEMENT_CHARACTER &&
+           (c < 0xD800 || c > 0xDFFF);
+}
+
+// A direction within a thousandth of a radian of an axis is that axis: text set straight
+// stays exactly straight, and its numbers stay short.
+Vector straightened(Vector d) {
+    const double length = std::hypot(d.x, d.y);
+    if (!(length > 0) || !std::isfinite(length))
+        return {1, 0};
+    d = {d.x / length, d.y / length};
+    if (std::abs(d.y) < 1e-3)
+        return {d.x > 0 ? 1.0 : -1.0, 0};
+    if (std::abs(d.x) < 1e-3)
+        return {0, d.y > 0 ? 1.0 : -1.0};
+    return d;
+}
+
+// Gathers the characters of one word of a line and the extent of their boxes.
+class WordBox {
+public:
+    WordBox(fz_rect visible, Vector direction)
+        : visible_(visible), d_(direction), up_{-direction.y, direction.x} {}
+
+    void add(const fz_stext_char& c) {
+        const fz_point corners[] = {c.quad.ll, c.quad.lr, c.quad.ul, c.quad.ur};
+        if (text_.empty())
+            reference_ = onCopy(c.quad.ll);
+        for (const fz_point corner : corners) {
+            const Vector p = onCopy(corner);
+            const Vector v{p.x - reference_.x, p.y - reference_.y};
+            along0_ = std::min(along0_, dot(v, d_));
+            along1_ = std::max(along1_, dot(v, d_));
+            across0_ = std::min(across0_, dot(v, up_));
+            across1_ = std::max(across1_, dot(v, up_));
+        }
+        const Vector origin = onCopy(c.origin);
+        origins_.push_back(dot({origin.x - reference_.x, origin.y - reference_.y}, d_));
+        text_.push_back(static_cast<char32_t>(c.c));
+    }
+
+    // The space after the word: readers take it as the end of the word, as they took the
+    // source's, however narrow the gap to the next word is.
+    void addSpace() {
+        if (!text_.empty())
+            text_.push_back(U' ');
+    }
+
+    bool empty() const { return text_.empty(); }
+
+    // The word, or nothing when it has no extent.
+    std::optional<PlacedWord> finished() {
+        std::optional<PlacedWord> word;
+        const double width = along1_ - along0_;
+        const double height = across1_ - across0_;
+        if (!text_.empty() && width > minimumExtent && height > minimumExtent && std::isfinite(width) &&
+            std::isfinite(height)) {
+            // Letters drawn from right to left are laid in the copy from left to right, each
+            // where it was drawn, so that readers see them as they saw the source's.
+            if (origins_.size() > 1 && origins_.back() < origins_.front())
+                std::reverse(text_.begin(), text_.end());
+            word = PlacedWord{std::move(text_),
+                              reference_.x + along0_ * d_.x + across0_ * up_.x,
+                              reference_.y + along0_ * d_.y + across0_ * up_.y,
+                              d_.x,
+                              d_.y,
+                              width,
+                              height};
+        }
+        *this = WordBox(visible_, d_);
+        return word;
+    }
+
+private:
+    // A hundredth of a point: narrower or lower than that, a word is no place to select.
+    static constexpr double minimumExtent = 0.01;
+
+    // MuPDF's page space has its origin at the visible page's top left and y going down;
+    // the copy's page starts at the bottom left with y going up.
+    Vector onCopy(fz_point p) const {
+        return {static_cast<double>(p.x) - visible_.x0, static_cast<double>(visible_.y1) - p.y};
+    }
+
+    fz_rect visible_;
+    Vector d_;
+    Vector up_;
+    Vector reference_;
+    double along0_ = std::numeric_limits<double>::infinity();
+    double along1_ = -std::numeric_limits<double>::infinity();
+    double across0_ = std::numeric_limits<double>::infinity();
+    double across1_ = -std::numeric_limits<double>::infinity();
+    std::vector<double> origins_;
+    std::u32string text_;
+};
+
+// Where the font or its size changes within a word (a symbol in a formula, an index, a
+// word partly in italics), the source's readers took the parts as words of their own; set
+// in the copy's one font they would run together.
+bool changesStyle(const fz_stext_char& previous, const fz_stext_char& c) {
+    return c.font != previous.font || std::abs(c.size - previous.size) > 0.01f * c.size;
+}
+
+void addWordsOf(const fz_stext_line& line, fz_rect visible, PageText& words) {
+    // MuPDF's direction is in its own page space, whose y runs down.
+    WordBox word(visible, straightened({line.dir.x, -static_cast<double>(line.dir.y)}));
+    const auto flush = [&] {
+        if (word.empty())
+            return;
+        if (auto finished = word.finished())
+            words.push_back(std::move(*finished));
+    };
+    const fz_stext_char* previous = nullptr;
+    for (const fz_stext_char* c = line.first_char; c; previous = c, c = c->next) {
+        if (separatesWords(c->c)) {
+            word.addSpace();
+            flush();
+        } else if (!isReadable(c->c)) {
+            // Left out: the readable letters on either side of it become words of their
+            // own, each where it was drawn.
+            flush();
+        } else {
+            if (previous && changesStyle(*previous, *c))
+                flush();
+            word.add(*c);
+        }
+    }
+    flush();
+}
+
+}  // namespace
+
+PageText readPageText(fz_context* ctx, fz_display_list* list, fz_rect visible,
+                      mupdf::Interruption& interruption) {
+    fz_stext_page* made = nullptr;
+    if (mupdf::attempt(ctx, [&] { made = fz_new_stext_page(ctx, visible); }) || !made)
+        return {};
+    const TextPage page(ctx, made);
+    fz_cookie* cookie = interruption.cookie();
+    const auto error = mupdf::attempt(ctx, [&] {
+        // Ligatures come apart into their letters, as a search for the word needs them.
+        fz_stext_options options{};
+        options.flags = FZ_STEXT_MEDIABOX_CLIP;
+        fz_device* device = fz_new_stext_device(ctx, page.get(), &options);
+        fz_try(ctx) {
+            fz_run_display_list(ctx, list, device, fz_identity, visible, cookie);
+            fz_close_device(ctx, device);
+        }
+        fz_always(ctx) {
+            fz_drop_device(ctx, device);
+        }
+        fz_catch(ctx) {
+            fz_rethrow(ctx);
+        }
+    });
+    if (interruption.stopped())
+        throw Cancelled{};
+    if (error || interruption.overLimit() || cookie->abort)
+        return {};
+    PageText words;
+    for (const fz_stext_block* block = page.get()->first_block; block; block = block->next) {
+        if (block->type != FZ_STEXT_BLOCK_TEXT)
+            continue;
+        for (const fz_stext_line* line = block->u.t.first_line; line; line = line->next)
+            addWordsOf(*line, visible, words);
+    }
+    return words;
+}
+
+}  // namespace quillmote::Compressor
