@@ -49,26 +49,27 @@ Vector straightened(Vector d) {
     return d;
 }
 
-// Gathers the characters of one word of a line and the extent of their boxes.
+// Gathers the characters of one word of a line: where they start and end along the line,
+// the baseline they sit on and the size they are set at.
 class WordBox {
 public:
     WordBox(fz_rect visible, Vector direction)
         : visible_(visible), d_(direction), up_{-direction.y, direction.x} {}
 
-    void add(const fz_stext_char& c) {
-        const fz_point corners[] = {c.quad.ll, c.quad.lr, c.quad.ul, c.quad.ur};
-        if (text_.empty())
-            reference_ = onCopy(c.quad.ll);
-        for (const fz_point corner : corners) {
-            const Vector p = onCopy(corner);
-            const Vector v{p.x - reference_.x, p.y - reference_.y};
-            along0_ = std::min(along0_, dot(v, d_));
-            along1_ = std::max(along1_, dot(v, d_));
-            across0_ = std::min(across0_, dot(v, up_));
-            across1_ = std::max(across1_, dot(v, up_));
-        }
+    // `size`: the size the letter is set at, across the line.
+    void add(const fz_stext_char& c, double size) {
         const Vector origin = onCopy(c.origin);
-        origins_.push_back(dot({origin.x - reference_.x, origin.y - reference_.y}, d_));
+        if (text_.empty())
+            reference_ = origin;
+        // The quad's corners on the baseline's side run from where the letter starts to
+        // where the next one would.
+        for (const fz_point corner : {c.quad.ll, c.quad.lr}) {
+            const double along = alongLine(onCopy(corner));
+            along0_ = std::min(along0_, along);
+            along1_ = std::max(along1_, along);
+        }
+        origins_.push_back(alongLine(origin));
+        size_ = std::max(size_, size);
         text_.push_back(static_cast<char32_t>(c.c));
     }
 
@@ -85,27 +86,26 @@ public:
     std::optional<PlacedWord> finished() {
         std::optional<PlacedWord> word;
         const double width = along1_ - along0_;
-        const double height = across1_ - across0_;
-        if (!text_.empty() && width > minimumExtent && height > minimumExtent && std::isfinite(width) &&
-            std::isfinite(height)) {
+        if (!text_.empty() && width > minimumExtent && size_ > minimumExtent && std::isfinite(width) &&
+            std::isfinite(size_)) {
             // Letters drawn from right to left are laid in the copy from left to right, each
             // where it was drawn, so that readers see them as they saw the source's.
             if (origins_.size() > 1 && origins_.back() < origins_.front())
                 std::reverse(text_.begin(), text_.end());
             word = PlacedWord{std::move(text_),
-                              reference_.x + along0_ * d_.x + across0_ * up_.x,
-                              reference_.y + along0_ * d_.y + across0_ * up_.y,
+                              reference_.x + along0_ * d_.x,
+                              reference_.y + along0_ * d_.y,
                               d_.x,
                               d_.y,
                               width,
-                              height};
+                              size_};
         }
         *this = WordBox(visible_, d_);
         return word;
     }
 
 private:
-    // A hundredth of a point: narrower or lower than that, a word is no place to select.
+    // A hundredth of a point: narrower or smaller than that, a word is no place to select.
     static constexpr double minimumExtent = 0.01;
 
     // MuPDF's page space has its origin at the visible page's top left and y going down;
@@ -114,16 +114,53 @@ private:
         return {static_cast<double>(p.x) - visible_.x0, static_cast<double>(visible_.y1) - p.y};
     }
 
+    double alongLine(Vector p) const { return dot({p.x - reference_.x, p.y - reference_.y}, d_); }
+
     fz_rect visible_;
     Vector d_;
     Vector up_;
-    Vector reference_;
+    Vector reference_;  // the first letter's origin, on the baseline
     double along0_ = std::numeric_limits<double>::infinity();
     double along1_ = -std::numeric_limits<double>::infinity();
-    double across0_ = std::numeric_limits<double>::infinity();
-    double across1_ = -std::numeric_limits<double>::infinity();
+    double size_ = 0;
     std::vector<double> origins_;
     std::u32string text_;
+};
+
+// The size each font's letters are set at, across their line. MuPDF's own size of a letter
+// grows and shrinks with the text's horizontal scaling (as an OCR layer stretches its
+// words); its box's height does not, and is the font's ascent to descent at that size.
+class LetterSizes {
+public:
+    explicit LetterSizes(fz_context* ctx) : ctx_(ctx) {}
+
+    double of(const fz_stext_char& c, Vector up) {
+        const double height = std::abs(static_cast<double>(c.quad.ul.x - c.quad.ll.x) * up.x -
+                                       static_cast<double>(c.quad.ul.y - c.quad.ll.y) * up.y);
+        const double ems = emsOf(c.font);
+        return ems > 0 && std::isfinite(height) ? height / ems : c.size;
+    }
+
+private:
+    // The font's ascent to descent in ems, or 0 when MuPDF cannot tell.
+    double emsOf(fz_font* font) {
+        for (const auto& [known, ems] : fonts_) {
+            if (known == font)
+                return ems;
+        }
+        float ascender = 0;
+        float descender = 0;
+        const auto error = mupdf::attempt(ctx_, [&] {
+            ascender = fz_font_ascender(ctx_, font);
+            descender = fz_font_descender(ctx_, font);
+        });
+        const double ems = error ? 0 : static_cast<double>(ascender) - descender;
+        fonts_.emplace_back(font, ems);
+        return ems;
+    }
+
+    fz_context* ctx_;
+    std::vector<std::pair<fz_font*, double>> fonts_;  // a page uses a handful
 };
 
 // Where the font or its size changes within a word (a symbol in a formula, an index, a
@@ -133,9 +170,11 @@ bool changesStyle(const fz_stext_char& previous, const fz_stext_char& c) {
     return c.font != previous.font || std::abs(c.size - previous.size) > 0.01f * c.size;
 }
 
-void addWordsOf(const fz_stext_line& line, fz_rect visible, PageText& words) {
+void addWordsOf(const fz_stext_line& line, fz_rect visible, LetterSizes& sizes, PageText& words) {
     // MuPDF's direction is in its own page space, whose y runs down.
-    WordBox word(visible, straightened({line.dir.x, -static_cast<double>(line.dir.y)}));
+    const Vector direction = straightened({line.dir.x, -static_cast<double>(line.dir.y)});
+    const Vector up{-direction.y, direction.x};
+    WordBox word(visible, direction);
     const auto flush = [&] {
         if (word.empty())
             return;
@@ -154,7 +193,7 @@ void addWordsOf(const fz_stext_line& line, fz_rect visible, PageText& words) {
         } else {
             if (previous && changesStyle(*previous, *c))
                 flush();
-            word.add(*c);
+            word.add(*c, sizes.of(*c, up));
         }
     }
     flush();
@@ -162,8 +201,7 @@ void addWordsOf(const fz_stext_line& line, fz_rect visible, PageText& words) {
 
 }  // namespace
 
-PageText readPageText(fz_context* ctx, fz_display_list* list, fz_rect visible,
-                      mupdf::Interruption& interruption) {
+PageText readPageText(fz_context* ctx, fz_page* source, fz_rect visible, mupdf::Interruption& interruption) {
     fz_stext_page* made = nullptr;
     if (mupdf::attempt(ctx, [&] { made = fz_new_stext_page(ctx, visible); }) || !made)
         return {};
@@ -171,11 +209,14 @@ PageText readPageText(fz_context* ctx, fz_display_list* list, fz_rect visible,
     fz_cookie* cookie = interruption.cookie();
     const auto error = mupdf::attempt(ctx, [&] {
         // Ligatures come apart into their letters, as a search for the word needs them.
+        // What fz_new_stext_page_from_page does, with the cookie that stops it. Not from the
+        // page's display list: that leaves out rotated text in a glyphless font (an OCR
+        // layer's, or a copy's of its own), whose bounds it takes as empty.
         fz_stext_options options{};
         options.flags = FZ_STEXT_MEDIABOX_CLIP;
         fz_device* device = fz_new_stext_device(ctx, page.get(), &options);
         fz_try(ctx) {
-            fz_run_display_list(ctx, list, device, fz_identity, visible, cookie);
+            fz_run_page(ctx, source, device, fz_identity, cookie);
             fz_close_device(ctx, device);
         }
         fz_always(ctx) {
@@ -190,11 +231,12 @@ PageText readPageText(fz_context* ctx, fz_display_list* list, fz_rect visible,
     if (error || interruption.overLimit() || cookie->abort)
         return {};
     PageText words;
+    LetterSizes sizes(ctx);
     for (const fz_stext_block* block = page.get()->first_block; block; block = block->next) {
         if (block->type != FZ_STEXT_BLOCK_TEXT)
             continue;
         for (const fz_stext_line* line = block->u.t.first_line; line; line = line->next)
-            addWordsOf(*line, visible, words);
+            addWordsOf(*line, visible, sizes, words);
     }
     return words;
 }

@@ -389,9 +389,9 @@ RenderedPage SourceDocument::render(int index, const Settings& settings, const J
         encoder.addRows(band.data(), rows, 3 * static_cast<std::ptrdiff_t>(w));
     }
     PageImage image = encoder.finish();
-    // Read from the same recording the picture was drawn from, after it: the text never
-    // changes the picture, and a page whose text cannot be read still has its picture.
-    PageText text = settings.keepText ? readPageText(ctx, list.get(), bounds, interruption) : PageText{};
+    // Read after the picture is made: the text never changes the picture, and a page whose
+    // text cannot be read still has its picture.
+    PageText text = settings.keepText ? readPageText(ctx, page.get(), bounds, interruption) : PageText{};
     return {std::move(image), width, height, std::move(text)};
 }
 

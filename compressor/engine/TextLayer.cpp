@@ -14,8 +14,6 @@ namespace {
 
 constexpr int noCode = 0;
 constexpr std::size_t codeCount = 0x10000;  // two-byte codes of Identity-H
-// The share of a letter's box below its baseline, in the glyphless font as in the box.
-constexpr double descentShare = -static_cast<double>(glyphlessDescent) / (glyphlessAscent - glyphlessDescent);
 
 // The shortest fixed-point form with at most `decimals` digits after the point.
 QByteArray number(double value, int decimals) {
@@ -80,20 +78,19 @@ QByteArray TextLayer::contentOf(const PageText& words) {
         }
         if (!complete || word.text.empty())
             continue;
-        // The font is set at size 1 and the text matrix scales it to the word's height; the
-        // baseline sits as far above the box's bottom as the font's descent reaches below it.
-        const double h = word.height;
+        // The font is set at size 1 and the text matrix scales it to the word's size, on the
+        // word's own baseline: readers give the word the box of the font's ascent and descent,
+        // close to the box of most text faces.
+        const double h = word.size;
         const double upX = -word.dy;
         const double upY = word.dx;
-        const double x = word.x + descentShare * h * upX;
-        const double y = word.y + descentShare * h * upY;
         // Every code advances by one em: the horizontal scaling makes the word's letters as
         // wide as they were drawn, and a space after them reaches into the gap beyond.
         const std::size_t letters = word.text.size() - (word.text.back() == U' ' ? 1 : 0);
         const double naturalWidth = h * static_cast<double>(std::max<std::size_t>(letters, 1)) *
                                     glyphlessAdvance / glyphlessUnitsPerEm;
         content += number(h * word.dx, 3) + ' ' + number(h * word.dy, 3) + ' ' + number(h * upX, 3) + ' ' +
-                   number(h * upY, 3) + ' ' + number(x, 2) + ' ' + number(y, 2) + " Tm " +
+                   number(h * upY, 3) + ' ' + number(word.x, 2) + ' ' + number(word.y, 2) + " Tm " +
                    number(100 * word.width / naturalWidth, 2) + " Tz <" + codes + "> Tj\n";
     }
     if (content.isEmpty())
