@@ -1,7 +1,5 @@
 #include "compressor/engine/PageText.h"
 
-#include "core/Cancelled.h"
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -10,8 +8,6 @@
 namespace quillmote::Compressor {
 
 namespace {
-
-using TextPage = mupdf::Owner<fz_stext_page, fz_drop_stext_page>;
 
 struct Vector {
     double x = 0;
@@ -201,42 +197,95 @@ void addWordsOf(const fz_stext_line& line, fz_rect visible, LetterSizes& sizes, 
 
 }  // namespace
 
-PageText readPageText(fz_context* ctx, fz_page* source, fz_rect visible, mupdf::Interruption& interruption) {
-    fz_stext_page* made = nullptr;
-    if (mupdf::attempt(ctx, [&] { made = fz_new_stext_page(ctx, visible); }) || !made)
-        return {};
-    const TextPage page(ctx, made);
-    fz_cookie* cookie = interruption.cookie();
-    const auto error = mupdf::attempt(ctx, [&] {
-        // Ligatures come apart into their letters, as a search for the word needs them.
-        // What fz_new_stext_page_from_page does, with the cookie that stops it. Not from the
-        // page's display list: that leaves out rotated text in a glyphless font (an OCR
-        // layer's, or a copy's of its own), whose bounds it takes as empty.
-        fz_stext_options options{};
-        options.flags = FZ_STEXT_MEDIABOX_CLIP;
-        fz_device* device = fz_new_stext_device(ctx, page.get(), &options);
-        fz_try(ctx) {
-            fz_run_page(ctx, source, device, fz_identity, cookie);
-            fz_close_device(ctx, device);
+namespace {
+
+// The reader of the page being recorded on this thread. MuPDF hands the relays nothing of
+// ours, so they find it through this pointer, as each rendering thread records one page at
+// a time.
+thread_local PageTextReader* listening = nullptr;
+
+// One of the recorder's text callbacks, shown to the reader's device first. Called by MuPDF
+// only, inside its own error handling: nothing here has a destructor. What fails in the
+// reader ends the reading, never the recording.
+template <class Callback>
+struct Relay;
+
+template <class... Args>
+struct Relay<void (*fz_device::*)(fz_context*, fz_device*, Args...)> {
+    template <auto callback>
+    static void call(fz_context* ctx, fz_device* device, Args... args) {
+        PageTextReader& reader = *listening;
+        if (fz_device* text = reader.device(); text && text->*callback) {
+            fz_try(ctx) {
+                (text->*callback)(ctx, text, args...);
+            }
+            fz_catch(ctx) {
+                reader.fail();
+            }
         }
-        fz_always(ctx) {
-            fz_drop_device(ctx, device);
-        }
-        fz_catch(ctx) {
-            fz_rethrow(ctx);
-        }
-    });
-    if (interruption.stopped())
-        throw Cancelled{};
-    if (error || interruption.overLimit() || cookie->abort)
+        if (const auto record = reader.recorder().*callback)
+            record(ctx, device, args...);
+    }
+};
+
+template <auto callback>
+constexpr auto relay = &Relay<decltype(callback)>::template call<callback>;
+
+}  // namespace
+
+PageTextReader::PageTextReader(fz_context* ctx, fz_rect visible) : ctx_(ctx), visible_(visible) {
+    fz_stext_page* page = nullptr;
+    const auto error = mupdf::attempt(ctx, [&] { page = fz_new_stext_page(ctx, visible); });
+    page_ = TextPage(ctx, page);
+    if (error || !page_) {
+        failed_ = true;
+        return;
+    }
+    fz_device* device = nullptr;
+    failed_ = mupdf::attempt(ctx, [&] {
+                  // Ligatures come apart into their letters, as a search for the word needs
+                  // them; a letter wholly outside the visible page is left out.
+                  fz_stext_options options{};
+                  options.flags = FZ_STEXT_MEDIABOX_CLIP;
+                  device = fz_new_stext_device(ctx, page, &options);
+              }).has_value();
+    device_ = TextDevice(ctx, device);
+    failed_ = failed_ || !device_;
+}
+
+PageTextReader::~PageTextReader() {
+    if (listening == this)
+        listening = nullptr;
+}
+
+void PageTextReader::listenTo(fz_device* recorder) {
+    if (failed_)
+        return;
+    listening = this;
+    recorder_ = *recorder;
+    recorder->fill_text = relay<&fz_device::fill_text>;
+    recorder->stroke_text = relay<&fz_device::stroke_text>;
+    recorder->clip_text = relay<&fz_device::clip_text>;
+    recorder->clip_stroke_text = relay<&fz_device::clip_stroke_text>;
+    recorder->ignore_text = relay<&fz_device::ignore_text>;
+}
+
+fz_device* PageTextReader::device() const {
+    return failed_ ? nullptr : device_.get();
+}
+
+PageText PageTextReader::words() {
+    if (listening == this)
+        listening = nullptr;
+    if (failed_ || mupdf::attempt(ctx_, [&] { fz_close_device(ctx_, device_.get()); }))
         return {};
     PageText words;
-    LetterSizes sizes(ctx);
-    for (const fz_stext_block* block = page.get()->first_block; block; block = block->next) {
+    LetterSizes sizes(ctx_);
+    for (const fz_stext_block* block = page_.get()->first_block; block; block = block->next) {
         if (block->type != FZ_STEXT_BLOCK_TEXT)
             continue;
         for (const fz_stext_line* line = block->u.t.first_line; line; line = line->next)
-            addWordsOf(*line, visible, sizes, words);
+            addWordsOf(*line, visible_, sizes, words);
     }
     return words;
 }

@@ -25,12 +25,43 @@ struct PlacedWord {
 // A page's words in the order the page draws them.
 using PageText = std::vector<PlacedWord>;
 
-// The words MuPDF's structured text finds in the page and its annotations, invisible text
-// included, leaving out what lies wholly outside `visible` (the page's bounds) and every
-// character MuPDF could not map to Unicode. A page whose text MuPDF
-// cannot read, or whose text alone would take more memory than the page may, gives no
-// words: the picture is what the copy needs, its text is a help. Throws Cancelled when the
-// run is stopped meanwhile.
-PageText readPageText(fz_context* ctx, fz_page* source, fz_rect visible, mupdf::Interruption& interruption);
+// Reads the words MuPDF's structured text finds in a page while the page is recorded, from
+// the same interpretation of its contents: invisible text included, leaving out what lies
+// wholly outside the visible page and every character MuPDF could not map to Unicode. Text
+// that MuPDF cannot read gives no words, and never fails the recording: the picture is what
+// the copy needs, its text is a help. One at a time per thread, made on the thread that
+// records the page.
+class PageTextReader {
+public:
+    // `visible`: the page's bounds, in the space the page is recorded in.
+    PageTextReader(fz_context* ctx, fz_rect visible);
+    ~PageTextReader();
+    PageTextReader(const PageTextReader&) = delete;
+    PageTextReader& operator=(const PageTextReader&) = delete;
+
+    // Makes `recorder`, the device the page is about to be recorded with, show the reader
+    // each text it is given before it records it itself.
+    void listenTo(fz_device* recorder);
+
+    // The page's words, once it is recorded.
+    PageText words();
+
+    // For the recorder's callbacks: the device the text goes to, none once reading failed;
+    // the recorder's own callbacks; and the end of reading.
+    fz_device* device() const;
+    const fz_device& recorder() const { return recorder_; }
+    void fail() { failed_ = true; }
+
+private:
+    using TextPage = mupdf::Owner<fz_stext_page, fz_drop_stext_page>;
+    using TextDevice = mupdf::Owner<fz_device, fz_drop_device>;
+
+    fz_context* ctx_;
+    fz_rect visible_;
+    TextPage page_;
+    TextDevice device_;  // after the page it writes to: dropped before it
+    fz_device recorder_{};
+    bool failed_ = false;
+};
 
 }  // namespace quillmote::Compressor

@@ -15,24 +15,36 @@ namespace {
 constexpr int noCode = 0;
 constexpr std::size_t codeCount = 0x10000;  // two-byte codes of Identity-H
 
-// The shortest fixed-point form with at most `decimals` digits after the point.
-QByteArray number(double value, int decimals) {
-    if (!std::isfinite(value))
-        return "0";
+// Appends the shortest fixed-point form of `value` with at most `decimals` digits after the
+// point. Pages carry thousands of numbers: they are written straight into the content.
+void appendNumber(QByteArray& out, double value, int decimals) {
     char text[64];
-    auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals).ptr;
-    if (decimals > 0) {
+    char* end = text;
+    if (std::isfinite(value))
+        end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals).ptr;
+    if (decimals > 0 && end != text) {
         while (end[-1] == '0')
             --end;
         if (end[-1] == '.')
             --end;
     }
-    QByteArray out(text, end - text);
-    return out == "-0" ? QByteArray("0") : out;
+    if (end == text || (end - text == 2 && text[0] == '-' && text[1] == '0'))
+        out.append('0');
+    else
+        out.append(text, end - text);
+}
+
+void appendHex16(QByteArray& out, unsigned value) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    const char text[4] = {digits[(value >> 12) & 0xF], digits[(value >> 8) & 0xF], digits[(value >> 4) & 0xF],
+                          digits[value & 0xF]};
+    out.append(text, 4);
 }
 
 QByteArray hex16(unsigned value) {
-    return QByteArray::number(value, 16).rightJustified(4, '0').toUpper();
+    QByteArray out;
+    appendHex16(out, value);
+    return out;
 }
 
 // A character as UTF-16 code units in hexadecimal: two for one past the BMP.
@@ -55,43 +67,58 @@ QByteArray reference(int object) {
 }  // namespace
 
 std::uint16_t TextLayer::codeOf(char32_t c) {
-    if (const auto it = codes_.find(c); it != codes_.end())
+    if (c < latin1Codes_.size()) {
+        if (latin1Codes_[c] != noCode)
+            return latin1Codes_[c];
+    } else if (const auto it = codeMap_.find(c); it != codeMap_.end()) {
         return it->second;
+    }
     if (characters_.size() >= codeCount)
         return noCode;
     const auto code = static_cast<std::uint16_t>(characters_.size());
     characters_.push_back(c);
-    codes_.emplace(c, code);
+    if (c < latin1Codes_.size())
+        latin1Codes_[c] = code;
+    else
+        codeMap_.emplace(c, code);
     return code;
 }
 
 QByteArray TextLayer::contentOf(const PageText& words) {
     QByteArray content;
+    content.reserve(64 * static_cast<qsizetype>(words.size()));
     for (const PlacedWord& word : words) {
-        QByteArray codes;
-        codes.reserve(4 * static_cast<qsizetype>(word.text.size()));
-        bool complete = true;
+        codes_.clear();
+        bool complete = !word.text.empty();
         for (const char32_t c : word.text) {
             const std::uint16_t code = codeOf(c);
             complete = complete && code != noCode;
-            codes += hex16(code);
+            codes_.push_back(code);
         }
-        if (!complete || word.text.empty())
+        if (!complete)
             continue;
         // The font is set at size 1 and the text matrix scales it to the word's size, on the
         // word's own baseline: readers give the word the box of the font's ascent and descent,
         // close to the box of most text faces.
         const double h = word.size;
-        const double upX = -word.dy;
-        const double upY = word.dx;
         // Every code advances by one em: the horizontal scaling makes the word's letters as
         // wide as they were drawn, and a space after them reaches into the gap beyond.
         const std::size_t letters = word.text.size() - (word.text.back() == U' ' ? 1 : 0);
         const double naturalWidth = h * static_cast<double>(std::max<std::size_t>(letters, 1)) *
                                     glyphlessAdvance / glyphlessUnitsPerEm;
-        content += number(h * word.dx, 3) + ' ' + number(h * word.dy, 3) + ' ' + number(h * upX, 3) + ' ' +
-                   number(h * upY, 3) + ' ' + number(word.x, 2) + ' ' + number(word.y, 2) + " Tm " +
-                   number(100 * word.width / naturalWidth, 2) + " Tz <" + codes + "> Tj\n";
+        for (const double m : {h * word.dx, h * word.dy, -h * word.dy, h * word.dx}) {
+            appendNumber(content, m, 3);
+            content.append(' ');
+        }
+        appendNumber(content, word.x, 2);
+        content.append(' ');
+        appendNumber(content, word.y, 2);
+        content.append(" Tm ");
+        appendNumber(content, 100 * word.width / naturalWidth, 2);
+        content.append(" Tz <");
+        for (const std::uint16_t code : codes_)
+            appendHex16(content, code);
+        content.append("> Tj\n");
     }
     if (content.isEmpty())
         return {};

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 
+#include <array>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -37,8 +38,11 @@ private:
     std::uint16_t codeOf(char32_t c);
     QByteArray toUnicode() const;
 
-    std::unordered_map<char32_t, std::uint16_t> codes_;
+    // The codes given out: of the first 256 characters, the most frequent by far, in a table.
+    std::array<std::uint16_t, 256> latin1Codes_{};
+    std::unordered_map<char32_t, std::uint16_t> codeMap_;
     std::vector<char32_t> characters_{0};  // indexed by code; code 0 is .notdef
+    std::vector<std::uint16_t> codes_;     // of the word being set, kept for its memory
     bool used_ = false;
 };
 
