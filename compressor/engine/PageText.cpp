@@ -49,8 +49,7 @@ Vector straightened(Vector d) {
 // the baseline they sit on and the size they are set at.
 class WordBox {
 public:
-    WordBox(fz_rect visible, Vector direction)
-        : visible_(visible), d_(direction), up_{-direction.y, direction.x} {}
+    WordBox(fz_rect visible, Vector direction) : visible_(visible), d_(direction) {}
 
     // `size`: the size the letter is set at, across the line.
     void add(const fz_stext_char& c, double size) {
@@ -71,10 +70,7 @@ public:
 
     // The space after the word: readers take it as the end of the word, as they took the
     // source's, however narrow the gap to the next word is.
-    void addSpace() {
-        if (!text_.empty())
-            text_.push_back(U' ');
-    }
+    void addSpace() { spaceAfter_ = true; }
 
     bool empty() const { return text_.empty(); }
 
@@ -88,6 +84,8 @@ public:
             // where it was drawn, so that readers see them as they saw the source's.
             if (origins_.size() > 1 && origins_.back() < origins_.front())
                 std::reverse(text_.begin(), text_.end());
+            if (spaceAfter_)
+                text_.push_back(U' ');
             word = PlacedWord{std::move(text_),
                               reference_.x + along0_ * d_.x,
                               reference_.y + along0_ * d_.y,
@@ -114,13 +112,13 @@ private:
 
     fz_rect visible_;
     Vector d_;
-    Vector up_;
     Vector reference_;  // the first letter's origin, on the baseline
     double along0_ = std::numeric_limits<double>::infinity();
     double along1_ = -std::numeric_limits<double>::infinity();
     double size_ = 0;
     std::vector<double> origins_;
     std::u32string text_;
+    bool spaceAfter_ = false;
 };
 
 // The size each font's letters are set at, across their line. MuPDF's own size of a letter
