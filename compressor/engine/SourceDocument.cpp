@@ -396,9 +396,15 @@ RenderedPage SourceDocument::render(int index, const Settings& settings, const J
         encoder.addRows(band.data(), rows, 3 * static_cast<std::ptrdiff_t>(w));
     }
     PageImage image = encoder.finish();
+    // Read after the drawing, so that a page that fails to draw costs no time for its links.
+    PageLinks links = settings.keepText ? readPageLinks(ctx, doc_.get(), page.get(), bounds) : PageLinks{};
     // The text never changes the picture, and a page whose text cannot be read still has
     // its picture.
-    return {std::move(image), width, height, text ? text->words() : PageText{}};
+    return {std::move(image), width, height, std::move(links), text ? text->words() : PageText{}};
+}
+
+DocumentExtras SourceDocument::readExtras() const {
+    return readDocumentExtras(ctx_.get(), doc_.get(), pageCount_);
 }
 
 bool SourceDocument::wasRepaired() const {

@@ -122,7 +122,6 @@ QByteArray TextLayer::contentOf(const PageText& words) {
     }
     if (content.isEmpty())
         return {};
-    used_ = true;
     return "BT 3 Tr /" + QByteArray(fontName) + " 1 Tf\n" + content + "ET\n";
 }
 

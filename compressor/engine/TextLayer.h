@@ -26,9 +26,6 @@ public:
     // is left out when the font has no code left for one of its characters.
     QByteArray contentOf(const PageText& words);
 
-    // Whether any page has text: a document without any needs no font.
-    bool isUsed() const { return used_; }
-
     // The objects of the font, the Type0 font's own dictionary first: what each holds, given
     // the object numbers `first`, `first` + 1... of the objects after the first.
     std::vector<QByteArray> fontObjects(int first) const;
@@ -43,7 +40,6 @@ private:
     std::unordered_map<char32_t, std::uint16_t> codeMap_;
     std::vector<char32_t> characters_{0};  // indexed by code; code 0 is .notdef
     std::vector<std::uint16_t> codes_;     // of the word being set, kept for its memory
-    bool used_ = false;
 };
 
 }  // namespace quillmote::Compressor
