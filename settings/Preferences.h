@@ -23,6 +23,9 @@ inline const QString customDPIKey = QStringLiteral("customDPI");
 inline const QString customJPEGKey = QStringLiteral("customJPEG");
 inline const QString outputBookmarkKey = QStringLiteral("outputBookmark");
 inline const QString outputNameKey = QStringLiteral("outputName");
+// The folder of the PDFs chosen last, where the next open panel starts.
+inline const QString pdfFolderKey = QStringLiteral("pdfFolder");
+// "Keep text and links".
 inline const QString keepTextKey = QStringLiteral("keepText");
 
 // Read from the environment on every call.

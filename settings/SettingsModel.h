@@ -26,6 +26,8 @@ class SettingsModel : public QObject {
     Q_PROPERTY(double jpeg READ jpeg WRITE setJPEG NOTIFY jpegChanged)
     Q_PROPERTY(bool keepText READ keepText WRITE setKeepText NOTIFY keepTextChanged)
     Q_PROPERTY(QString folder READ folder NOTIFY folderChanged)
+    // Where the folder chooser opens: the output folder as it is now.
+    Q_PROPERTY(QUrl folderLocation READ folderLocation NOTIFY folderChanged)
     Q_PROPERTY(bool failed READ failed WRITE setFailed NOTIFY failedChanged)
 
     Q_PROPERTY(QString resolutionLabel READ resolutionLabel NOTIFY dpiChanged)
@@ -56,6 +58,7 @@ public:
     bool keepText() const { return keepText_; }
     void setKeepText(bool keep);
     QString folder() const { return folder_; }
+    QUrl folderLocation() const;
     bool failed() const { return failed_; }
     void setFailed(bool failed);
 

@@ -80,16 +80,16 @@
         <translation>Öffnen …</translation>
     </message>
     <message>
-        <source>Show in Finder</source>
-        <translation>Im Ordner anzeigen</translation>
-    </message>
-    <message>
         <source>Clear</source>
         <translation>Leeren</translation>
     </message>
     <message>
         <source>Settings…</source>
         <translation>Einstellungen …</translation>
+    </message>
+    <message>
+        <source>Show in Folder</source>
+        <translation>Im Ordner anzeigen</translation>
     </message>
 </context>
 <context>
@@ -150,6 +150,13 @@ bei einer Unterbrechung: 130 für Strg+C (SIGINT), 143 für SIGTERM, 129 für SI
     </message>
 </context>
 <context>
+    <name>ContentView</name>
+    <message>
+        <source>No file manager could show the copies. They are in “%1”.</source>
+        <translation>Keine Dateiverwaltung konnte die Kopien anzeigen. Sie liegen in „%1“.</translation>
+    </message>
+</context>
+<context>
     <name>DropZone</name>
     <message>
         <source>Release to compress</source>
@@ -175,10 +182,6 @@ bei einer Unterbrechung: 130 für Strg+C (SIGINT), 143 für SIGTERM, 129 für SI
         <translation>Datei überspringen</translation>
     </message>
     <message>
-        <source>Show in Finder</source>
-        <translation>Im Ordner anzeigen</translation>
-    </message>
-    <message>
         <source>Clear</source>
         <translation>Leeren</translation>
     </message>
@@ -189,6 +192,10 @@ bei einer Unterbrechung: 130 für Strg+C (SIGINT), 143 für SIGTERM, 129 für SI
     <message>
         <source>Done</source>
         <translation>Fertig</translation>
+    </message>
+    <message>
+        <source>Show in Folder</source>
+        <translation>Im Ordner anzeigen</translation>
     </message>
 </context>
 <context>
@@ -232,10 +239,6 @@ bei einer Unterbrechung: 130 für Strg+C (SIGINT), 143 für SIGTERM, 129 für SI
         <translation>Öffnen …</translation>
     </message>
     <message>
-        <source>Show in Finder</source>
-        <translation>Im Ordner anzeigen</translation>
-    </message>
-    <message>
         <source>Clear</source>
         <translation>Leeren</translation>
     </message>
@@ -243,12 +246,24 @@ bei einer Unterbrechung: 130 für Strg+C (SIGINT), 143 für SIGTERM, 129 für SI
         <source>Settings…</source>
         <translation>Einstellungen …</translation>
     </message>
+    <message>
+        <source>Show in Folder</source>
+        <translation>Im Ordner anzeigen</translation>
+    </message>
 </context>
 <context>
     <name>PDFChooser</name>
     <message>
         <source>PDF documents (*.pdf *.PDF)</source>
         <translation>PDF-Dokumente (*.pdf *.PDF)</translation>
+    </message>
+    <message>
+        <source>Choose PDFs</source>
+        <translation>PDF-Dateien auswählen</translation>
+    </message>
+    <message>
+        <source>Replace PDF</source>
+        <translation>PDF-Datei ersetzen</translation>
     </message>
 </context>
 <context>
@@ -362,16 +377,16 @@ bei einer Unterbrechung: 130 für Strg+C (SIGINT), 143 für SIGTERM, 129 für SI
 <context>
     <name>SavedPDFTile</name>
     <message>
-        <source>Drag into another app to attach this PDF, or use Show in Finder</source>
-        <translation>Ziehen Sie die PDF-Datei in eine andere Anwendung, um sie anzuhängen, oder verwenden Sie „Im Ordner anzeigen“</translation>
-    </message>
-    <message>
         <source>Ready</source>
         <translation>Fertig</translation>
     </message>
     <message>
         <source>%1, %2, Ready</source>
         <translation>%1, %2, fertig</translation>
+    </message>
+    <message>
+        <source>Drag into another app to attach this PDF, or use Show in Folder</source>
+        <translation>Ziehen Sie die PDF-Datei in eine andere Anwendung, um sie anzuhängen, oder verwenden Sie „Im Ordner anzeigen“</translation>
     </message>
 </context>
 <context>
@@ -427,6 +442,10 @@ bei einer Unterbrechung: 130 für Strg+C (SIGINT), 143 für SIGTERM, 129 für SI
     <message>
         <source>Copies keep the original’s text, hidden text included.</source>
         <translation>Kopien behalten den Text des Originals, auch verborgenen Text.</translation>
+    </message>
+    <message>
+        <source>Choose Output Folder</source>
+        <translation>Ausgabeordner auswählen</translation>
     </message>
 </context>
 <context>

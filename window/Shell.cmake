@@ -16,6 +16,7 @@ target_sources(quillmote_window PRIVATE
   Appearance.cpp Appearance.h
   ContentModel.cpp ContentModel.h
   FileCommands.cpp FileCommands.h
+  PDFFolder.cpp PDFFolder.h
 )
 qt_target_qml_sources(quillmote_window
   QML_FILES
