@@ -258,8 +258,8 @@ void TestText::picturesAreUnchanged() {
     }
 }
 
-// A page whose text MuPDF finds no Unicode for keeps its picture; only what can be read of
-// its text comes along, and the file is a copy like any other.
+// A page whose text MuPDF finds no Unicode for, or whose font is damaged, keeps its picture;
+// only what can be read of its text comes along, and the file is a copy like any other.
 void TestText::unreadableText_data() {
     QTest::addColumn<Page>("page");
     QTest::addColumn<QStringList>("words");
@@ -273,6 +273,9 @@ void TestText::unreadableText_data() {
     partly.mappedText = "AxB";
     partly.mapping = {{'A', "a"}, {'B', "b"}};
     QTest::newRow("within a word") << partly << QStringList{"a", "b"};
+    Page damaged = partly;
+    damaged.damagedMappedFont = true;
+    QTest::newRow("damaged font") << damaged << QStringList{"a", "b"};
 }
 
 void TestText::unreadableText() {
