@@ -193,10 +193,6 @@ void addWordsOf(const fz_stext_line& line, fz_rect visible, LetterSizes& sizes, 
     flush();
 }
 
-}  // namespace
-
-namespace {
-
 // The reader of the page being recorded on this thread. MuPDF hands the relays nothing of
 // ours, so they find it through this pointer, as each rendering thread records one page at
 // a time.
