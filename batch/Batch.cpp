@@ -153,7 +153,7 @@ bool Batch::hasNextFile() const {
     return index_ + 1 < files_.size();
 }
 
-void Batch::start(const QList<QUrl>& files, Quality quality) {
+void Batch::start(const QList<QUrl>& files, Quality quality, bool keepText) {
     if (!canStart() || files.isEmpty())
         return;
     try {
@@ -170,6 +170,7 @@ void Batch::start(const QList<QUrl>& files, Quality quality) {
     setFiles(files);
     setQuality(quality);
     settings_ = quality.settings();
+    keepText_ = keepText;
     run();
 }
 
@@ -301,7 +302,7 @@ QCoro::Task<> Batch::process(std::shared_ptr<RunTask> task, QUrl url) {
     // Cancelled: silently when this task was cancelled, as a failure to save otherwise.
     const Compressor::Outcome outcome =
         co_await engine_
-            .compress(source.path, temporary.takeOutput(), engineSettings(settings_),
+            .compress(source.path, temporary.takeOutput(), engineSettings(settings_, keepText_),
                       std::move(firstPageJPEG), std::move(progress), task->stop.get_token(), this)
             .onCanceled([] {
                 return Compressor::Outcome{0, std::make_exception_ptr(Cancelled{})};

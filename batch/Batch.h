@@ -14,6 +14,7 @@
 #include "batch/SaveFailure.h"
 #include "core/FileError.h"
 #include "core/Problem.h"
+#include "settings/Preferences.h"
 #include "settings/Quality.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -93,7 +94,8 @@ public:
     bool canStart() const;
     bool hasNextFile() const;
 
-    void start(const QList<QUrl>& files, Quality quality);
+    void start(const QList<QUrl>& files, Quality quality, bool keepText);
+    void start(const QList<QUrl>& files, Quality quality) { start(files, quality, Preferences::keepText()); }
     Q_INVOKABLE void start(const QList<QUrl>& files) { start(files, Quality::current()); }
     Q_INVOKABLE void stop();
     Q_INVOKABLE void clear();
@@ -160,6 +162,7 @@ private:
     Quality quality_ = Quality::balanced;
     std::optional<SaveFailure> saveFailure_;
     Quality::Settings settings_ = Quality(Quality::balanced).settings();
+    bool keepText_ = false;
     std::optional<QString> folder_;
     std::shared_ptr<RunTask> task_;
     OpenFolder openFolder_;

@@ -32,9 +32,9 @@ struct Engine {
     static Engine standard();
 };
 
-// What the engine is asked for at a preset's settings.
-inline Compressor::Settings engineSettings(const Quality::Settings& settings) {
-    return {settings.dpi, settings.jpegQuality};
+// What the engine is asked for at a preset's settings, keeping the sources' text or not.
+inline Compressor::Settings engineSettings(const Quality::Settings& settings, bool keepText = false) {
+    return {settings.dpi, settings.jpegQuality, keepText};
 }
 
 }  // namespace quillmote

@@ -45,7 +45,7 @@ void writePages(PageWorkers& workers, int count, OutputDocument& document, const
             report(page - 1, Clock::now());
         if (stop.stop_requested())
             throw Cancelled{};
-        document.addPage(rendered->image, rendered->width, rendered->height, rendered->links);
+        document.addPage(rendered->image, rendered->width, rendered->height, rendered->links, rendered->text);
         if (writer.error())
             throw *writer.error();
         if (page == 1 && firstPageJPEG)

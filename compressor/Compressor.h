@@ -20,8 +20,9 @@ class QObject;
 namespace quillmote::Compressor {
 
 // What a copy is made at: the pages' resolution in dots per inch and the JPEG quality as a
-// fraction of 1; with keepText, the copy also keeps the source's text, links, outline,
-// page labels and document information over its pictures.
+// fraction of 1; with keepText, the copy also keeps the source's text (invisible over each
+// page's picture, so that the copy can be searched and its text selected), links, outline,
+// page labels and document information.
 struct Settings {
     double dpi = 144;
     double jpegQuality = 0.75;

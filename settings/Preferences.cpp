@@ -80,6 +80,18 @@ std::optional<QString> string(const QString& key) {
     return v->toString();
 }
 
+std::optional<bool> boolean(const QString& key) {
+    const auto v = value(key);
+    if (!v || !v->isBool()) {
+        return std::nullopt;
+    }
+    return v->toBool();
+}
+
+bool keepText() {
+    return boolean(keepTextKey).value_or(false);
+}
+
 void write(const QList<Entry>& entries) {
     // A file that is there but cannot be read holds preferences all the same; replacing it
     // with the new keys alone would lose the others.

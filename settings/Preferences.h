@@ -25,6 +25,8 @@ inline const QString outputBookmarkKey = QStringLiteral("outputBookmark");
 inline const QString outputNameKey = QStringLiteral("outputName");
 // The folder of the PDFs chosen last, where the next open panel starts.
 inline const QString pdfFolderKey = QStringLiteral("pdfFolder");
+// "Keep text and links".
+inline const QString keepTextKey = QStringLiteral("keepText");
 
 // Read from the environment on every call.
 QString filePath();
@@ -35,6 +37,12 @@ std::optional<QJsonValue> value(const QString& key);
 std::optional<double> number(const QString& key);
 // The stored value when it is a JSON string, else none.
 std::optional<QString> string(const QString& key);
+// The stored value when it is a JSON boolean, else none.
+std::optional<bool> boolean(const QString& key);
+
+// "Keep text and links": whether copies carry their source's text. Off unless stored as true,
+// so that a copy is pictures only until the user asks for more.
+bool keepText();
 
 using Entry = std::pair<QString, QJsonValue>;
 

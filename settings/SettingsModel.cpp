@@ -63,11 +63,15 @@ void SettingsModel::setJPEG(double percent) {
 }
 
 void SettingsModel::showDpi(double dpi) {
-    assign(quality_, dpi, jpeg_, folder_);
+    assign(quality_, dpi, jpeg_, keepText_, folder_);
 }
 
 void SettingsModel::showJPEG(double percent) {
-    assign(quality_, dpi_, percent, folder_);
+    assign(quality_, dpi_, percent, keepText_, folder_);
+}
+
+void SettingsModel::setKeepText(bool keep) {
+    store(Preferences::keepTextKey, keep);
 }
 
 void SettingsModel::setFailed(bool failed) {
@@ -123,10 +127,11 @@ void SettingsModel::chooseFolder(const QUrl& folder) {
 
 void SettingsModel::reload() {
     assign(Quality::current().rawValue(), Preferences::number(Preferences::customDPIKey).value_or(144),
-           Preferences::number(Preferences::customJPEGKey).value_or(75), OutputFolder::name());
+           Preferences::number(Preferences::customJPEGKey).value_or(75), Preferences::keepText(),
+           OutputFolder::name());
 }
 
-void SettingsModel::assign(int quality, double dpi, double jpeg, const QString& folder) {
+void SettingsModel::assign(int quality, double dpi, double jpeg, bool keepText, const QString& folder) {
     if (quality_ != quality) {
         quality_ = quality;
         emit qualityChanged();
@@ -139,13 +144,17 @@ void SettingsModel::assign(int quality, double dpi, double jpeg, const QString& 
         jpeg_ = jpeg;
         emit jpegChanged();
     }
+    if (keepText_ != keepText) {
+        keepText_ = keepText;
+        emit keepTextChanged();
+    }
     if (folder_ != folder) {
         folder_ = folder;
         emit folderChanged();
     }
 }
 
-void SettingsModel::store(const QString& key, double value) {
+void SettingsModel::store(const QString& key, const QJsonValue& value) {
     try {
         Preferences::write(key, value);
     } catch (const FileError&) {

@@ -1,12 +1,13 @@
 #pragma once
 
 // What the settings window shows and changes: the selected preset, the custom resolution and
-// JPEG quality, and the output folder's name. Every change the user makes is stored at once
-// (a slider's when it is let go, shown meanwhile); nothing else is written. Changes to the preferences file
-// made by anyone else are picked up through a file watcher and shown.
+// JPEG quality, whether copies keep their text, and the output folder's name. Every change the user makes is
+// stored at once (a slider's when it is let go, shown meanwhile); nothing else is written. Changes to the
+// preferences file made by anyone else are picked up through a file watcher and shown.
 
 #include <QtQml/qqmlregistration.h>
 #include <QFileSystemWatcher>
+#include <QJsonValue>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -23,6 +24,7 @@ class SettingsModel : public QObject {
     Q_PROPERTY(bool isCustom READ isCustom NOTIFY qualityChanged)
     Q_PROPERTY(double dpi READ dpi WRITE setDpi NOTIFY dpiChanged)
     Q_PROPERTY(double jpeg READ jpeg WRITE setJPEG NOTIFY jpegChanged)
+    Q_PROPERTY(bool keepText READ keepText WRITE setKeepText NOTIFY keepTextChanged)
     Q_PROPERTY(QString folder READ folder NOTIFY folderChanged)
     // Where the folder chooser opens: the output folder as it is now.
     Q_PROPERTY(QUrl folderLocation READ folderLocation NOTIFY folderChanged)
@@ -52,6 +54,9 @@ public:
     // the next store or reload replaces it.
     Q_INVOKABLE void showDpi(double dpi);
     Q_INVOKABLE void showJPEG(double percent);
+    // "Keep text and links".
+    bool keepText() const { return keepText_; }
+    void setKeepText(bool keep);
     QString folder() const { return folder_; }
     QUrl folderLocation() const;
     bool failed() const { return failed_; }
@@ -76,18 +81,20 @@ signals:
     void qualityChanged();
     void dpiChanged();
     void jpegChanged();
+    void keepTextChanged();
     void folderChanged();
     void failedChanged();
 
 private:
     void watch();
-    void store(const QString& key, double value);
-    void assign(int quality, double dpi, double jpeg, const QString& folder);
+    void store(const QString& key, const QJsonValue& value);
+    void assign(int quality, double dpi, double jpeg, bool keepText, const QString& folder);
 
     QFileSystemWatcher watcher_;
     int quality_ = 1;
     double dpi_ = 144;
     double jpeg_ = 75;
+    bool keepText_ = false;
     QString folder_;
     bool failed_ = false;
 };

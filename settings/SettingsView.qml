@@ -5,7 +5,7 @@ import QtQuick.Layouts
 import Quillmote.Settings
 
 // The settings window's content: the preset for new batches, the custom preset's resolution
-// and JPEG quality, and the output folder. A grouped form of two sections over the model,
+// and JPEG quality, whether copies keep their text, and the output folder. A grouped form of two sections over the model,
 // which stores every change at once; a slider's change is stored when it is let go.
 Pane {
     id: view
@@ -18,6 +18,7 @@ Pane {
     readonly property int headingGap: 6
     readonly property int rowHeight: 40
     readonly property int rowPadding: 12
+    readonly property int captionPadding: 6
     readonly property int groupRadius: 8
     readonly property int labelWidth: 168
     readonly property int pickerWidth: 168
@@ -225,6 +226,33 @@ Pane {
                 ValueText {
                     objectName: "presetJPEGQuality"
                     text: settings.presetJPEGQuality
+                }
+            }
+            Separator {}
+            FormRow {
+                Layout.preferredHeight: keepTextColumn.implicitHeight + 2 * view.captionPadding
+                ColumnLayout {
+                    id: keepTextColumn
+                    Layout.fillWidth: true
+                    spacing: 0
+                    Label {
+                        text: qsTr("Keep text and links")
+                    }
+                    Label {
+                        objectName: "keepTextExplanation"
+                        Layout.fillWidth: true
+                        text: qsTr("Copies keep the original’s text, hidden text included.")
+                        font.pixelSize: Math.round(view.font.pixelSize * 0.85)
+                        opacity: view.secondaryOpacity
+                        elide: Text.ElideRight
+                    }
+                }
+                Switch {
+                    objectName: "keepTextSwitch"
+                    checked: settings.keepText
+                    Accessible.name: qsTr("Keep text and links")
+                    Accessible.description: qsTr("Copies keep the original’s text, hidden text included.")
+                    onToggled: settings.keepText = checked
                 }
             }
         }

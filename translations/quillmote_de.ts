@@ -111,7 +111,8 @@
         <translation>keine PDF-Datei angegeben</translation>
     </message>
     <message>
-        <source>Usage: quillmote-compress [--preset low|balanced|high|custom] [--output DIR] FILE...
+        <source>Usage: quillmote-compress [--preset low|balanced|high|custom] [--output DIR]
+                          [--keep-text] FILE...
        quillmote-compress --help | --version
 
 Writes a smaller copy of each PDF, named {name}-small.pdf, into the output folder.
@@ -119,12 +120,16 @@ Writes a smaller copy of each PDF, named {name}-small.pdf, into the output folde
   --preset NAME  the quality preset: low (96 dpi), balanced (144 dpi), high (200 dpi)
                  or custom (from the settings); default: the preset chosen in the app
   --output DIR   write into DIR for this run only; default: the app&apos;s output folder
+  --keep-text    keep the text (hidden text included, invisible over each picture, so
+                 that the copy can be searched), links, outline, page labels and title;
+                 default: as set in the app
 
 Exit status: 0 when every file gave a copy, 1 when a file had a problem or a copy
 could not be saved, 2 for a usage error, 128 + the signal when interrupted: 130 for
 Ctrl-C (SIGINT), 143 for SIGTERM, 129 for SIGHUP.
 </source>
-        <translation>Aufruf: quillmote-compress [--preset low|balanced|high|custom] [--output ORDNER] DATEI …
+        <translation>Aufruf: quillmote-compress [--preset low|balanced|high|custom] [--output ORDNER]
+                           [--keep-text] DATEI …
        quillmote-compress --help | --version
 
 Schreibt eine kleinere Kopie jeder PDF-Datei mit dem Namen {Name}-small.pdf in den
@@ -135,6 +140,9 @@ Ausgabeordner.
                     gewählte Qualität
   --output ORDNER   nur für diesen Lauf in ORDNER schreiben; Vorgabe: der Ausgabeordner
                     der Anwendung
+  --keep-text       den Text (auch verborgenen, unsichtbar über jedem Bild, damit die
+                    Kopie durchsucht werden kann), Links, Lesezeichen, Seitennummern und
+                    Titel behalten; Vorgabe: wie in der Anwendung eingestellt
 
 Rückgabewert: 0, wenn jede Datei eine Kopie ergab, 1, wenn eine Datei ein Problem hatte
 oder eine Kopie nicht gespeichert werden konnte, 2 bei falschem Aufruf, 128 + das Signal
@@ -434,6 +442,14 @@ bei einer Unterbrechung: 130 für Strg+C (SIGINT), 143 für SIGTERM, 129 für SI
     <message>
         <source>OK</source>
         <translation>OK</translation>
+    </message>
+    <message>
+        <source>Keep text and links</source>
+        <translation>Text und Links behalten</translation>
+    </message>
+    <message>
+        <source>Copies keep the original’s text, hidden text included.</source>
+        <translation>Kopien behalten den Text des Originals, auch verborgenen Text.</translation>
     </message>
     <message>
         <source>Choose Output Folder</source>

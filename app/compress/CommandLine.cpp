@@ -60,6 +60,8 @@ ParsedCommandLine parseCommandLine(const QList<QByteArray>& rawArguments) {
                 return UsageError{QCoreApplication::translate(
                     "CommandLine", "--preset takes low, balanced, high or custom")};
             options.preset = preset;
+        } else if (argument == u"--keep-text") {
+            options.keepText = true;
         } else if (isOption(argument, QStringLiteral("--output"))) {
             const auto value = valueOf(QStringLiteral("--output"), arguments, i);
             if (!value || value->isEmpty())
@@ -78,7 +80,8 @@ QString usageText() {
     // The option names and preset names stay as they are typed; a translation words the rest.
     return QCoreApplication::translate(
         "CommandLine",
-        "Usage: quillmote-compress [--preset low|balanced|high|custom] [--output DIR] FILE...\n"
+        "Usage: quillmote-compress [--preset low|balanced|high|custom] [--output DIR]\n"
+        "                          [--keep-text] FILE...\n"
         "       quillmote-compress --help | --version\n"
         "\n"
         "Writes a smaller copy of each PDF, named {name}-small.pdf, into the output folder.\n"
@@ -86,6 +89,9 @@ QString usageText() {
         "  --preset NAME  the quality preset: low (96 dpi), balanced (144 dpi), high (200 dpi)\n"
         "                 or custom (from the settings); default: the preset chosen in the app\n"
         "  --output DIR   write into DIR for this run only; default: the app's output folder\n"
+        "  --keep-text    keep the text (hidden text included, invisible over each picture, so\n"
+        "                 that the copy can be searched), links, outline, page labels and title;\n"
+        "                 default: as set in the app\n"
         "\n"
         "Exit status: 0 when every file gave a copy, 1 when a file had a problem or a copy\n"
         "could not be saved, 2 for a usage error, 128 + the signal when interrupted: 130 for\n"

@@ -1,7 +1,7 @@
 #pragma once
 
 // The arguments of quillmote-compress:
-//   quillmote-compress [--preset low|balanced|high|custom] [--output DIR] FILE...
+//   quillmote-compress [--preset low|balanced|high|custom] [--output DIR] [--keep-text] FILE...
 //   quillmote-compress --help | --version
 
 #include "settings/Quality.h"
@@ -20,6 +20,7 @@ namespace quillmote::compress {
 struct Options {
     std::optional<Quality> preset;  // none: the stored preset
     std::optional<QString> output;  // none: the stored output folder
+    bool keepText = false;          // false: as stored ("Keep text and links")
     QList<QUrl> files;              // absolute, with the bytes of their names as given
 };
 

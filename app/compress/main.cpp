@@ -4,6 +4,7 @@
 #include "CompressRun.h"
 #include "app/interrupts/Interrupts.h"
 #include "core/FileError.h"
+#include "settings/Preferences.h"
 #include "texts/Translations.h"
 
 #include <QCoreApplication>
@@ -73,6 +74,7 @@ int main(int argc, char* argv[]) {
                     options.output ? givenFolderName(*options.output) : Batch::FolderName{});
     QObject::connect(&interrupts, &Interrupts::interrupted, &run, &CompressRun::interrupt);
     QObject::connect(&run, &CompressRun::finished, &app, &QCoreApplication::exit, Qt::QueuedConnection);
-    run.start(options.files, options.preset.value_or(Quality::current()));
+    run.start(options.files, options.preset.value_or(Quality::current()),
+              options.keepText || Preferences::keepText());
     return QCoreApplication::exec();
 }

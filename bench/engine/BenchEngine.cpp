@@ -2,17 +2,18 @@
 // memory and output bytes, as one line of key=value pairs for the run script to compare.
 //
 //   quillmote-bench-engine SOURCE OUTPUT PRESET [--threads=K] [--render-only]
-//                          [--no-optimize] [--no-grey] [--progressive]
+//                          [--no-optimize] [--no-grey] [--progressive] [--keep-text]
 //
 // PRESET is lowSize, balanced, high or DPI:QUALITY (144:0.75). --threads=K renders K pages
 // at once (default: the engine's own choice). --render-only renders and encodes every page
 // and writes nothing, on K threads each with its own copy of the document taking the next
 // page as soon as it is done with one (one thread without --threads): the limit the
-// engine's own overhead is measured against. The last three change the JPEG coding, to
-// measure what each choice is worth. "busy" is CPU seconds over threads x wall seconds;
-// "steal" is the time the processors this may run on spent on other virtual machines
-// meanwhile, and "busy_unstolen" the CPU seconds over what the threads could have had of
-// the wall time once that is taken off.
+// engine's own overhead is measured against. --no-optimize, --no-grey and --progressive
+// change the JPEG coding, to measure what each choice is worth; --keep-text makes a copy
+// that keeps the source's text, to measure what that costs. "busy" is CPU seconds over threads x wall
+// seconds; "steal" is the time the processors this may run on spent on other virtual machines meanwhile, and
+// "busy_unstolen" the CPU seconds over what the threads could have had of the wall time
+// once that is taken off.
 
 #include "compressor/Compressor.h"
 #include "compressor/engine/EngineOptions.h"
@@ -142,15 +143,16 @@ Compressor::EngineOptions optionsFrom(const QStringList& args) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const auto settings = args.size() >= 4 ? presetNamed(args[3]) : std::nullopt;
+    auto settings = args.size() >= 4 ? presetNamed(args[3]) : std::nullopt;
     if (!settings) {
         std::fprintf(
             stderr,
             "usage: %s SOURCE OUTPUT lowSize|balanced|high|DPI:QUALITY [--threads=K] [--render-only] "
-            "[--no-optimize] [--no-grey] [--progressive]\n",
+            "[--no-optimize] [--no-grey] [--progressive] [--keep-text]\n",
             argv[0]);
         return 2;
     }
+    settings->keepText = args.contains("--keep-text");
     const bool onlyRender = args.contains("--render-only");
     const Compressor::EngineOptions options = optionsFrom(args);
     const int threads =

@@ -1,5 +1,6 @@
 #include "compressor/engine/OutputDocument.h"
 
+#include "compressor/engine/Deflate.h"
 #include "compressor/engine/PDFSyntax.h"
 
 #include <cstdio>
@@ -61,7 +62,8 @@ int OutputDocument::reservedPageObject(int index) const {
     return firstFreeObject + index;
 }
 
-void OutputDocument::addPage(const PageImage& image, double width, double height, const PageLinks& links) {
+void OutputDocument::addPage(const PageImage& image, double width, double height, const PageLinks& links,
+                             const PageText& text) {
     // A copy with extras cannot have more pages than it reserved numbers for; were it
     // asked to, its later pages get numbers of their own, which nothing leads to.
     const int page =
@@ -77,15 +79,30 @@ void OutputDocument::addPage(const PageImage& image, double width, double height
             annotations += reference(addLink(link)) + ' ';
     }
 
+    const QByteArray words = keepsExtras() ? text_.contentOf(text) : QByteArray();
+    if (!words.isEmpty() && textFont_ == 0)
+        textFont_ = newObject();
+    const QByteArray fonts = words.isEmpty() ? QByteArray()
+                                             : " /Font << /" + QByteArray(TextLayer::fontName) + ' ' +
+                                                   reference(textFont_) + " >>";
+
     beginObject(page);
     put("<< /Type /Page /Parent " + reference(pageTreeObject) + " /MediaBox [0 0 " + w + " " + h +
-        "] /Resources << /XObject << /Im0 " + reference(picture) + " >> >> /Contents " + reference(content) +
-        (annotations.isEmpty() ? QByteArray() : " /Annots [ " + annotations + "]") + " >>\nendobj\n");
+        "] /Resources << /XObject << /Im0 " + reference(picture) + " >>" + fonts + " >> /Contents " +
+        reference(content) + (annotations.isEmpty() ? QByteArray() : " /Annots [ " + annotations + "]") +
+        " >>\nendobj\n");
 
     const QByteArray drawing = "q " + w + " 0 0 " + h + " 0 0 cm /Im0 Do Q";
     beginObject(content);
-    put("<< /Length " + QByteArray::number(drawing.size()) + " >>\nstream\n" + drawing +
-        "\nendstream\nendobj\n");
+    if (words.isEmpty()) {
+        put("<< /Length " + QByteArray::number(drawing.size()) + " >>\nstream\n" + drawing +
+            "\nendstream\nendobj\n");
+    } else {
+        // The text is set over the picture, after it.
+        const QByteArray compressed = deflated(drawing + '\n' + words);
+        put("<< /Filter /FlateDecode /Length " + QByteArray::number(compressed.size()) + " >>\nstream\n" +
+            compressed + "\nendstream\nendobj\n");
+    }
 
     beginObject(picture);
     put("<< /Type /XObject /Subtype /Image /Width " + QByteArray::number(image.width) + " /Height " +
@@ -209,6 +226,18 @@ int OutputDocument::addInfo() {
     return number;
 }
 
+void OutputDocument::addTextFont() {
+    const int first = nextObject_;
+    const std::vector<QByteArray> objects = text_.fontObjects(first);
+    nextObject_ += static_cast<int>(objects.size()) - 1;
+    beginObject(textFont_);
+    put(objects.front() + "\nendobj\n");
+    for (std::size_t i = 1; i < objects.size(); ++i) {
+        beginObject(first + static_cast<int>(i) - 1);
+        put(objects[i] + "\nendobj\n");
+    }
+}
+
 void OutputDocument::finish() {
     if (finished_)
         return;
@@ -221,6 +250,8 @@ void OutputDocument::finish() {
     beginObject(pageTreeObject);
     put("<< /Type /Pages /Kids [ " + kids + "] /Count " + QByteArray::number(pageCount_) + " >>\nendobj\n");
 
+    if (textFont_ != 0)
+        addTextFont();
     int info = 0;
     if (keepsExtras()) {
         addCatalog(addOutline(extras_->outline));

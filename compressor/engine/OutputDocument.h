@@ -3,6 +3,8 @@
 #include "compressor/engine/DocumentExtras.h"
 #include "compressor/engine/PageImage.h"
 #include "compressor/engine/PageLinks.h"
+#include "compressor/engine/PageText.h"
+#include "compressor/engine/TextLayer.h"
 #include "compressor/engine/Writer.h"
 
 #include <QByteArray>
@@ -16,20 +18,22 @@ namespace quillmote::Compressor {
 // Streams a PDF whose pages each show one JPEG over their whole media box. Each page goes
 // out through the writer as soon as it is added; only the objects' offsets and the pages'
 // object numbers are kept, so memory does not grow with the document beyond a dozen bytes
-// per page and object.
+// per page and object (and, with text, a few bytes per distinct character of it).
 class OutputDocument {
 public:
     // Writes the file header: a copy of pictures and nothing else.
     explicit OutputDocument(Writer& writer);
     // Writes the file header of a copy of `pageCount` pages that also keeps the source's
-    // links and `extras`. The pages' object numbers are reserved here, so that a link or an
+    // text, links and `extras`. The pages' object numbers are reserved here, so that a link or an
     // outline entry can lead to a page written before or after it; the catalog, which names
     // the outline and the page labels, goes at the end with them.
     OutputDocument(Writer& writer, int pageCount, DocumentExtras extras);
 
-    // Adds a page of width x height points covered by `image`, with `links` over it (kept
-    // only by a copy made with extras).
-    void addPage(const PageImage& image, double width, double height, const PageLinks& links = {});
+    // Adds a page of width x height points covered by `image`, with `links` and, invisible,
+    // `text` over it (kept only by a copy made with extras). The text's font is written once,
+    // at the end.
+    void addPage(const PageImage& image, double width, double height, const PageLinks& links = {},
+                 const PageText& text = {});
 
     // Writes the page tree (and for a copy with extras the outline, the catalog and the
     // document information), the cross-reference table and the trailer; later calls do
@@ -48,6 +52,7 @@ private:
     void addOutlineLevel(const Outline& items, int parent, const std::vector<int>& numbers);
     void addCatalog(int outline);
     int addInfo();
+    void addTextFont();
 
     void beginObject(int number);
     void put(const QByteArray& bytes);
@@ -60,6 +65,8 @@ private:
     int nextObject_ = 0;
     int reservedPages_ = 0;
     std::optional<DocumentExtras> extras_;
+    TextLayer text_;
+    int textFont_ = 0;  // the font's number, given out with the first page that has text
     int pageCount_ = 0;
     bool finished_ = false;
 };

@@ -167,9 +167,10 @@ std::vector<pdf_annot*> distinctAnnotations(fz_context* ctx, pdf_page* page, int
 }
 
 // Records the page once, its contents and then each distinct annotation and form field, as
-// MuPDF draws a page, with the cookie that stops it.
+// MuPDF draws a page, with the cookie that stops it; and shows `text`, when given, the
+// page's text as it goes.
 mupdf::DisplayList recordPage(fz_context* ctx, fz_page* page, int index, mupdf::Interruption& interruption,
-                              std::size_t memoryLimit) {
+                              std::size_t memoryLimit, PageTextReader* text) {
     pdf_page* pdfPage = nullptr;
     if (const auto error = mupdf::attempt(ctx, [&] { pdfPage = pdf_page_from_fz_page(ctx, page); }))
         throw mupdf::failureOf(*error, onPage("cannot read", index));
@@ -183,6 +184,8 @@ mupdf::DisplayList recordPage(fz_context* ctx, fz_page* page, int index, mupdf::
     fz_cookie* cookie = interruption.cookie();
     const auto error = mupdf::attempt(ctx, [&] {
         fz_device* device = fz_new_list_device(ctx, list.get());
+        if (text)
+            text->listenTo(device);
         fz_try(ctx) {
             if (pdfPage) {
                 pdf_run_page_contents(ctx, pdfPage, device, fz_identity, cookie);
@@ -374,7 +377,11 @@ RenderedPage SourceDocument::render(int index, const Settings& settings, const J
                                     fz_scale(static_cast<float>(w / width), static_cast<float>(h / height)));
     // The page is recorded once and drawn band by band, each band going to the encoder
     // before the next is drawn, so the page's whole bitmap is never held at once.
-    const mupdf::DisplayList list = recordPage(ctx, page.get(), index, interruption, memoryLimit);
+    std::optional<PageTextReader> text;
+    if (settings.keepText)
+        text.emplace(ctx, bounds);
+    const mupdf::DisplayList list =
+        recordPage(ctx, page.get(), index, interruption, memoryLimit, text ? &*text : nullptr);
     const int bandRows = std::min(rowsPerBand(w), h);
     std::vector<unsigned char>& band = scratch_.band;
     band.resize(std::max(band.size(), static_cast<std::size_t>(w) * 3 * static_cast<std::size_t>(bandRows)));
@@ -391,7 +398,9 @@ RenderedPage SourceDocument::render(int index, const Settings& settings, const J
     PageImage image = encoder.finish();
     // Read after the drawing, so that a page that fails to draw costs no time for its links.
     PageLinks links = settings.keepText ? readPageLinks(ctx, doc_.get(), page.get(), bounds) : PageLinks{};
-    return {std::move(image), width, height, std::move(links)};
+    // The text never changes the picture, and a page whose text cannot be read still has
+    // its picture.
+    return {std::move(image), width, height, std::move(links), text ? text->words() : PageText{}};
 }
 
 DocumentExtras SourceDocument::readExtras() const {

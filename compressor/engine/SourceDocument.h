@@ -6,6 +6,7 @@
 #include "compressor/engine/OutputDocument.h"
 #include "compressor/engine/PageEncoder.h"
 #include "compressor/engine/PageLinks.h"
+#include "compressor/engine/PageText.h"
 #include "compressor/engine/SourceFile.h"
 
 #include <QString>
@@ -17,12 +18,13 @@
 namespace quillmote::Compressor {
 
 // One source page made ready for the output: its JPEG and its visible size in points, and
-// for a copy that keeps them, its links.
+// for a copy that keeps them, its links and its words.
 struct RenderedPage {
     PageImage image;
     double width = 0;
     double height = 0;
     PageLinks links;
+    PageText text;
 };
 
 // What one page's MuPDF context may hold while the page is recorded and drawn: its display
@@ -49,10 +51,10 @@ public:
     bool wasRepaired() const;
 
     // Renders page `index` (0-based) upright onto white at the settings' resolution and
-    // encodes it; with the settings' keepText, also reads its links. Throws Failure:
-    // Damaged, PageTooLarge (also when the context would hold more than `memoryLimit`
-    // bytes), OutOfMemory or Internal; or Cancelled soon after `stop` is requested, however
-    // far the drawing has come.
+    // encodes it; with the settings' keepText, also reads its text and links. Throws
+    // Failure: Damaged, PageTooLarge (also when the context would hold more than
+    // `memoryLimit` bytes), OutOfMemory or Internal; or Cancelled soon after `stop` is
+    // requested, however far the drawing has come.
     RenderedPage render(int index, const Settings& settings, const JPEGOptions& jpeg = {},
                         std::stop_token stop = {}, std::size_t memoryLimit = pageMemoryLimit) const;
 

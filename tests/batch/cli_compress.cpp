@@ -238,6 +238,29 @@ private slots:
             qPrintable(usage.errors));
     }
 
+    // --keep-text keeps the text for this run only; without it the stored switch decides.
+    void keepText() {
+        QUILLMOTE_SKIP_WITHOUT_CORPUS();
+        // A large scan with a line of text: its copy is smaller.
+        const QString source = copyOf("base64image.pdf", "text.pdf");
+        const auto textOf = [](const QString& pdf) {
+            QProcess pdftotext;
+            pdftotext.start("pdftotext", {pdf, "-"});
+            pdftotext.waitForFinished();
+            return QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
+        };
+        const QString sentence = QStringLiteral("Produced with a Trial Version of PDF Annotator");
+        QCOMPARE(run({"--output", out, source}).exitCode, 0);
+        QCOMPARE(textOf(QDir(out).filePath("text-small.pdf")), QString());
+        QCOMPARE(run({"--keep-text", "--output", out, source}).exitCode, 0);
+        QVERIFY(textOf(QDir(out).filePath("text-small (2).pdf")).startsWith(sentence));
+        QVERIFY(!QFileInfo::exists(homePath(".config/Quillmote/preferences.json")));
+
+        TestHome::writePreferences(R"({"keepText": true})");
+        QCOMPARE(run({"--output", out, source}).exitCode, 0);
+        QVERIFY(textOf(QDir(out).filePath("text-small (3).pdf")).startsWith(sentence));
+    }
+
     // Without options the run uses the stored preset and folder, exactly as the window does;
     // --output and --preset store nothing.
     void storedDefaults() {

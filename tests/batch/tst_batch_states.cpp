@@ -19,6 +19,7 @@ using namespace quillmote;
 Q_DECLARE_METATYPE(std::vector<FileScript>)
 Q_DECLARE_METATYPE(quillmote::Compressor::Failure::Kind)
 Q_DECLARE_METATYPE(quillmote::Problem)
+Q_DECLARE_METATYPE(std::optional<bool>)
 
 namespace {
 
@@ -289,6 +290,39 @@ private slots:
         QCOMPARE(engine.calls[1]->settings, engineSettings(Quality(Quality::Value(quality)).settings()));
         QCOMPARE(batch->quality(), Quality(Quality::Value(quality)));
         QCOMPARE(batch->settings(), Quality(Quality::Value(quality)).settings());
+    }
+
+    // Whether the copies keep their text is decided when the batch starts, from the stored
+    // preference unless the caller says, and holds for its retries: a change in the
+    // settings window meanwhile applies to the next batch.
+    void keepTextHoldsForTheBatch_data() {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<std::optional<bool>>("given");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("nothing stored") << QByteArray() << std::optional<bool>() << false;
+        QTest::newRow("stored on") << QByteArray(R"({"keepText": true})") << std::optional<bool>() << true;
+        QTest::newRow("given on") << QByteArray() << std::optional<bool>(true) << true;
+        QTest::newRow("given off, stored on")
+            << QByteArray(R"({"keepText": true})") << std::optional<bool>(false) << false;
+    }
+    void keepTextHoldsForTheBatch() {
+        QFETCH(QByteArray, stored);
+        QFETCH(std::optional<bool>, given);
+        QFETCH(bool, kept);
+        if (!stored.isEmpty())
+            TestHome::writePreferences(stored);
+        engine.scripts = {failure(Compressor::Failure::Kind::PageTooLarge), copy()};
+        if (given)
+            batch->start(sources(1), Quality::high, *given);
+        else
+            batch->start(sources(1), Quality::high);
+        settle();
+        TestHome::writePreferences(kept ? R"({"keepText": false})" : R"({"keepText": true})");
+        batch->retry();
+        settle();
+        QCOMPARE(engine.calls.size(), 2u);
+        QCOMPARE(engine.calls[0]->settings, engineSettings(Quality(Quality::high).settings(), kept));
+        QCOMPARE(engine.calls[1]->settings.keepText, kept);
     }
 
     void replacementTakesThePlace() {

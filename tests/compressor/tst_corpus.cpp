@@ -19,7 +19,7 @@ class TestCorpus : public QObject {
 
     QTemporaryDir dir;
 
-    void expectCopyOrProblem(const QString& source, const QString& output,
+    void expectCopyOrProblem(const QString& source, const QString& output, bool keepText,
                              std::optional<std::int64_t>& pageCount);
 
 private slots:
@@ -29,11 +29,11 @@ private slots:
     void damagedFile();
 };
 
-// Runs the engine at Low Size. The run ends in a named problem, or in a copy that qpdf accepts
-// with the run's page count, which is then handed back.
-void TestCorpus::expectCopyOrProblem(const QString& source, const QString& output,
+// Runs the engine at Low Size, keeping the text or not. The run ends in a named problem, or in
+// a copy that qpdf accepts with the run's page count, which is then handed back.
+void TestCorpus::expectCopyOrProblem(const QString& source, const QString& output, bool keepText,
                                      std::optional<std::int64_t>& pageCount) {
-    const EngineRun run = runEngine(source, output, Compressor::Settings{96, 0.55});
+    const EngineRun run = runEngine(source, output, Compressor::Settings{96, 0.55, keepText});
     qInfo() << run.outcome();
     if (!run.pageCount) {
         QVERIFY2(run.failure().has_value(), qPrintable(run.outcome()));
@@ -48,18 +48,23 @@ void TestCorpus::expectCopyOrProblem(const QString& source, const QString& outpu
 
 void TestCorpus::file_data() {
     QTest::addColumn<QString>("source");
+    QTest::addColumn<bool>("keepText");
     QUILLMOTE_SKIP_WITHOUT_CORPUS();
     const QStringList names = QDir(corpus::folder()).entryList(QDir::Files, QDir::Name);
     QVERIFY2(!names.isEmpty(), qPrintable(corpus::folder() + " is empty"));
-    for (const QString& name : names)
-        QTest::newRow(qPrintable(name)) << corpus::file(name);
+    for (const QString& name : names) {
+        QTest::newRow(qPrintable(name)) << corpus::file(name) << false;
+        QTest::newRow(qPrintable(name + ", keeping its text")) << corpus::file(name) << true;
+    }
 }
 
 void TestCorpus::file() {
     QFETCH(QString, source);
-    const QString output = dir.filePath(QFileInfo(source).fileName() + "-small.pdf");
+    QFETCH(bool, keepText);
+    const QString output =
+        dir.filePath(QFileInfo(source).fileName() + (keepText ? "-text" : "") + "-small.pdf");
     std::optional<std::int64_t> pages;
-    expectCopyOrProblem(source, output, pages);
+    expectCopyOrProblem(source, output, keepText, pages);
     if (QTest::currentTestFailed() || !pages)
         return;
     QCOMPARE(Compressor::countPages(output), *pages);
@@ -70,9 +75,11 @@ void TestCorpus::file() {
 }
 
 // Damaged copies of the corpus's PDFs: cut short, or with a stretch in the middle
-// overwritten. Each ends the same way as a sound file: a valid copy or a named problem.
+// overwritten. Each ends the same way as a sound file, its text kept or not: a valid copy or
+// a named problem.
 void TestCorpus::damagedFile_data() {
     QTest::addColumn<QString>("source");
+    QTest::addColumn<bool>("keepText");
     QUILLMOTE_SKIP_WITHOUT_CORPUS();
     for (const QString& name : QDir(corpus::folder()).entryList({"*.pdf"}, QDir::Files, QDir::Name)) {
         QFile file(corpus::file(name));
@@ -80,21 +87,24 @@ void TestCorpus::damagedFile_data() {
         const QByteArray bytes = file.readAll();
         const QString cut = dir.filePath("cut-" + name);
         fixtures::writeBytes(cut, bytes.left(bytes.size() / 2));
-        QTest::newRow(qPrintable("cut short: " + name)) << cut;
+        QTest::newRow(qPrintable("cut short: " + name)) << cut << false;
+        QTest::newRow(qPrintable("cut short, keeping its text: " + name)) << cut << true;
         QByteArray overwritten = bytes;
         const qsizetype middle = bytes.size() / 2;
         for (qsizetype i = middle; i < qMin(bytes.size(), middle + 2048); ++i)
             overwritten[i] = static_cast<char>((i * 131) & 0xff);
         const QString broken = dir.filePath("overwritten-" + name);
         fixtures::writeBytes(broken, overwritten);
-        QTest::newRow(qPrintable("overwritten: " + name)) << broken;
+        QTest::newRow(qPrintable("overwritten: " + name)) << broken << false;
+        QTest::newRow(qPrintable("overwritten, keeping its text: " + name)) << broken << true;
     }
 }
 
 void TestCorpus::damagedFile() {
     QFETCH(QString, source);
+    QFETCH(bool, keepText);
     std::optional<std::int64_t> pages;
-    expectCopyOrProblem(source, source + "-small.pdf", pages);
+    expectCopyOrProblem(source, source + (keepText ? "-text" : "") + "-small.pdf", keepText, pages);
 }
 
 QTEST_GUILESS_MAIN(TestCorpus)

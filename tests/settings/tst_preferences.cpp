@@ -94,6 +94,27 @@ private slots:
         QCOMPARE(Preferences::string("k").has_value(), isString);
     }
 
+    // "Keep text and links" is on only when stored as true: absent, ill-typed or false, a
+    // copy is pictures only.
+    void keepText_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("keep");
+        QTest::newRow("absent") << QByteArray(R"({"quality": 2})") << false;
+        QTest::newRow("true") << QByteArray(R"({"keepText": true})") << true;
+        QTest::newRow("false") << QByteArray(R"({"keepText": false})") << false;
+        QTest::newRow("number") << QByteArray(R"({"keepText": 1})") << false;
+        QTest::newRow("string") << QByteArray(R"({"keepText": "true"})") << false;
+        QTest::newRow("damaged file") << QByteArray(R"({"keepText": tr)") << false;
+    }
+    void keepText() {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, keep);
+        TestHome::writePreferences(file);
+        QCOMPARE(Preferences::keepText(), keep);
+        QCOMPARE(Preferences::boolean(Preferences::keepTextKey).has_value(),
+                 file.contains(": true") || file.contains(": false"));
+    }
+
     void writtenTypesReadBack() {
         Preferences::write("n", 143.8);
         Preferences::write("s", QStringLiteral("Reports"));

@@ -42,6 +42,7 @@ private slots:
         QCOMPARE(model.folder(), QStringLiteral("Downloads"));
         QCOMPARE(model.resolutionLabel(), QStringLiteral("Resolution (144 DPI)"));
         QCOMPARE(model.jpegLabel(), QStringLiteral("JPEG quality (75%)"));
+        QVERIFY(!model.keepText());
         QVERIFY(!model.failed());
         QVERIFY(!QFileInfo::exists(quillmote::Preferences::filePath()));
     }
@@ -197,6 +198,24 @@ private slots:
         QCOMPARE(model.folder(), QStringLiteral("Reports"));
         QVERIFY(!model.failed());
         QCOMPARE(storedObject().keys(), (QStringList{"outputBookmark", "outputName"}));
+    }
+
+    // The switch is off until the user turns it on; each turn stores the key alone, and a
+    // change made elsewhere shows.
+    void keepText() {
+        SettingsModel model;
+        QVERIFY(!model.keepText());
+        QSignalSpy changed(&model, &SettingsModel::keepTextChanged);
+        model.setKeepText(true);
+        QVERIFY(model.keepText());
+        QCOMPARE(storedObject(), (QJsonObject{{"keepText", true}}));
+        QVERIFY(quillmote::Preferences::keepText());
+        model.setKeepText(false);
+        QCOMPARE(storedObject(), (QJsonObject{{"keepText", false}}));
+        QCOMPARE(changed.count(), 2);
+        TestHome::writePreferences(R"({"keepText": true, "quality": 0})");
+        QTRY_VERIFY(model.keepText());
+        QCOMPARE(model.quality(), 0);
     }
 
     void choosingWhatCannotBeSavedRaisesTheAlert_data() {

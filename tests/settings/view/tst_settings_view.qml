@@ -64,7 +64,40 @@ TestCase {
         compare(child(view, "presetJPEGQuality").text, "75%")
         compare(child(view, "folderName").text, "Downloads")
         verify(!child(view, "resolutionSlider").visible)
+        verify(!child(view, "keepTextSwitch").checked)
         compare(Preferences.stored(), "")
+    }
+
+    // The switch starts off, says what it keeps, and stores its key alone when flipped.
+    function test_keepTextSwitch() {
+        const view = createView()
+        const keep = child(view, "keepTextSwitch")
+        verify(keep.visible)
+        verify(!keep.checked)
+        compare(keep.Accessible.name, "Keep text and links")
+        const explanation = child(view, "keepTextExplanation")
+        verify(explanation.visible)
+        compare(explanation.text, "Copies keep the original’s text, hidden text included.")
+        verify(!explanation.truncated)
+        compare(explanation.lineCount, 1)
+        mouseClick(keep)
+        verify(keep.checked)
+        compare(stored(), {"keepText": true})
+        mouseClick(keep)
+        verify(!keep.checked)
+        compare(stored(), {"keepText": false})
+        Preferences.replace('{"keepText": true}')
+        tryCompare(keep, "checked", true)
+    }
+
+    // Every row fits in the fixed window, the custom preset's sliders too.
+    function test_everythingFits() {
+        const view = createView()
+        chooseCustom(view)
+        const bottom = child(view, "chooseFolder").mapToItem(view, 0, 0).y + child(view, "chooseFolder").height
+        verify(bottom <= view.height, "the last row ends at " + bottom)
+        const top = child(view, "qualityPicker").mapToItem(view, 0, 0).y
+        verify(top >= 0, "the first row starts at " + top)
     }
 
     function test_choosingCustomStoresOnlyQuality() {
