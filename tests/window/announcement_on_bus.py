@@ -25,9 +25,15 @@ def on_showing(event):
     if event.detail1 != 1:
         return
     source = event.source
-    heard.append((source.get_role(), source.get_name(),
-                  source.get_state_set().contains(Atspi.StateType.SHOWING)))
-    if source.get_role() == Atspi.Role.ALERT:
+    try:
+        role = source.get_role()
+        heard.append((role, source.get_name(),
+                      source.get_state_set().contains(Atspi.StateType.SHOWING)))
+    except GLib.Error:
+        # An object shown and gone again before it could be read (a row of the progress
+        # that a busy machine let pass): not the announcement.
+        return
+    if role == Atspi.Role.ALERT:
         Atspi.event_quit()
 
 

@@ -342,15 +342,15 @@ TestCase {
         })
     }
 
-    // A closed settings window is let go; the next opening starts a fresh one. (Escape closing
-    // it is shown below, once its alert is gone.)
-    function test_ctrlWClosesTheWindow() {
+    // A closed settings window is let go; the next opening starts a fresh one. The keys that
+    // close it are typed into the running application by the tests in tests/app.
+    function test_closedWindowIsLetGo() {
         const host = createTemporaryObject(hostComponent, testCase, { owner: testCase.Window.window })
         host.show()
         const first = host.window
         verify(first)
         activate(first)
-        WindowKeys.type(first, "Ctrl+W")
+        first.close()
         tryCompare(host, "window", null)
         host.show()
         const second = host.window
@@ -374,7 +374,7 @@ TestCase {
         host.show()
         const shown = host.window
         activate(shown)
-        WindowKeys.type(shown, "Ctrl+Q")
+        keySequence("Ctrl+Q")
         compare(quitSpy.count, 1)
         verify(host.window === shown && shown.visible)
         host.close()
@@ -392,12 +392,12 @@ TestCase {
         view.model.chooseFolder("file:///nonexistent/Reports")
         const alert = findChild(view, "folderAlert")
         tryCompare(alert, "opened", true)
-        WindowKeys.type(shown, "Escape")
+        keyClick(Qt.Key_Escape)
         wait(50)
         verify(host.window === shown && shown.visible)
         alert.accept()
         tryCompare(alert, "visible", false)
-        WindowKeys.type(shown, "Escape")
+        keyClick(Qt.Key_Escape)
         tryCompare(host, "window", null)
     }
 }
