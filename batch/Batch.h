@@ -32,8 +32,6 @@
 
 namespace quillmote {
 
-class TemporaryFile;
-
 struct SavedPDF {
     QUrl url;  // the copy under its final name
     Sizes sizes;
@@ -137,9 +135,8 @@ private:
     void run();
     QCoro::Task<> runLoop(std::shared_ptr<RunTask> task);
     QCoro::Task<> process(std::shared_ptr<RunTask> task, QUrl url);
-    static std::int64_t sourceSize(const QUrl& source);
-    void verifyCopy(const QString& copy, std::int64_t pageCount) const;
-    QString publish(const TemporaryFile& temporary, const QUrl& source, const QString& folder) const;
+    // The URLs of the copies in results, in order.
+    QList<QUrl> copies() const;
     void fail(std::exception_ptr error);
     void showProblem(const Problem& problem);
     void failToSave(const QString& reason);
