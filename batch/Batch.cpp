@@ -116,17 +116,6 @@ std::int64_t sourceSize(const QUrl& source) {
     }
 }
 
-// What a file needs before the engine starts, made in this order: the source's size, how the
-// engine opens the source, and the temporary file the copy is written to.
-struct PreparedFile {
-    PreparedFile(const QUrl& url, const QString& folder)
-        : originalSize(sourceSize(url)), source(engineSource(localPathOf(url))), temporary(folder) {}
-
-    std::int64_t originalSize;
-    EngineSource source;
-    TemporaryFile temporary;
-};
-
 // What settling a copy needs of the batch, taken on the main thread before it is left: the
 // settling touches nothing of the batch, which may be gone by the time it runs.
 struct Settling {
@@ -240,6 +229,17 @@ struct Batch::RunTask {
         if (cancelled())
             throw Cancelled{};
     }
+};
+
+// What a file needs before the engine starts, made in this order: the source's size, how the
+// engine opens the source, and the temporary file the copy is written to.
+struct Batch::PreparedFile {
+    PreparedFile(const QUrl& url, const QString& folder)
+        : originalSize(sourceSize(url)), source(engineSource(localPathOf(url))), temporary(folder) {}
+
+    std::int64_t originalSize;
+    EngineSource source;
+    TemporaryFile temporary;
 };
 
 Batch::Batch(OpenFolder openFolder, Engine engine, QObject* parent)
@@ -400,17 +400,58 @@ QCoro::Task<> Batch::process(std::shared_ptr<RunTask> task, QUrl url) {
     task->ensureCurrent();
     setPhase(Phase::checking());
 
-    // The temporary file is removed on every way out from here on, success included.
     std::optional<PreparedFile> file;
     const std::exception_ptr unprepared =
         co_await offMainThread([&file, &url, &folder] { file.emplace(url, folder); });
-    // After every wait, nothing of `this` is touched before this test: a cancelled batch may be
-    // gone by then.
-    task->ensureCurrent();
-    if (unprepared)
-        std::rethrow_exception(unprepared);
     auto preview = std::make_shared<ResultPreview>();
+    std::optional<SettledCopy> settled;
+    bool takeBack = false;
+    std::exception_ptr failure;
+    try {
+        // After every wait, nothing of `this` is touched before this test: a cancelled batch
+        // may be gone by then.
+        task->ensureCurrent();
+        if (unprepared)
+            std::rethrow_exception(unprepared);
+        const std::int64_t pageCount = co_await runEngine(task, *file, preview);
+        const Settling settling{.countPages = engine_.countPages,
+                                .pageCount = pageCount,
+                                .originalSize = file->originalSize,
+                                .source = url,
+                                .folder = folder,
+                                .given = copies(),
+                                .stop = task->stop.get_token()};
+        const std::exception_ptr unsettled = co_await offMainThread(
+            [&settled, &file, &settling] { settled = settle(file->temporary, settling); });
+        // A stop that came while the copy took its name takes the copy back: a stopped file
+        // leaves no copy behind.
+        takeBack = settled && task->cancelled();
+        task->ensureCurrent();
+        if (unsettled)
+            std::rethrow_exception(unsettled);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // The temporary file goes on every way out, success included; removing a discarded copy
+    // waits on the disk too.
+    if (file)
+        co_await offMainThread([&file, &settled, takeBack] {
+            if (takeBack)
+                file->temporary.removeFromFolder(settled->name);
+            file.reset();
+        });
+    task->ensureCurrent();
+    if (failure)
+        std::rethrow_exception(failure);
+    QList<SavedPDF> results = results_;
+    results.append(SavedPDF{QUrl::fromLocalFile(settled->path), settled->sizes, preview});
+    setResults(std::move(results));
+}
 
+// Runs the engine on the prepared file, with the first page going to the preview; returns the
+// number of pages it wrote.
+QCoro::Task<std::int64_t> Batch::runEngine(std::shared_ptr<RunTask> task, PreparedFile& file,
+                                           std::shared_ptr<ResultPreview> preview) {
     auto firstPageJPEG = [weak = std::weak_ptr<ResultPreview>(preview)](const QByteArray& jpeg) {
         if (auto preview = weak.lock())
             preview->load(jpeg);
@@ -423,36 +464,13 @@ QCoro::Task<> Batch::process(std::shared_ptr<RunTask> task, QUrl url) {
     // Cancelled: silently when this task was cancelled, as a failure to save otherwise.
     const Compressor::Outcome outcome =
         co_await engine_
-            .compress(file->source.path, file->temporary.takeOutput(), engineSettings(settings_),
+            .compress(file.source.path, file.temporary.takeOutput(), engineSettings(settings_),
                       std::move(firstPageJPEG), std::move(progress), task->stop.get_token(), this)
             .onCanceled([] {
                 return Compressor::Outcome{0, std::make_exception_ptr(Cancelled{})};
             });
     task->ensureCurrent();
-    const std::int64_t pageCount = outcome.get();
-
-    const Settling settling{.countPages = engine_.countPages,
-                            .pageCount = pageCount,
-                            .originalSize = file->originalSize,
-                            .source = url,
-                            .folder = folder,
-                            .given = copies(),
-                            .stop = task->stop.get_token()};
-    std::optional<SettledCopy> settled;
-    const std::exception_ptr unsettled =
-        co_await offMainThread([&settled, &file, &settling] { settled = settle(file->temporary, settling); });
-    if (task->cancelled()) {
-        // Stopped while the copy took its name: it is taken back, as a stopped file leaves
-        // no copy behind.
-        if (settled)
-            co_await offMainThread([&file, &settled] { file->temporary.removeFromFolder(settled->name); });
-        throw Cancelled{};
-    }
-    if (unsettled)
-        std::rethrow_exception(unsettled);
-    QList<SavedPDF> results = results_;
-    results.append(SavedPDF{QUrl::fromLocalFile(settled->path), settled->sizes, preview});
-    setResults(std::move(results));
+    co_return outcome.get();
 }
 
 QList<QUrl> Batch::copies() const {

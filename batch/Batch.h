@@ -131,10 +131,13 @@ signals:
 
 private:
     struct RunTask;
+    struct PreparedFile;
 
     void run();
     QCoro::Task<> runLoop(std::shared_ptr<RunTask> task);
     QCoro::Task<> process(std::shared_ptr<RunTask> task, QUrl url);
+    QCoro::Task<std::int64_t> runEngine(std::shared_ptr<RunTask> task, PreparedFile& file,
+                                        std::shared_ptr<ResultPreview> preview);
     // The URLs of the copies in results, in order.
     QList<QUrl> copies() const;
     void fail(std::exception_ptr error);

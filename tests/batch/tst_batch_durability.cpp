@@ -1,6 +1,6 @@
 // That a copy is on the disk before it is reported ready: its data before it takes its name,
 // its name before it is reported; and that none of this waits on the main thread. This test
-// defines flock, fsync and renameat2 itself, so that the batch linked into it calls these
+// defines flock, fsync, renameat2 and unlinkat itself, so that the batch linked into it calls these
 // instead of the C library's: they note each call made in the output folder and the thread
 // it came from, fail when told to, and otherwise do what the system calls do.
 
@@ -26,12 +26,14 @@
 
 using namespace quillmote;
 
+Q_DECLARE_METATYPE(FileScript::End)
+
 namespace {
 
 std::mutex callsMutex;
 QString watched;
 QStringList calls;
-// Each call, the temporary file's lock included, after the thread that made it.
+// Each call, the temporary file's lock and removal included, after the thread that made it.
 QStringList callThreads;
 // The errno that fsync of a file (or of the watched folder) fails with; 0 for none.
 int fileSyncError = 0;
@@ -82,6 +84,16 @@ extern "C" int flock(int fd, int operation) {
             callThreads << currentThread() + QStringLiteral("flock ") + shown(name);
     }
     return static_cast<int>(::syscall(SYS_flock, fd, operation));
+}
+
+extern "C" int unlinkat(int folder, const char* path, int flags) {
+    {
+        const std::lock_guard lock(callsMutex);
+        const QString name = watchedName(pathOf(folder) + u'/' + QFile::decodeName(path));
+        if (!name.isEmpty())
+            callThreads << currentThread() + QStringLiteral("remove ") + shown(name);
+    }
+    return static_cast<int>(::syscall(SYS_unlinkat, folder, path, flags));
 }
 
 extern "C" int fsync(int fd) {
@@ -207,16 +219,26 @@ private slots:
     }
 
     // Reading the copy back, flushing it and giving it its name wait on the disk, and so do
-    // making the temporary file and reading the source before the engine starts: none of it
-    // may hold up the window.
+    // reading the source, making the temporary file before the engine starts and removing it
+    // after: none of it may hold up the window.
+    void settlesOffTheMainThread_data() {
+        QTest::addColumn<FileScript::End>("end");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("a copy kept") << FileScript::End::Copy
+                                     << QStringList{"worker: flock temporary", "worker: fsync temporary",
+                                                    "worker: rename temporary to a-small.pdf",
+                                                    "worker: fsync .", "worker: remove temporary"};
+        QTest::newRow("a copy discarded")
+            << FileScript::End::Larger << QStringList{"worker: flock temporary", "worker: remove temporary"};
+    }
     void settlesOffTheMainThread() {
+        QFETCH(FileScript::End, end);
+        QFETCH(QStringList, expected);
+        engine.scripts = {FileScript{.end = end}};
         watch(out, 0, 0);
         batch->start({source("a.pdf")}, Quality::balanced);
         QTRY_VERIFY(batch->taskEnded().isFinished());
-        QCOMPARE(batch->resultCount(), 1);
-        QCOMPARE(takeCallThreads(),
-                 (QStringList{"worker: flock temporary", "worker: fsync temporary",
-                              "worker: rename temporary to a-small.pdf", "worker: fsync ."}));
+        QCOMPARE(takeCallThreads(), expected);
         const std::vector<QThread*> counted = engine.countPagesThreads.threads();
         QCOMPARE(counted.size(), 1u);
         QVERIFY(counted[0] != QCoreApplication::instance()->thread());
