@@ -20,9 +20,10 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <algorithm>
 #include <cerrno>
 #include <coroutine>
+#include <optional>
+#include <stop_token>
 
 namespace quillmote {
 
@@ -105,6 +106,114 @@ EngineSource engineSource(const QByteArray& path) {
     return {std::move(handle), descriptorPath};
 }
 
+// The source's size when its processing begins; a source whose size cannot be read is
+// reported as unreadable, whatever the reason.
+std::int64_t sourceSize(const QUrl& source) {
+    try {
+        return sizeAt(localPathOf(source));
+    } catch (const FileError& error) {
+        throw Problem::unreadable(QStringLiteral("cannot read its size: ") + error.reason());
+    }
+}
+
+// What settling a copy needs of the batch, taken on the main thread before it is left: the
+// settling touches nothing of the batch, which may be gone by the time it runs.
+struct Settling {
+    Engine::CountPages countPages;
+    std::int64_t pageCount = 0;
+    std::int64_t originalSize = 0;
+    QUrl source;
+    QString folder;
+    QList<QUrl> given;  // the copies of this batch so far, whose names are never reused
+    std::stop_token stop;
+};
+
+// A copy kept under its final name in the output folder.
+struct SettledCopy {
+    QString name;
+    QString path;
+    Sizes sizes;
+};
+
+// A copy that cannot be read back, or that holds another number of pages than the engine
+// wrote, was not saved properly.
+void verifyCopy(const Engine::CountPages& countPages, const QString& copy, std::int64_t pageCount) {
+    std::int64_t verifiedPages = -1;
+    try {
+        verifiedPages = countPages(copy);
+    } catch (const Compressor::Failure& failure) {
+        throw UnsavedCopy{QStringLiteral("the copy cannot be read back: ") + failure.reason};
+    } catch (...) {
+        throw UnsavedCopy{QStringLiteral("the copy cannot be read back: ") +
+                          reasonOf(std::current_exception())};
+    }
+    if (verifiedPages != pageCount)
+        throw UnsavedCopy{
+            QStringLiteral("the copy holds %1 pages instead of %2").arg(verifiedPages).arg(pageCount)};
+}
+
+// Moves the flushed copy to the first free name and makes that name durable; returns the
+// name. A copy whose name could not be made durable is taken back, so that a failure leaves
+// no copy behind.
+QString publish(const TemporaryFile& temporary, const Settling& settling) {
+    const QString stem = CopyName::stem(settling.source.fileName());
+    for (std::int64_t n = 1;; ++n) {
+        const QString name = CopyName::candidate(stem, n);
+        const QString candidate = QDir(settling.folder).filePath(name);
+        if (settling.given.contains(QUrl::fromLocalFile(candidate)))
+            continue;
+        try {
+            moveWithoutReplacing(temporary.path(), candidate);
+        } catch (const FileError& error) {
+            if (error.code != FileError::Code::FileExists)
+                throw;
+            continue;
+        }
+        try {
+            temporary.flushFolder();
+        } catch (const FileError&) {
+            temporary.removeFromFolder(name);
+            throw;
+        }
+        return name;
+    }
+}
+
+// Verifies the copy, keeps it only when it is smaller than its source, and gives it its name
+// once its data is on the disk. Every step of it reads or waits on the disk.
+SettledCopy settle(const TemporaryFile& temporary, const Settling& settling) {
+    verifyCopy(settling.countPages, temporary.path(), settling.pageCount);
+    const std::int64_t copySize = Batch::size(temporary.path());
+    const Sizes sizes{settling.originalSize, copySize};
+    if (copySize >= settling.originalSize)
+        throw Problem::originalSmaller(sizes);
+    // A copy is reported ready only once its data is on the disk; fsync waits for as long as
+    // the disk takes to write the whole copy.
+    temporary.flush();
+    // A stop that came meanwhile leaves the copy without a name.
+    if (settling.stop.stop_requested())
+        throw Cancelled{};
+    const QString name = publish(temporary, settling);
+    return {name, QDir(settling.folder).filePath(name), sizes};
+}
+
+// Runs a step of a file on a worker and brings back the error it was thrown with, to be
+// rethrown on the main thread once the task knows it is still current. What the step makes
+// goes into the coroutine's own variables, never into the future: the future's last copy may
+// be let go of on the worker, and a temporary file held there would be removed at a moment
+// nothing waits for.
+template <typename Step>
+QFuture<std::exception_ptr> offMainThread(Step step) {
+    return QtConcurrent::run([step = std::move(step)]() -> std::exception_ptr {
+        try {
+            step();
+        } catch (...) {
+            return std::current_exception();
+        }
+        return nullptr;
+    });
+}
+
 }  // namespace
 
 // One run of the loop. It owns its stop source, so a cancelled task still winding down
@@ -120,6 +229,17 @@ struct Batch::RunTask {
         if (cancelled())
             throw Cancelled{};
     }
+};
+
+// What a file needs before the engine starts, made in this order: the source's size, how the
+// engine opens the source, and the temporary file the copy is written to.
+struct Batch::PreparedFile {
+    PreparedFile(const QUrl& url, const QString& folder)
+        : originalSize(sourceSize(url)), source(engineSource(localPathOf(url))), temporary(folder) {}
+
+    std::int64_t originalSize;
+    EngineSource source;
+    TemporaryFile temporary;
 };
 
 Batch::Batch(OpenFolder openFolder, Engine engine, QObject* parent)
@@ -224,9 +344,7 @@ void Batch::replaceFile(const QUrl& file) {
 void Batch::showInFinder() {
     if (results_.isEmpty())
         return;
-    QList<QUrl> copies;
-    for (const SavedPDF& result : results_)
-        copies.append(result.url);
+    const QList<QUrl> copies = this->copies();
     const QUrl folder =
         folder_ ? QUrl::fromLocalFile(*folder_) : copies.first().adjusted(QUrl::RemoveFilename);
     revealFiles(copies, folder, this, [this, folder] { emit copiesNotShown(folder.toLocalFile()); });
@@ -283,13 +401,58 @@ QCoro::Task<> Batch::process(std::shared_ptr<RunTask> task, QUrl url) {
     task->ensureCurrent();
     setPhase(Phase::checking());
 
-    const std::int64_t originalSize = sourceSize(url);
-    const EngineSource source = engineSource(localPathOf(url));
-
-    // Removed on every way out from here on, success included.
-    TemporaryFile temporary(folder);
+    std::optional<PreparedFile> file;
+    const std::exception_ptr unprepared =
+        co_await offMainThread([&file, &url, &folder] { file.emplace(url, folder); });
     auto preview = std::make_shared<ResultPreview>();
+    std::optional<SettledCopy> settled;
+    bool takeBack = false;
+    std::exception_ptr failure;
+    try {
+        // After every wait, nothing of `this` is touched before this test: a cancelled batch
+        // may be gone by then.
+        task->ensureCurrent();
+        if (unprepared)
+            std::rethrow_exception(unprepared);
+        const std::int64_t pageCount = co_await runEngine(task, *file, preview);
+        const Settling settling{.countPages = engine_.countPages,
+                                .pageCount = pageCount,
+                                .originalSize = file->originalSize,
+                                .source = url,
+                                .folder = folder,
+                                .given = copies(),
+                                .stop = task->stop.get_token()};
+        const std::exception_ptr unsettled = co_await offMainThread(
+            [&settled, &file, &settling] { settled = settle(file->temporary, settling); });
+        // A stop that came while the copy took its name takes the copy back: a stopped file
+        // leaves no copy behind.
+        takeBack = settled && task->cancelled();
+        task->ensureCurrent();
+        if (unsettled)
+            std::rethrow_exception(unsettled);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // The temporary file goes on every way out, success included; removing a discarded copy
+    // waits on the disk too.
+    if (file)
+        co_await offMainThread([&file, &settled, takeBack] {
+            if (takeBack)
+                file->temporary.removeFromFolder(settled->name);
+            file.reset();
+        });
+    task->ensureCurrent();
+    if (failure)
+        std::rethrow_exception(failure);
+    QList<SavedPDF> results = results_;
+    results.append(SavedPDF{QUrl::fromLocalFile(settled->path), settled->sizes, preview});
+    setResults(std::move(results));
+}
 
+// Runs the engine on the prepared file, with the first page going to the preview; returns the
+// number of pages it wrote.
+QCoro::Task<std::int64_t> Batch::runEngine(std::shared_ptr<RunTask> task, PreparedFile& file,
+                                           std::shared_ptr<ResultPreview> preview) {
     auto firstPageJPEG = [weak = std::weak_ptr<ResultPreview>(preview)](const QByteArray& jpeg) {
         if (auto preview = weak.lock())
             preview->load(jpeg);
@@ -302,95 +465,20 @@ QCoro::Task<> Batch::process(std::shared_ptr<RunTask> task, QUrl url) {
     // Cancelled: silently when this task was cancelled, as a failure to save otherwise.
     const Compressor::Outcome outcome =
         co_await engine_
-            .compress(source.path, temporary.takeOutput(), engineSettings(settings_, keepText_),
+            .compress(file.source.path, file.temporary.takeOutput(), engineSettings(settings_, keepText_),
                       std::move(firstPageJPEG), std::move(progress), task->stop.get_token(), this)
             .onCanceled([] {
                 return Compressor::Outcome{0, std::make_exception_ptr(Cancelled{})};
             });
-    // Nothing of `this` is touched before this test: a cancelled batch may be gone.
     task->ensureCurrent();
-    const std::int64_t pageCount = outcome.get();
-
-    verifyCopy(temporary.path(), pageCount);
-    const std::int64_t copySize = size(temporary.path());
-    const Sizes sizes{originalSize, copySize};
-    if (copySize >= originalSize)
-        throw Problem::originalSmaller(sizes);
-
-    // A copy is reported ready only once its data is on the disk. fsync waits for as long as
-    // the disk takes to write the whole copy, so it runs off the main thread.
-    const std::optional<FileError> unflushed =
-        co_await QtConcurrent::run([&temporary]() -> std::optional<FileError> {
-            try {
-                temporary.flush();
-            } catch (const FileError& error) {
-                return error;
-            }
-            return std::nullopt;
-        });
-    task->ensureCurrent();
-    if (unflushed)
-        throw *unflushed;
-
-    const QString finalPath = publish(temporary, url, folder);
-    QList<SavedPDF> results = results_;
-    results.append(SavedPDF{QUrl::fromLocalFile(finalPath), sizes, preview});
-    setResults(std::move(results));
+    co_return outcome.get();
 }
 
-// The source's size when its processing begins; a source whose size cannot be read is
-// reported as unreadable, whatever the reason.
-std::int64_t Batch::sourceSize(const QUrl& source) {
-    try {
-        return sizeAt(localPathOf(source));
-    } catch (const FileError& error) {
-        throw Problem::unreadable(QStringLiteral("cannot read its size: ") + error.reason());
-    }
-}
-
-// A copy that cannot be read back, or that holds another number of pages than the engine
-// wrote, was not saved properly.
-void Batch::verifyCopy(const QString& copy, std::int64_t pageCount) const {
-    std::int64_t verifiedPages = -1;
-    try {
-        verifiedPages = engine_.countPages(copy);
-    } catch (const Compressor::Failure& failure) {
-        throw UnsavedCopy{QStringLiteral("the copy cannot be read back: ") + failure.reason};
-    } catch (...) {
-        throw UnsavedCopy{QStringLiteral("the copy cannot be read back: ") +
-                          reasonOf(std::current_exception())};
-    }
-    if (verifiedPages != pageCount)
-        throw UnsavedCopy{
-            QStringLiteral("the copy holds %1 pages instead of %2").arg(verifiedPages).arg(pageCount)};
-}
-
-// Moves the flushed copy to its name and makes that name durable. A copy whose name could
-// not be made durable is taken back, so that a failure leaves no copy behind.
-QString Batch::publish(const TemporaryFile& temporary, const QUrl& source, const QString& folder) const {
-    const QString stem = CopyName::stem(source.fileName());
-    for (std::int64_t n = 1;; ++n) {
-        const QString candidate = QDir(folder).filePath(CopyName::candidate(stem, n));
-        const QUrl candidateUrl = QUrl::fromLocalFile(candidate);
-        const bool given = std::any_of(results_.cbegin(), results_.cend(),
-                                       [&](const SavedPDF& r) { return r.url == candidateUrl; });
-        if (given)
-            continue;
-        try {
-            moveWithoutReplacing(temporary.path(), candidate);
-        } catch (const FileError& error) {
-            if (error.code != FileError::Code::FileExists)
-                throw;
-            continue;
-        }
-        try {
-            temporary.flushFolder();
-        } catch (const FileError&) {
-            temporary.removeFromFolder(CopyName::candidate(stem, n));
-            throw;
-        }
-        return candidate;
-    }
+QList<QUrl> Batch::copies() const {
+    QList<QUrl> urls;
+    for (const SavedPDF& result : results_)
+        urls.append(result.url);
+    return urls;
 }
 
 // The one place where the ways a file can fail become what the user is shown.

@@ -33,8 +33,6 @@
 
 namespace quillmote {
 
-class TemporaryFile;
-
 struct SavedPDF {
     QUrl url;  // the copy under its final name
     Sizes sizes;
@@ -135,13 +133,15 @@ signals:
 
 private:
     struct RunTask;
+    struct PreparedFile;
 
     void run();
     QCoro::Task<> runLoop(std::shared_ptr<RunTask> task);
     QCoro::Task<> process(std::shared_ptr<RunTask> task, QUrl url);
-    static std::int64_t sourceSize(const QUrl& source);
-    void verifyCopy(const QString& copy, std::int64_t pageCount) const;
-    QString publish(const TemporaryFile& temporary, const QUrl& source, const QString& folder) const;
+    QCoro::Task<std::int64_t> runEngine(std::shared_ptr<RunTask> task, PreparedFile& file,
+                                        std::shared_ptr<ResultPreview> preview);
+    // The URLs of the copies in results, in order.
+    QList<QUrl> copies() const;
     void fail(std::exception_ptr error);
     void showProblem(const Problem& problem);
     void failToSave(const QString& reason);

@@ -12,11 +12,13 @@
 #include <qcoro/qcorotimer.h>
 #include <QFile>
 #include <QPromise>
+#include <QThread>
 #include <QTimer>
 
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 struct FileScript {
@@ -66,12 +68,31 @@ struct EngineCall {
     }
 };
 
+// The threads a call was made on, noted from whichever thread makes it.
+class ThreadLog {
+public:
+    void note() {
+        const std::lock_guard lock(*mutex_);
+        threads_.push_back(QThread::currentThread());
+    }
+    std::vector<QThread*> threads() const {
+        const std::lock_guard lock(*mutex_);
+        return threads_;
+    }
+
+private:
+    // Held by pointer, as a mutex cannot move and tests start over by assigning a fresh engine.
+    std::shared_ptr<std::mutex> mutex_ = std::make_shared<std::mutex>();
+    std::vector<QThread*> threads_;
+};
+
 class ScriptedEngine {
 public:
     std::vector<FileScript> scripts;
     std::vector<std::shared_ptr<EngineCall>> calls;
     qsizetype copyBytes = 100;     // the size of a copy that is smaller than its source
     qsizetype largerBytes = 5000;  // the size of a copy that is not
+    ThreadLog countPagesThreads;   // countPages may run on any thread
 
     quillmote::Engine engine() {
         return quillmote::Engine{
@@ -95,7 +116,8 @@ public:
                     play(call, script, copyBytes, largerBytes);
                 return future;
             },
-            [](const QString& path) -> std::int64_t {
+            [this](const QString& path) -> std::int64_t {
+                countPagesThreads.note();
                 QFile file(path);
                 using quillmote::Compressor::Failure;
                 if (!file.open(QIODevice::ReadOnly))
