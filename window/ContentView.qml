@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Window
 import Quillmote.Batch
+import Quillmote.Motion
 import Quillmote.Window
 
 // The content of the main window: one rounded card with the header on top and, below it,
@@ -57,6 +58,20 @@ Item {
         color: Qt.alpha(Appearance.windowBackground, 0.98)
         border.width: 1
         border.color: Appearance.separator
+    }
+
+    BackgroundPace {
+        id: backgroundPace
+        batch: root.batch
+    }
+
+    CardBackground {
+        objectName: "cardBackground"
+        anchors.fill: card
+        radius: card.radius
+        speed: backgroundPace.speed
+        idle: backgroundPace.idle
+        dark: Appearance.dark
     }
 
     TapHandler {

@@ -1,0 +1,79 @@
+#include "motion/CardBackgroundModel.h"
+
+#include <QCursor>
+#include <QQuickWindow>
+
+#include <chrono>
+
+namespace quillmote {
+
+namespace {
+
+// The Adwaita palette's teal accent, and its greens for mint: the lighter green where the
+// card is dark, so that the light reads as light there too.
+const TunnelColors lightColors{QColor(0x21, 0x90, 0xa4), QColor(0x2e, 0xc2, 0x7e)};
+const TunnelColors darkColors{QColor(0x21, 0x90, 0xa4), QColor(0x57, 0xe3, 0x89)};
+
+double secondsNow() {
+    using Seconds = std::chrono::duration<double>;
+    return std::chrono::duration_cast<Seconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+TunnelColors tunnelColors(bool dark) {
+    return dark ? darkColors : lightColors;
+}
+
+std::optional<QPointF> cursorIn(const QQuickItem& area) {
+    const QQuickWindow* window = area.window();
+    if (!window || !window->isActive()) {
+        return std::nullopt;
+    }
+    return area.mapFromGlobal(QCursor::pos(window->screen()));
+}
+
+CardBackgroundModel::CardBackgroundModel(QObject* parent) : QObject(parent) {
+    rest_.setSingleShot(true);
+    rest_.setTimerType(Qt::PreciseTimer);
+    rest_.setInterval(restDelayMs);
+    connect(&rest_, &QTimer::timeout, this, [this] { setStopped(true); });
+}
+
+void CardBackgroundModel::setSpeed(double speed) {
+    if (speed == speed_) {
+        return;
+    }
+    speed_ = speed;
+    setStopped(false);
+    if (speed_ == 0) {
+        rest_.start();
+    } else {
+        rest_.stop();
+    }
+    emit speedChanged();
+}
+
+void CardBackgroundModel::setDark(bool dark) {
+    if (dark == dark_) {
+        return;
+    }
+    dark_ = dark;
+    emit darkChanged();
+}
+
+void CardBackgroundModel::advance(QQuickItem* area) {
+    const std::optional<QPointF> at = area ? pointer(area->size(), cursorIn(*area)) : std::nullopt;
+    clock_.advance(secondsNow(), speed_, at);
+    emit frameChanged();
+}
+
+void CardBackgroundModel::setStopped(bool stopped) {
+    if (stopped == hasStopped_) {
+        return;
+    }
+    hasStopped_ = stopped;
+    emit hasStoppedChanged();
+}
+
+}  // namespace quillmote
