@@ -14,7 +14,6 @@ Item {
     property bool idle: true
     property bool dark: false
     property real radius: 16
-    property bool reduceMotion: false
     readonly property bool drawing: frames.running
 
     opacity: idle ? 1 : 0.35
@@ -53,7 +52,7 @@ Item {
 
     FrameAnimation {
         id: frames
-        running: root.Window.active && !root.reduceMotion && !model.hasStopped
+        running: root.Window.active && !ReduceMotion.enabled && !model.hasStopped
         onTriggered: model.advance(picture)
     }
 }

@@ -1,44 +1,13 @@
 #include "window/Appearance.h"
 
-#include <QDBusArgument>
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusVariant>
 #include <QGuiApplication>
 
 namespace quillmote {
 
 namespace {
 
-const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
-const QString portalInterface = QStringLiteral("org.freedesktop.portal.Settings");
 const QString appearanceGroup = QStringLiteral("org.freedesktop.appearance");
 const QString colorSchemeKey = QStringLiteral("color-scheme");
-constexpr int portalTimeoutMs = 1000;
-
-QVariant unwrapped(QVariant value) {
-    while (value.metaType() == QMetaType::fromType<QDBusVariant>()) {
-        value = value.value<QDBusVariant>().variant();
-    }
-    if (value.metaType() == QMetaType::fromType<QDBusArgument>()) {
-        QDBusVariant inner;
-        value.value<QDBusArgument>() >> inner;
-        return unwrapped(inner.variant());
-    }
-    return value;
-}
-
-ColorScheme readPortalColorScheme() {
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(portalService, portalPath, portalInterface, QStringLiteral("Read"));
-    call << appearanceGroup << colorSchemeKey;
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, portalTimeoutMs);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-        return ColorScheme::NoPreference;
-    }
-    return colorSchemeFromPortal(reply.arguments().constFirst());
-}
 
 struct Colors {
     QColor light;
@@ -82,7 +51,7 @@ const std::pair<const char*, QPalette::ColorRole> paletteRoles[] = {
 }  // namespace
 
 ColorScheme colorSchemeFromPortal(const QVariant& value) {
-    const QVariant plain = unwrapped(value);
+    const QVariant plain = unwrappedPortalValue(value);
     bool ok = false;
     const uint scheme = plain.toUInt(&ok);
     if (!ok) {
@@ -142,12 +111,12 @@ QPalette appearancePalette(bool dark) {
     return palette;
 }
 
-Appearance::Appearance(QObject* parent) : QObject(parent), platformPalette_(QGuiApplication::palette()) {
-    // Without a session bus the scheme stays as it was first read.
-    static_cast<void>(QDBusConnection::sessionBus().connect(
-        portalService, portalPath, portalInterface, QStringLiteral("SettingChanged"), this,
-        SLOT(portalSettingChanged(QString, QString, QDBusVariant))));
-    apply(readPortalColorScheme());
+Appearance::Appearance(QObject* parent)
+    : QObject(parent),
+      platformPalette_(QGuiApplication::palette()),
+      colorScheme_(appearanceGroup, colorSchemeKey) {
+    connect(&colorScheme_, &PortalSetting::changed, this, &Appearance::applyPortalScheme);
+    applyPortalScheme();
 }
 
 QColor Appearance::windowBackground() const {
@@ -175,10 +144,8 @@ QColor Appearance::glassBorder() const {
     return glassBorderColors.pick(dark_);
 }
 
-void Appearance::portalSettingChanged(const QString& group, const QString& key, const QDBusVariant& value) {
-    if (group == appearanceGroup && key == colorSchemeKey) {
-        apply(colorSchemeFromPortal(value.variant()));
-    }
+void Appearance::applyPortalScheme() {
+    apply(colorSchemeFromPortal(colorScheme_.value().value_or(QVariant())));
 }
 
 void Appearance::follow(QObject* windowOrItem) {

@@ -6,12 +6,13 @@
 
 #include <QtQml/qqmlregistration.h>
 #include <QColor>
-#include <QDBusVariant>
 #include <QList>
 #include <QObject>
 #include <QPalette>
 #include <QPointer>
 #include <QVariant>
+
+#include "core/PortalSetting.h"
 
 namespace quillmote {
 
@@ -57,14 +58,13 @@ public:
 signals:
     void changed();
 
-private slots:
-    void portalSettingChanged(const QString& group, const QString& key, const QDBusVariant& value);
-
 private:
+    void applyPortalScheme();
     void apply(ColorScheme scheme);
     void paint(QObject& windowOrItem) const;
 
     QPalette platformPalette_;
+    PortalSetting colorScheme_;
     QList<QPointer<QObject>> followers_;
     bool dark_ = false;
 };

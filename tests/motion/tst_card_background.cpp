@@ -2,7 +2,7 @@
 // the window is inactive, while motion is reduced or once a finished batch has come to rest;
 // a new speed wakes it. It dims behind the work with a short fade, also without motion.
 
-#include "motion/CardBackgroundModel.h"
+#include "motion/ReduceMotion.h"
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QGuiApplication>
@@ -43,6 +43,14 @@ private:
     // Lets the frames already asked for be drawn.
     static void settle() { QTest::qWait(150); }
 
+    // The application's one reduce-motion switch, as the desktop would flip it.
+    void reduceMotion(bool on) {
+        const int type = qmlTypeId("Quillmote.Motion", 1, 0, "ReduceMotion");
+        auto* setting = engine_.singletonInstance<ReduceMotion*>(type);
+        QVERIFY(setting);
+        setting->setEnabled(on);
+    }
+
     bool activate(QWindow& window) {
         window.requestActivate();
         return QTest::qWaitForWindowActive(&window);
@@ -64,6 +72,7 @@ private slots:
         QVERIFY(activate(*window_));
     }
     void cleanup() {
+        reduceMotion(false);
         background_.reset();
         window_.reset();
     }
@@ -85,7 +94,7 @@ private slots:
     }
 
     void reducedMotionShowsAStillPicture() {
-        background_->setProperty("reduceMotion", true);
+        reduceMotion(true);
         QVERIFY(!background_->property("drawing").toBool());
         settle();
         QCOMPARE(framesInASecond(), 0);
@@ -99,7 +108,7 @@ private slots:
         QVERIFY2(centre != cardColor || side != cardColor, "the picture is drawn");
         QVERIFY(centre != side);
 
-        background_->setProperty("reduceMotion", false);
+        reduceMotion(false);
         QVERIFY(framesInASecond() >= 5);
     }
 
@@ -128,13 +137,13 @@ private slots:
     }
 
     void dimsBehindWorkWithAFade_data() {
-        QTest::addColumn<bool>("reduceMotion");
+        QTest::addColumn<bool>("reduced");
         QTest::newRow("motion") << false;
         QTest::newRow("reduced motion") << true;
     }
     void dimsBehindWorkWithAFade() {
-        QFETCH(bool, reduceMotion);
-        background_->setProperty("reduceMotion", reduceMotion);
+        QFETCH(bool, reduced);
+        reduceMotion(reduced);
         QCOMPARE(background_->opacity(), 1.0);
 
         background_->setProperty("idle", false);

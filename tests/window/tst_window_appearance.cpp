@@ -4,8 +4,8 @@
 
 #include "window/Appearance.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
+#include "tests/support/SettingsPortal.h"
+
 #include <QDBusVariant>
 #include <QGuiApplication>
 #include <QQuickWindow>
@@ -18,38 +18,12 @@ Q_DECLARE_METATYPE(quillmote::ColorScheme)
 
 namespace {
 
-const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
-
 QVariant wrapped(const QVariant& value) {
     return QVariant::fromValue(QDBusVariant(value));
 }
 
-// The settings portal as far as the appearance reads it.
-class FakePortal : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
-
-public:
-    uint scheme = 0;
-
-    void announce(uint next) {
-        scheme = next;
-        QDBusMessage signal =
-            QDBusMessage::createSignal(portalPath, "org.freedesktop.portal.Settings", "SettingChanged");
-        signal << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("color-scheme")
-               << wrapped(QVariant(next));
-        QDBusConnection::sessionBus().send(signal);
-    }
-
-public slots:
-    QDBusVariant Read(const QString& group, const QString& key) {
-        if (group == "org.freedesktop.appearance" && key == "color-scheme") {
-            return QDBusVariant(wrapped(QVariant(scheme)));
-        }
-        return QDBusVariant(QVariant(QString()));
-    }
-};
+const QString appearanceGroup = QStringLiteral("org.freedesktop.appearance");
+const QString colorSchemeKey = QStringLiteral("color-scheme");
 
 // A colour of the QML palette of a window or item, in its active group.
 QColor paletteColor(QObject& target, const char* role) {
@@ -122,15 +96,10 @@ private slots:
     }
 
     void followsThePortalOnTheSessionBus() {
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        if (!bus.isConnected()) {
-            QSKIP("No session bus; the suite runs under dbus-run-session");
-        }
-        FakePortal portal;
-        portal.scheme = 1;
-        QVERIFY(bus.registerObject(portalPath, &portal, QDBusConnection::ExportAllSlots));
-        if (!bus.registerService(portalService)) {
-            QSKIP("A settings portal already runs on this bus");
+        testing::SettingsPortal portal;
+        portal.set(appearanceGroup, colorSchemeKey, 1u);
+        if (!portal.registerOnSessionBus()) {
+            QSKIP("No session bus of the test's own (the suite runs under dbus-run-session)");
         }
 
         Appearance appearance;
@@ -142,16 +111,13 @@ private slots:
         QCOMPARE(paletteColor(window, "buttonText"), appearancePalette(true).color(QPalette::ButtonText));
 
         QSignalSpy changed(&appearance, &Appearance::changed);
-        portal.announce(2);
+        portal.announce(appearanceGroup, colorSchemeKey, 2u);
         QVERIFY(changed.wait());
         QVERIFY(!appearance.dark());
         QVERIFY(QGuiApplication::palette().color(QPalette::Window).lightnessF() > 0.5);
         QVERIFY(appearance.text().lightnessF() < 0.5);
         QCOMPARE(paletteColor(window, "window"), appearancePalette(false).color(QPalette::Window));
         QCOMPARE(paletteColor(window, "text"), appearancePalette(false).color(QPalette::Text));
-
-        bus.unregisterService(portalService);
-        bus.unregisterObject(portalPath);
     }
 };
 
