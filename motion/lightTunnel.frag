@@ -1,8 +1,9 @@
 #version 440
-// A soft tunnel of light behind the card: rings of light stream out of a vanishing point
-// that the pointer steers, banded by slow streaks and shading from teal into mint. It stays
-// faint (at most a third of full cover) so that text and controls keep their contrast over
-// every frame, and it is cut to the card's rounded rectangle here, where it costs nothing.
+// A soft tunnel of light behind the card: rings of light come out of a far end that the
+// pointer steers, crossed by slow streaks and shading from teal into mint. On a light card
+// the light is a pale wash that only lifts the grey, on a dark one a faint glow, and the
+// middle of the card stays calm, so that the words on the card keep their contrast over every
+// frame. It is cut to the card's rounded rectangle here, where that costs nothing.
 
 layout(location = 0) in vec2 qt_TexCoord0;
 layout(location = 0) out vec4 fragColor;
@@ -41,18 +42,22 @@ void main() {
     float depth = 1.0 / r;
 
     // Rings of light on the tunnel's wall, coming towards the viewer as time runs.
-    float rings = pow(0.5 + 0.5 * cos(tau * (depth * 1.1 + time * 5.0)), 3.0);
-    // Streaks along the wall that twist slowly with the drift.
-    float streaks = pow(0.5 + 0.5 * cos(angle * 7.0 + depth * 0.6 - drift * 1.5), 2.0);
+    float rings = pow(0.5 + 0.5 * cos(tau * (depth * 0.9 + time * 5.0)), 6.0);
+    // Streaks of light along the wall, twisting slowly with the drift, brighter on one side.
+    float streaks = pow(0.5 + 0.5 * cos(angle * 9.0 + depth * 0.4 - drift * 1.5), 5.0);
+    streaks *= 0.35 + 0.65 * (0.5 + 0.5 * cos(angle * 2.0 - drift * 0.7));
     // Towards the far end the wall recedes into the dark, where the rings would crowd.
-    float nearness = smoothstep(0.12, 1.1, r);
-    float intensity = nearness * (0.55 * rings + 0.3 * streaks + 0.35 * rings * streaks);
+    float nearness = smoothstep(0.1, 0.95, r);
+    // The middle of the card, where the drop zone's words sit, stays calm wherever the
+    // tunnel is steered.
+    float aside = smoothstep(0.3, 0.9, length(uv));
+    float intensity = nearness * aside * (0.6 * rings + 0.5 * streaks * (0.35 + 0.65 * rings) + 0.12);
 
     float shade = 0.5 + 0.5 * cos(depth * 0.8 - time * 6.0 + angle + drift * 0.5);
     vec3 tint = mix(teal.rgb, mint.rgb, shade);
     // On a light card the light is nearly white, faintly tinted, so that it only ever lifts
     // the card's grey; on a dark card it glows in the colours themselves.
-    vec3 color = mix(mix(tint, vec3(1.0), 0.2), mix(tint, vec3(1.0), 0.86), light);
+    vec3 color = mix(mix(tint, vec3(1.0), 0.2), mix(tint, vec3(1.0), 0.72), light);
     float cover = clamp(intensity, 0.0, 1.0) * mix(0.2, 0.95, light);
 
     fragColor = vec4(color * cover, cover) * qt_Opacity * roundedRectCoverage(position);
