@@ -42,9 +42,13 @@ void main() {
     float depth = 1.0 / r;
 
     // Rings of light on the tunnel's wall, coming towards the viewer as time runs.
-    float rings = pow(0.5 + 0.5 * cos(tau * (depth * 0.9 + time * 5.0)), 6.0);
+    float ring = 0.5 + 0.5 * cos(tau * (depth * 0.9 + time * 5.0));
+    ring *= ring;
+    float rings = ring * ring * ring;
     // Streaks of light along the wall, twisting slowly with the drift, brighter on one side.
-    float streaks = pow(0.5 + 0.5 * cos(angle * 9.0 + depth * 0.4 - drift * 1.5), 5.0);
+    float streak = 0.5 + 0.5 * cos(angle * 9.0 + depth * 0.4 - drift * 1.5);
+    float streak2 = streak * streak;
+    float streaks = streak2 * streak2 * streak;
     streaks *= 0.35 + 0.65 * (0.5 + 0.5 * cos(angle * 2.0 - drift * 0.7));
     // Towards the far end the wall recedes into the dark, where the rings would crowd.
     float nearness = smoothstep(0.1, 0.95, r);
