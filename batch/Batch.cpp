@@ -123,7 +123,10 @@ struct Batch::RunTask {
 };
 
 Batch::Batch(OpenFolder openFolder, Engine engine, QObject* parent)
-    : QObject(parent), openFolder_(std::move(openFolder)), engine_(std::move(engine)) {}
+    : QObject(parent),
+      openFolder_(std::move(openFolder)),
+      folderName_(OutputFolder::name),
+      engine_(std::move(engine)) {}
 
 Batch::~Batch() {
     if (task_)
@@ -156,7 +159,7 @@ void Batch::start(const QList<QUrl>& files, Quality quality) {
     try {
         folder_ = openFolder_();
     } catch (...) {
-        const SaveFailure failure{files.first().fileName(), OutputFolder::name(),
+        const SaveFailure failure{files.first().fileName(), folderName_(),
                                   reasonOf(std::current_exception())};
         qCWarning(batchLog).noquote()
             << "cannot open the output folder" << failure.folder << "-" << failure.reason;

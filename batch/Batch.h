@@ -68,9 +68,12 @@ public:
     // Reveals files in the desktop's file manager.
     using RevealFiles = std::function<void(const QList<QUrl>&)>;
 
-    // Over the real engine; an empty hook opens OutputFolder::open(). Linked from
-    // quillmote_standard_batch.
-    explicit Batch(OpenFolder openFolder, QObject* parent = nullptr);
+    // Names the folder that OpenFolder opens, in the save failure when it cannot be opened.
+    using FolderName = std::function<QString()>;
+
+    // Over the real engine; an empty hook opens OutputFolder::open(), an empty name is
+    // OutputFolder::name(). Linked from quillmote_standard_batch.
+    explicit Batch(OpenFolder openFolder, FolderName folderName = {}, QObject* parent = nullptr);
     // The same with another engine, so that a test can drive the run loop.
     Batch(OpenFolder openFolder, Engine engine, QObject* parent = nullptr);
     ~Batch() override;
@@ -158,6 +161,7 @@ private:
     std::optional<QString> folder_;
     std::shared_ptr<RunTask> task_;
     OpenFolder openFolder_;
+    FolderName folderName_;
     Engine engine_;
 };
 

@@ -11,7 +11,10 @@ Engine Engine::standard() {
     return Engine{Compressor::compress, Compressor::countPages};
 }
 
-Batch::Batch(OpenFolder openFolder, QObject* parent)
-    : Batch(openFolder ? std::move(openFolder) : OutputFolder::open, Engine::standard(), parent) {}
+Batch::Batch(OpenFolder openFolder, FolderName folderName, QObject* parent)
+    : Batch(openFolder ? std::move(openFolder) : OutputFolder::open, Engine::standard(), parent) {
+    if (folderName)
+        folderName_ = std::move(folderName);
+}
 
 }  // namespace quillmote

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 namespace quillmote::Compressor {
@@ -29,7 +30,7 @@ void writePages(PageWorkers& workers, int count, OutputDocument& document, const
         const RenderedPage rendered = workers.take(page - 1);
         if (stop.stop_requested())
             throw Cancelled{};
-        document.addPage(rendered.image, rendered.width, rendered.height);
+        document.addPage(rendered.image, rendered.width, rendered.height, rendered.links);
         if (writer.error())
             throw *writer.error();
         workers.written(page - 1);
@@ -62,7 +63,11 @@ std::int64_t compressPages(const QString& source, FileHandle output, const Setti
         progress(0, count);
 
     Writer writer(file);
-    OutputDocument out(writer);
+    // The outline and the rest are read before the workers take the document over.
+    const auto copy = settings.keepText
+                          ? std::make_unique<OutputDocument>(writer, count, document.readExtras())
+                          : std::make_unique<OutputDocument>(writer);
+    OutputDocument& out = *copy;
     try {
         // Each further worker would pay again for a document that could only be opened by
         // reading all of it: such a document is rendered by the worker that opened it.

@@ -20,10 +20,12 @@ class QObject;
 namespace quillmote::Compressor {
 
 // What a copy is made at: the pages' resolution in dots per inch and the JPEG quality as a
-// fraction of 1.
+// fraction of 1; with keepText, the copy also keeps the source's text, links, outline,
+// page labels and document information over its pictures.
 struct Settings {
     double dpi = 144;
     double jpegQuality = 0.75;
+    bool keepText = false;
     friend bool operator==(const Settings&, const Settings&) = default;
 };
 

@@ -1,9 +1,9 @@
 #include "motion/CardBackgroundModel.h"
 
+#include "motion/MotionClock.h"
+
 #include <QCursor>
 #include <QQuickWindow>
-
-#include <chrono>
 
 namespace quillmote {
 
@@ -13,11 +13,6 @@ namespace {
 // card is dark, so that the light reads as light there too.
 const TunnelColors lightColors{QColor(0x21, 0x90, 0xa4), QColor(0x2e, 0xc2, 0x7e)};
 const TunnelColors darkColors{QColor(0x21, 0x90, 0xa4), QColor(0x57, 0xe3, 0x89)};
-
-double secondsNow() {
-    using Seconds = std::chrono::duration<double>;
-    return std::chrono::duration_cast<Seconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 }  // namespace
 
@@ -64,7 +59,7 @@ void CardBackgroundModel::setDark(bool dark) {
 
 void CardBackgroundModel::advance(QQuickItem* area) {
     const std::optional<QPointF> at = area ? pointer(area->size(), cursorIn(*area)) : std::nullopt;
-    clock_.advance(secondsNow(), speed_, at);
+    clock_.advance(MotionClock::standard().now(), speed_, at);
     emit frameChanged();
 }
 

@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>AppCommandLine</name>
+    <message>
+        <source>Writes a smaller copy of each PDF, named {name}-small.pdf, into the output folder.</source>
+        <translation>Schreibt eine kleinere Kopie jeder PDF-Datei mit dem Namen {Name}-small.pdf in den Ausgabeordner.</translation>
+    </message>
+    <message>
+        <source>a PDF to compress: a path or a file:// URL</source>
+        <translation>eine zu verkleinernde PDF-Datei: ein Pfad oder eine file://-URL</translation>
+    </message>
+</context>
+<context>
     <name>BatchStatus</name>
     <message>
         <source>File %1 of %2</source>
@@ -182,6 +193,25 @@ bei einer Unterbrechung: 130 für Strg+C (SIGINT), 143 für SIGTERM, 129 für SI
     <message>
         <source>Settings</source>
         <translation>Einstellungen</translation>
+    </message>
+</context>
+<context>
+    <name>LaunchFiles</name>
+    <message>
+        <source>Quillmote could not save a copy. Deal with that first, then open the files again.</source>
+        <translation>Quillmote konnte eine Kopie nicht speichern. Klären Sie das zuerst und öffnen Sie die Dateien dann erneut.</translation>
+    </message>
+    <message>
+        <source>Quillmote is waiting for you to decide about a file. Open these again after that.</source>
+        <translation>Quillmote wartet auf Ihre Entscheidung zu einer Datei. Öffnen Sie diese Dateien danach erneut.</translation>
+    </message>
+    <message>
+        <source>Clear the finished copies first, then open the files again.</source>
+        <translation>Leeren Sie zuerst die Liste der fertigen Kopien und öffnen Sie die Dateien dann erneut.</translation>
+    </message>
+    <message>
+        <source>Quillmote is still working on other files. Open these again once it has finished.</source>
+        <translation>Quillmote arbeitet noch an anderen Dateien. Öffnen Sie diese danach erneut.</translation>
     </message>
 </context>
 <context>

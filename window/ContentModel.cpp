@@ -121,6 +121,7 @@ void ContentModel::resultsWillChange(const QList<SavedPDF>& next) {
     if (!batch()->results().isEmpty() && next.isEmpty()) {
         setRestoreChooseFocus(clearFocused_);
     }
+    emit resultsAboutToChange(next);
 }
 
 void ContentModel::refresh() {

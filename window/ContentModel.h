@@ -95,6 +95,9 @@ signals:
     void receiptBegan();
     // The flight into the card must end at once: a problem, or the batch went back to idle.
     void receiptEnded();
+    // The batch's results are about to become `next` (it still holds the old ones), after
+    // the focus rule has taken note of a clear. The copies' flights hang on this.
+    void resultsAboutToChange(const QList<quillmote::SavedPDF>& next);
 
 protected:
     void follow(Batch& batch) override;

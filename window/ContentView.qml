@@ -13,6 +13,7 @@ Item {
 
     required property Batch batch
     readonly property alias content: model
+    readonly property alias motion: fileMotion
     readonly property alias commands: fileCommands
     // Set where the File menu is in the desktop's global menu bar, whose items then answer
     // Ctrl+O and Ctrl+, in place of the shortcuts below.
@@ -32,6 +33,25 @@ Item {
     ContentModel {
         id: model
         batch: root.batch
+    }
+
+    // Files flying into the card and onto their tiles, and cleared results fading out.
+    ContentMotion {
+        id: fileMotion
+        content: model
+        locator: resultLocator
+        reduceMotion: ReduceMotion.enabled
+    }
+
+    ResultLocator {
+        id: resultLocator
+        overlay: flightOverlay
+    }
+
+    // Each frame of a fade reads its opacities from the motion's clock; none while nothing fades.
+    FrameAnimation {
+        running: fileMotion.departing
+        onTriggered: fileMotion.showFadeFrame()
     }
 
     // Speaks each problem as the batch stops at it, after the model above has ended the
@@ -105,6 +125,7 @@ Item {
                 anchors.fill: parent
                 anchors.margins: 16
                 visible: model.showsDropZone
+                opacity: fileMotion.dropOpacity
                 content: model
                 choosing: chooser.panel !== null
                 onChooseRequested: chooser.choosePDFs(true, files => model.choose(files))
@@ -117,6 +138,7 @@ Item {
                 anchors.margins: 16
                 active: model.showsWorkingColumn
                 enabled: !model.departing
+                opacity: model.departing ? fileMotion.departureOpacity : 1
                 Accessible.ignored: model.departing
                 // The column below uses this file's ids, which QML resolves there but Qt 6.4's qmllint
                 // looks for only inside its component.
@@ -132,6 +154,7 @@ Item {
                         visible: active
                         sourceComponent: BatchStatus {
                             batch: root.batch
+                            receiptInFlight: fileMotion.receiptInFlight
                         }
                     }
 
@@ -140,6 +163,8 @@ Item {
                         Layout.fillHeight: true
                         batch: root.batch
                         content: model
+                        motion: fileMotion
+                        locator: resultLocator
                     }
 
                     Rectangle {
@@ -161,6 +186,29 @@ Item {
                     }
                 }
                 // qmllint enable unqualified
+            }
+
+            // The icons in flight, over the drop zone and the working column, whose top-left
+            // corner is its origin.
+            Item {
+                id: flightOverlay
+                objectName: "flightOverlay"
+                anchors.fill: parent
+                anchors.margins: 16
+                clip: true
+                Accessible.ignored: true
+
+                Repeater {
+                    // Nor a list of objects.
+                    model: fileMotion.flights // qmllint disable type
+                    // qmllint disable unqualified
+                    delegate: FlyingPDF {
+                        required property Flight modelData
+                        anchors.fill: parent
+                        flight: modelData
+                    }
+                    // qmllint enable unqualified
+                }
             }
         }
     }

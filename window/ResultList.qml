@@ -11,8 +11,14 @@ Item {
 
     required property Batch batch
     property ContentModel content: null
+    // The flights onto the tiles, and where they look for them.
+    property ContentMotion motion: null
+    property ResultLocator locator: null
     // What is listed.
-    property ResultsModel results: ResultsModel { batch: root.batch }
+    property ResultsModel results: ResultsModel {
+        batch: root.batch
+        motion: root.motion
+    }
     // Whether each new copy scrolls into view; off once the user scrolls away from the end.
     // The window's content model keeps it when there is one, so a new batch can reset it.
     readonly property bool followsResults: content ? content.followsResults : ownFollowsResults
@@ -40,6 +46,30 @@ Item {
     function showLast() {
         if (followsResults && grid.count > 0)
             grid.positionViewAtIndex(grid.count - 1, GridView.Contain)
+    }
+
+    // The tiles moved: flights in the air follow them, or land when theirs left the view.
+    function locationsMoved() {
+        if (motion && motion.hasLandings)
+            motion.collectLocations()
+    }
+
+    Component.onCompleted: {
+        if (locator)
+            locator.viewport = grid
+    }
+
+    Connections {
+        target: root.motion
+        // A flight looks for its tile: the list is laid out and at its newest copy first.
+        function onLocationsWanted() {
+            // The first pass takes in the new copies; the columns and cell size they change
+            // lay the grid out again in the second.
+            grid.forceLayout()
+            grid.forceLayout()
+            root.showLast()
+            root.motion.collectLocations()
+        }
     }
 
     GridView {
@@ -74,24 +104,37 @@ Item {
             required property string summary
             required property string accessibleName
             required property ResultPreview preview
+            required property var landing
 
             width: grid.cellWidth
             height: grid.cellHeight
+            onXChanged: root.locationsMoved()
+            onYChanged: root.locationsMoved()
 
             SavedPDFTile {
+                id: tile
                 anchors.top: parent.top
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.leftMargin: root.single ? 0 : root.columnSpacing / 2
                 anchors.rightMargin: root.single ? 0 : root.columnSpacing / 2
                 onImplicitHeightChanged: grid.tallestTile = Math.max(grid.tallestTile, implicitHeight)
-                Component.onCompleted: grid.tallestTile = Math.max(grid.tallestTile, implicitHeight)
+                Component.onCompleted: {
+                    grid.tallestTile = Math.max(grid.tallestTile, implicitHeight)
+                    if (root.locator)
+                        root.locator.addIcon(cell.url, tile.icon)
+                }
+                Component.onDestruction: {
+                    if (root.locator)
+                        root.locator.removeIcon(cell.url, tile.icon)
+                }
                 url: cell.url
                 uriList: cell.uriList
                 fileName: cell.fileName
                 summary: cell.summary
                 accessibleName: cell.accessibleName
                 preview: cell.preview
+                landing: cell.landing
             }
         }
         // qmllint enable unqualified
@@ -105,7 +148,10 @@ Item {
         onHeightChanged: {
             if (root.content)
                 root.content.listHeight = height
+            root.locationsMoved()
         }
+        onContentYChanged: root.locationsMoved()
+        onWidthChanged: root.locationsMoved()
         onMovementStarted: root.setFollowsResults(false)
         onMovementEnded: root.setFollowsResults(root.isAtEnd())
         Component.onCompleted: shownCount = count

@@ -31,15 +31,60 @@ QString uriListEntry(const QUrl& url) {
 
 ResultsModel::ResultsModel(QObject* parent)
     : QAbstractListModel(parent), batch_(*this, [this](Batch& next) {
-          connect(&next, &Batch::resultsChanged, this, [this] { show(batch()->results()); });
+          connect(&next, &Batch::resultsChanged, this, &ResultsModel::showCurrent);
       }) {}
 
 void ResultsModel::setBatch(Batch* batch) {
     if (!batch_.set(batch)) {
         return;
     }
-    show(batch ? batch->results() : QList<SavedPDF>());
+    showCurrent();
     emit batchChanged();
+}
+
+void ResultsModel::setMotion(ContentMotion* motion) {
+    if (motion_ == motion) {
+        return;
+    }
+    if (motion_) {
+        motion_->disconnect(this);
+    }
+    motion_ = motion;
+    if (motion_) {
+        connect(motion_, &ContentMotion::departureChanged, this, &ResultsModel::showCurrent);
+        connect(motion_, &ContentMotion::landingChanged, this, &ResultsModel::landingChanged);
+    }
+    showCurrent();
+    if (count() > 0) {
+        emit dataChanged(index(0), index(count() - 1), {LandingRole});
+    }
+    emit motionChanged();
+}
+
+void ResultsModel::showCurrent() {
+    if (motion_ && motion_->departure()) {
+        show(motion_->departure()->results);
+    } else {
+        show(batch() ? batch()->results() : QList<SavedPDF>());
+    }
+}
+
+void ResultsModel::landingChanged(const QUrl& url) {
+    for (int row = 0; row < count(); ++row) {
+        if (results_.at(row).url == url) {
+            emit dataChanged(index(row), index(row), {LandingRole});
+        }
+    }
+}
+
+// What the tile reads of the landing: whether the flight has landed and the image it brought.
+QVariant ResultsModel::landing(const QUrl& url) const {
+    const auto landing = motion_ ? motion_->landing(url) : std::nullopt;
+    if (!landing) {
+        return {};
+    }
+    return QVariantMap{{QStringLiteral("hasLanded"), landing->hasLanded},
+                       {QStringLiteral("landedImage"), landing->landedImage}};
 }
 
 void ResultsModel::show(const QList<SavedPDF>& results) {
@@ -79,6 +124,8 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const {
             return tileAccessibleName(result);
         case UriListRole:
             return uriListEntry(result.url);
+        case LandingRole:
+            return landing(result.url);
         case PreviewRole: {
             // The result's shared pointer owns the preview; QML must never collect it.
             QObject* preview = result.preview.get();
@@ -95,7 +142,8 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const {
 QHash<int, QByteArray> ResultsModel::roleNames() const {
     return {{UrlRole, "url"},         {FileNameRole, "fileName"},
             {SummaryRole, "summary"}, {AccessibleNameRole, "accessibleName"},
-            {PreviewRole, "preview"}, {UriListRole, "uriList"}};
+            {PreviewRole, "preview"}, {UriListRole, "uriList"},
+            {LandingRole, "landing"}};
 }
 
 }  // namespace quillmote

@@ -1,12 +1,15 @@
 #pragma once
 
-// The batch's results as a list model for the results grid, one row per copy.
+// The batch's results as a list model for the results grid, one row per copy; while cleared
+// results fade out, those. Each row tells the landing of its copy's flight, if any.
 
 #include "batch/Batch.h"
 #include "window/BatchSlot.h"
+#include "window/ContentMotion.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QAbstractListModel>
+#include <QPointer>
 
 namespace quillmote {
 
@@ -14,6 +17,7 @@ class ResultsModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(quillmote::Batch* batch READ batch WRITE setBatch NOTIFY batchChanged)
+    Q_PROPERTY(quillmote::ContentMotion* motion READ motion WRITE setMotion NOTIFY motionChanged)
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
@@ -24,6 +28,7 @@ public:
         AccessibleNameRole,
         PreviewRole,
         UriListRole,
+        LandingRole,
     };
 
     explicit ResultsModel(QObject* parent = nullptr);
@@ -31,6 +36,8 @@ public:
     Batch* batch() const { return batch_.get(); }
     // Shows the new batch's results, then emits batchChanged.
     void setBatch(Batch* batch);
+    ContentMotion* motion() const { return motion_; }
+    void setMotion(ContentMotion* motion);
     int count() const { return static_cast<int>(results_.size()); }
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -39,13 +46,19 @@ public:
 
 signals:
     void batchChanged();
+    void motionChanged();
     void countChanged();
 
 private:
+    // The departing results while there are any, else the batch's.
+    void showCurrent();
     void show(const QList<SavedPDF>& results);
+    void landingChanged(const QUrl& url);
+    QVariant landing(const QUrl& url) const;
 
     QList<SavedPDF> results_;
     BatchSlot batch_;
+    QPointer<ContentMotion> motion_;
 };
 
 // "{name}, {spoken sizes}, Ready": what assistive technology reads for a tile.

@@ -13,10 +13,9 @@
 
 namespace quillmote::compress {
 
-CompressRun::CompressRun(Batch::OpenFolder openFolder, std::optional<QString> outputName, QObject* parent)
+CompressRun::CompressRun(Batch::OpenFolder openFolder, Batch::FolderName folderName, QObject* parent)
     : QObject(parent),
-      batch_(std::move(openFolder)),
-      outputName_(std::move(outputName)),
+      batch_(std::move(openFolder), std::move(folderName)),
       terminal_(::isatty(STDOUT_FILENO) == 1) {
     connect(&batch_, &Batch::phaseChanged, this, &CompressRun::phaseChanged);
     connect(&batch_, &Batch::resultsChanged, this, &CompressRun::resultAdded);
@@ -69,12 +68,9 @@ void CompressRun::saveFailed() {
     if (!failure)
         return;
     anyFailed_ = true;
-    SaveFailure shown = *failure;
-    if (batch_.phase().isIdle() && outputName_)
-        shown.folder = *outputName_;
-    QString line = texts::saveFailureTitle() + QStringLiteral(": ") + texts::saveFailureMessage(shown);
-    if (!shown.reason.isEmpty())
-        line += QStringLiteral(" (%1)").arg(shown.reason);
+    QString line = texts::saveFailureTitle() + QStringLiteral(": ") + texts::saveFailureMessage(*failure);
+    if (!failure->reason.isEmpty())
+        line += QStringLiteral(" (%1)").arg(failure->reason);
     printLine(stderr, line);
 }
 

@@ -10,7 +10,6 @@
 #include <QString>
 
 #include <cstdio>
-#include <optional>
 
 namespace quillmote::compress {
 
@@ -21,9 +20,9 @@ public:
     // After a signal that interrupts the run, the shell's status for it: 128 + its number.
     enum ExitCode { AllCopied = 0, SomeFailed = 1, Usage = 2, Interrupted = 128 };
 
-    // `outputName` names the folder in a message when it cannot be opened; none: the
-    // stored folder's name.
-    CompressRun(Batch::OpenFolder openFolder, std::optional<QString> outputName, QObject* parent = nullptr);
+    // `folderName` names the folder that `openFolder` opens when it cannot be opened; empty
+    // hooks: the stored folder.
+    CompressRun(Batch::OpenFolder openFolder, Batch::FolderName folderName, QObject* parent = nullptr);
 
     // Starts the batch; finished() follows once it has ended and its run task wound down.
     void start(const QList<QUrl>& files, Quality quality);
@@ -43,7 +42,6 @@ private:
     QString currentFile() const;
 
     Batch batch_;
-    std::optional<QString> outputName_;
     bool progressShown_ = false;
     bool anyFailed_ = false;
     int interruptedBy_ = 0;

@@ -31,6 +31,11 @@ Batch::OpenFolder openGivenFolder(const QString& folder) {
     };
 }
 
+// The folder as the user gave it, "out/" as "out".
+Batch::FolderName givenFolderName(const QString& folder) {
+    return [name = QFileInfo(QDir::cleanPath(folder)).fileName()] { return name; };
+}
+
 int usageError(const QString& message) {
     std::fputs(QStringLiteral("quillmote-compress: %1\n\n%2").arg(message, usageText()).toUtf8().constData(),
                stderr);
@@ -64,9 +69,8 @@ int main(int argc, char* argv[]) {
     const Options& options = std::get<Options>(parsed);
 
     Interrupts interrupts;
-    const auto outputName =
-        options.output ? std::optional(QFileInfo(*options.output).fileName()) : std::nullopt;
-    CompressRun run(options.output ? openGivenFolder(*options.output) : Batch::OpenFolder{}, outputName);
+    CompressRun run(options.output ? openGivenFolder(*options.output) : Batch::OpenFolder{},
+                    options.output ? givenFolderName(*options.output) : Batch::FolderName{});
     QObject::connect(&interrupts, &Interrupts::interrupted, &run, &CompressRun::interrupt);
     QObject::connect(&run, &CompressRun::finished, &app, &QCoreApplication::exit, Qt::QueuedConnection);
     run.start(options.files, options.preset.value_or(Quality::current()));

@@ -1,8 +1,10 @@
 #include "app/quillmote/LaunchFiles.h"
 
+#include "core/LocalPath.h"
 #include "window/DropFilter.h"
 
-#include <QDir>
+#include <QCoreApplication>
+#include <QFile>
 #include <QRegularExpression>
 
 namespace quillmote {
@@ -17,19 +19,49 @@ bool isUrl(const QString& argument) {
            (argument.startsWith(QStringLiteral("file:")) || argument.contains(QStringLiteral("://")));
 }
 
+// A URL typed in a shell may hold its bytes as they are: QUrl would take one that is not
+// UTF-8 for U+FFFD, percent-encoded it keeps it. What is already encoded stays as it is.
+QByteArray withBytesEncoded(const QByteArray& url) {
+    QByteArray encoded;
+    for (const char c : url) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte > ' ' && byte < 0x7f) {
+            encoded += c;
+        } else {
+            encoded += '%' + QByteArray::number(byte, 16).rightJustified(2, '0').toUpper();
+        }
+    }
+    return encoded;
+}
+
 }  // namespace
 
-QList<QUrl> launchedFiles(const QStringList& arguments, const QString& workingFolder) {
+QList<QUrl> launchedFiles(const QList<QByteArray>& arguments, const QByteArray& workingFolder) {
     QList<QUrl> files;
-    const QDir folder(workingFolder);
-    for (const QString& argument : arguments) {
-        if (isUrl(argument)) {
-            files.append(QUrl::fromEncoded(argument.toUtf8()));
+    for (const QByteArray& argument : arguments) {
+        if (isUrl(QFile::decodeName(argument))) {
+            files.append(QUrl::fromEncoded(withBytesEncoded(argument)));
         } else {
-            files.append(QUrl::fromLocalFile(QDir::cleanPath(folder.absoluteFilePath(argument))));
+            const QByteArray path = argument.startsWith('/') ? argument : workingFolder + '/' + argument;
+            files.append(urlOfLocalPath(path).adjusted(QUrl::NormalizePathSegments));
         }
     }
     return files;
+}
+
+QList<QByteArray> positionalBytes(const QStringList& positional, const QList<QByteArray>& arguments) {
+    QList<QByteArray> bytes;
+    qsizetype next = 0;
+    for (const QString& wanted : positional) {
+        while (next < arguments.size() && QFile::decodeName(arguments[next]) != wanted) {
+            ++next;
+        }
+        if (next == arguments.size()) {
+            break;
+        }
+        bytes.append(arguments[next++]);
+    }
+    return bytes;
 }
 
 QString launchRefusal(const Batch& batch) {
@@ -37,28 +69,34 @@ QString launchRefusal(const Batch& batch) {
         return {};
     }
     if (batch.hasSaveFailure()) {
-        return QStringLiteral(
+        return QCoreApplication::translate(
+            "LaunchFiles",
             "Quillmote could not save a copy. Deal with that first, then open the files again.");
     }
     if (batch.phase().isProblem()) {
-        return QStringLiteral(
+        return QCoreApplication::translate(
+            "LaunchFiles",
             "Quillmote is waiting for you to decide about a file. Open these again after that.");
     }
     if (batch.phase().isFinished()) {
-        return QStringLiteral("Clear the finished copies first, then open the files again.");
+        return QCoreApplication::translate("LaunchFiles",
+                                           "Clear the finished copies first, then open the files again.");
     }
-    return QStringLiteral(
-        "Quillmote is still working on other files. Open these again once it has finished.");
+    return QCoreApplication::translate(
+        "LaunchFiles", "Quillmote is still working on other files. Open these again once it has finished.");
 }
 
 LaunchFiles::LaunchFiles(Batch& batch, QObject* parent) : QObject(parent), batch_(batch) {
-    // A refusal stands for the moment it was made: once the batch can take files again it
-    // has nothing left to say.
-    connect(&batch_, &Batch::canStartChanged, this, [this] {
-        if (batch_.canStart()) {
-            dismiss();
+    // A refusal on show keeps up with the batch: busy, then waiting for a decision, then
+    // finished; once the batch can take files again it has nothing left to say.
+    const auto follow = [this] {
+        if (!refusal_.isEmpty()) {
+            setRefusal(launchRefusal(batch_));
         }
-    });
+    };
+    connect(&batch_, &Batch::phaseChanged, this, follow);
+    connect(&batch_, &Batch::saveFailureChanged, this, follow);
+    connect(&batch_, &Batch::canStartChanged, this, follow);
 }
 
 void LaunchFiles::open(const QList<QUrl>& files) {

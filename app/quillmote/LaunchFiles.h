@@ -6,6 +6,7 @@
 
 #include "batch/Batch.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -15,7 +16,13 @@
 namespace quillmote {
 
 // Paths (relative ones against `workingFolder`) and URLs, as absolute URLs in their order.
-QList<QUrl> launchedFiles(const QStringList& arguments, const QString& workingFolder);
+// Arguments and folder are the bytes of main's argv and of the file system: a name need not
+// be valid UTF-8, and then only its bytes name the file.
+QList<QUrl> launchedFiles(const QList<QByteArray>& arguments, const QByteArray& workingFolder);
+
+// The bytes among `arguments` of each of the parser's `positional` ones, which it decoded
+// from them, in their order.
+QList<QByteArray> positionalBytes(const QStringList& positional, const QList<QByteArray>& arguments);
 
 // Why the window would refuse a drop now; empty when it would take one.
 QString launchRefusal(const Batch& batch);
@@ -28,7 +35,8 @@ public:
     explicit LaunchFiles(Batch& batch, QObject* parent = nullptr);
 
     // Starts the batch with the files exactly as a drop of them would; where the window
-    // would refuse that drop, starts nothing and keeps the reason until dismissed.
+    // would refuse that drop, starts nothing and keeps the reason, as the batch's state
+    // changes, until dismissed or until the batch can take files again.
     void open(const QList<QUrl>& files);
     QString refusal() const { return refusal_; }
     Q_INVOKABLE void dismiss();

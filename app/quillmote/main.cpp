@@ -16,12 +16,14 @@
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QCommandLineParser>
-#include <QDir>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTimer>
+
+#include <filesystem>
+#include <string_view>
 
 Q_IMPORT_QML_PLUGIN(Quillmote_BatchPlugin)
 Q_IMPORT_QML_PLUGIN(Quillmote_MotionPlugin)
@@ -36,30 +38,79 @@ void bringForward(QQuickWindow& window) {
     window.requestActivate();
 }
 
+void nameApplication(QCoreApplication& application) {
+    quillmote::texts::installTranslations(application);
+    QCoreApplication::setApplicationName(QStringLiteral("Quillmote"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUILLMOTE_VERSION));
+}
+
+struct Options {
+    QCommandLineOption help;
+    QCommandLineOption version;
+};
+
+Options describeOptions(QCommandLineParser& parser) {
+    parser.setApplicationDescription(QCoreApplication::translate(
+        "AppCommandLine",
+        "Writes a smaller copy of each PDF, named {name}-small.pdf, into the output folder."));
+    Options options{parser.addHelpOption(), parser.addVersionOption()};
+    // The name of the argument stays as it is typed; a translation words its description.
+    parser.addPositionalArgument(
+        QStringLiteral("FILE"),
+        QCoreApplication::translate("AppCommandLine", "a PDF to compress: a path or a file:// URL"),
+        QStringLiteral("[FILE...]"));
+    return options;
+}
+
+// --help-all is left to the window's application, which knows Qt's own options for it.
+bool asksForHelpOrVersion(int argc, char* argv[]) {
+    for (int i = 1; i < argc && std::string_view(argv[i]) != "--"; ++i) {
+        const std::string_view argument(argv[i]);
+        if (argument == "-h" || argument == "--help" || argument == "-v" || argument == "--version") {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Prints the help or the version and exits, whatever else the arguments hold.
+[[noreturn]] void answerHelpOrVersion(int argc, char* argv[]) {
+    QCoreApplication application(argc, argv);
+    nameApplication(application);
+    QCommandLineParser parser;
+    const Options options = describeOptions(parser);
+    static_cast<void>(parser.parse(QCoreApplication::arguments()));
+    if (parser.isSet(options.help)) {
+        parser.showHelp();
+    }
+    parser.showVersion();
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
     // Before any thread starts, so that no thread of Qt's receives SIGTERM or SIGHUP instead.
     quillmote::blockInterrupts();
+    // On a terminal without a display too, where the window's application cannot start.
+    if (asksForHelpOrVersion(argc, argv)) {
+        answerHelpOrVersion(argc, argv);
+    }
     QGuiApplication application(argc, argv);
-    quillmote::texts::installTranslations(application);
-    QGuiApplication::setApplicationName(QStringLiteral("Quillmote"));
+    nameApplication(application);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Quillmote"));
-    QGuiApplication::setApplicationVersion(QStringLiteral(QUILLMOTE_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral(QUILLMOTE_APP_ID));
     // The process outlives a closed main window while a batch works; SessionLifetime decides.
     QGuiApplication::setQuitOnLastWindowClosed(false);
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Writes a smaller copy of each PDF, named {name}-small.pdf, into the output folder."));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("FILE"),
-                                 QStringLiteral("a PDF to compress: a path or a file:// URL"),
-                                 QStringLiteral("[FILE...]"));
+    describeOptions(parser);
     parser.process(application);
-    const QList<QUrl> files = quillmote::launchedFiles(parser.positionalArguments(), QDir::currentPath());
+    // QCoreApplication::arguments() decodes them, losing the bytes of a name that is not UTF-8;
+    // argv holds what is left once Qt has taken its own options.
+    const QList<QByteArray> arguments(argv + 1, argv + argc);
+    const QList<QUrl> files =
+        quillmote::launchedFiles(quillmote::positionalBytes(parser.positionalArguments(), arguments),
+                                 QByteArray(std::filesystem::current_path().c_str()));
 
     quillmote::SingleInstance instance(quillmote::SingleInstance::defaultSocketPath());
     if (!instance.claim(files)) {

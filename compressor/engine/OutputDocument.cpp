@@ -1,6 +1,7 @@
 #include "compressor/engine/OutputDocument.h"
 
-#include <charconv>
+#include "compressor/engine/PDFSyntax.h"
+
 #include <cstdio>
 
 namespace quillmote::Compressor {
@@ -9,50 +10,84 @@ namespace {
 
 constexpr int catalogObject = 1;
 constexpr int pageTreeObject = 2;
-constexpr int objectsPerPage = 3;  // page, content stream, image
+constexpr int firstFreeObject = 3;
 
-int pageObject(int index) {
-    return 3 + objectsPerPage * index;
+using pdf::points;
+using pdf::reference;
+
+QByteArray pointsOrNull(const std::optional<double>& value) {
+    return value ? points(*value) : QByteArray("null");
 }
 
-// Page sizes come from single-precision coordinates; their shortest fixed-point form is
-// what the source itself said (595.28, not 595.280029296875). PDF has no exponent syntax.
-QByteArray points(double value) {
-    char text[64];
-    const auto end =
-        std::to_chars(text, text + sizeof text, static_cast<float>(value), std::chars_format::fixed);
-    return QByteArray(text, end.ptr - text);
+// The entries a viewer shows under an outline entry that is open, at every level below it.
+int shownBelow(const OutlineItem& item) {
+    int shown = 0;
+    for (const OutlineItem& child : item.children)
+        shown += 1 + (child.open ? shownBelow(child) : 0);
+    return shown;
 }
 
-QByteArray reference(int object) {
-    return QByteArray::number(object) + " 0 R";
+QByteArray pageLabel(const PageLabel& label) {
+    QByteArray out = "<<";
+    if (!label.style.isEmpty())
+        out += " /S /" + label.style;
+    if (!label.prefix.isEmpty())
+        out += " /P " + pdf::textString(label.prefix);
+    if (label.start != 1)
+        out += " /St " + QByteArray::number(label.start);
+    return out + " >>";
 }
 
 }  // namespace
 
-OutputDocument::OutputDocument(Writer& writer) : writer_(writer), offsets_(pageTreeObject + 1, 0) {
+OutputDocument::OutputDocument(Writer& writer)
+    : writer_(writer), offsets_(pageTreeObject + 1, 0), nextObject_(firstFreeObject) {
     // The comment line of high bytes tells transfer tools that the file is binary.
     put("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
     beginObject(catalogObject);
     put("<< /Type /Catalog /Pages " + reference(pageTreeObject) + " >>\nendobj\n");
 }
 
-void OutputDocument::addPage(const PageImage& image, double width, double height) {
-    const int page = pageObject(pageCount_);
+OutputDocument::OutputDocument(Writer& writer, int pageCount, DocumentExtras extras)
+    : writer_(writer),
+      offsets_(pageTreeObject + 1, 0),
+      nextObject_(firstFreeObject + pageCount),
+      reservedPages_(pageCount),
+      extras_(std::move(extras)) {
+    put("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
+}
+
+int OutputDocument::reservedPageObject(int index) const {
+    return firstFreeObject + index;
+}
+
+void OutputDocument::addPage(const PageImage& image, double width, double height, const PageLinks& links) {
+    // A copy with extras cannot have more pages than it reserved numbers for; were it
+    // asked to, its later pages get numbers of their own, which nothing leads to.
+    const int page =
+        keepsExtras() && pageCount_ < reservedPages_ ? reservedPageObject(pageCount_) : newObject();
+    const int content = newObject();
+    const int picture = newObject();
     const QByteArray w = points(width);
     const QByteArray h = points(height);
 
+    QByteArray annotations;
+    if (keepsExtras()) {
+        for (const PageLink& link : links)
+            annotations += reference(addLink(link)) + ' ';
+    }
+
     beginObject(page);
     put("<< /Type /Page /Parent " + reference(pageTreeObject) + " /MediaBox [0 0 " + w + " " + h +
-        "] /Resources << /XObject << /Im0 " + reference(page + 2) + " >> >> /Contents " +
-        reference(page + 1) + " >>\nendobj\n");
+        "] /Resources << /XObject << /Im0 " + reference(picture) + " >> >> /Contents " + reference(content) +
+        (annotations.isEmpty() ? QByteArray() : " /Annots [ " + annotations + "]") + " >>\nendobj\n");
 
-    const QByteArray content = "q " + w + " 0 0 " + h + " 0 0 cm /Im0 Do Q";
-    beginObject(page + 1);
-    put("<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content +
+    const QByteArray drawing = "q " + w + " 0 0 " + h + " 0 0 cm /Im0 Do Q";
+    beginObject(content);
+    put("<< /Length " + QByteArray::number(drawing.size()) + " >>\nstream\n" + drawing +
         "\nendstream\nendobj\n");
 
-    beginObject(page + 2);
+    beginObject(picture);
     put("<< /Type /XObject /Subtype /Image /Width " + QByteArray::number(image.width) + " /Height " +
         QByteArray::number(image.height) + " /ColorSpace " +
         (image.components == 1 ? QByteArray("/DeviceGray") : QByteArray("/DeviceRGB")) +
@@ -60,7 +95,118 @@ void OutputDocument::addPage(const PageImage& image, double width, double height
         " >>\nstream\n");
     put(image.jpeg.constData(), static_cast<std::size_t>(image.jpeg.size()));
     put("\nendstream\nendobj\n");
+    pageObjects_.push_back(page);
     ++pageCount_;
+}
+
+QByteArray OutputDocument::target(const LinkTarget& target) const {
+    if (const auto* uri = std::get_if<QByteArray>(&target))
+        return "/A << /S /URI /URI " + pdf::byteString(*uri) + " >>";
+    const auto& to = std::get<Destination>(target);
+    QByteArray out = "/Dest [" + reference(reservedPageObject(to.page));
+    switch (to.fit) {
+        case Destination::Fit::Position:
+            out += " /XYZ " + pointsOrNull(to.left) + " " + pointsOrNull(to.top) + " null";
+            break;
+        case Destination::Fit::Page:
+            out += " /Fit";
+            break;
+        case Destination::Fit::Width:
+            out += " /FitH " + pointsOrNull(to.top);
+            break;
+        case Destination::Fit::Height:
+            out += " /FitV " + pointsOrNull(to.left);
+            break;
+    }
+    return out + "]";
+}
+
+int OutputDocument::addLink(const PageLink& link) {
+    const int number = newObject();
+    beginObject(number);
+    put("<< /Type /Annot /Subtype /Link /Rect [" + points(link.area.x0) + " " + points(link.area.y0) + " " +
+        points(link.area.x1) + " " + points(link.area.y1) + "] /Border [0 0 0] " + target(link.target) +
+        " >>\nendobj\n");
+    return number;
+}
+
+int OutputDocument::addOutline(const Outline& outline) {
+    if (outline.empty())
+        return 0;
+    const int root = newObject();
+    std::vector<int> numbers(outline.size());
+    for (int& number : numbers)
+        number = newObject();
+    int shown = 0;
+    for (const OutlineItem& item : outline)
+        shown += 1 + (item.open ? shownBelow(item) : 0);
+    beginObject(root);
+    put("<< /Type /Outlines /First " + reference(numbers.front()) + " /Last " + reference(numbers.back()) +
+        " /Count " + QByteArray::number(shown) + " >>\nendobj\n");
+    addOutlineLevel(outline, root, numbers);
+    return root;
+}
+
+void OutputDocument::addOutlineLevel(const Outline& items, int parent, const std::vector<int>& numbers) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const OutlineItem& item = items[i];
+        std::vector<int> children(item.children.size());
+        for (int& number : children)
+            number = newObject();
+        QByteArray entry = "<< /Title " + pdf::textString(item.title) + " /Parent " + reference(parent);
+        if (i > 0)
+            entry += " /Prev " + reference(numbers[i - 1]);
+        if (i + 1 < items.size())
+            entry += " /Next " + reference(numbers[i + 1]);
+        if (!children.empty()) {
+            const int below = shownBelow(item);
+            entry += " /First " + reference(children.front()) + " /Last " + reference(children.back()) +
+                     " /Count " + QByteArray::number(item.open ? below : -below);
+        }
+        // A page that never made it into the copy (after a failure) is no target.
+        const auto* to = item.target ? std::get_if<Destination>(&*item.target) : nullptr;
+        if (item.target && (!to || to->page < pageCount_))
+            entry += " " + target(*item.target);
+        beginObject(numbers[i]);
+        put(entry + " >>\nendobj\n");
+        addOutlineLevel(item.children, numbers[i], children);
+    }
+}
+
+void OutputDocument::addCatalog(int outline) {
+    QByteArray catalog = "<< /Type /Catalog /Pages " + reference(pageTreeObject);
+    if (outline != 0)
+        catalog += " /Outlines " + reference(outline);
+    QByteArray labels;
+    for (const PageLabel& label : extras_->labels) {
+        if (label.firstPage < pageCount_)
+            labels += QByteArray::number(label.firstPage) + " " + pageLabel(label) + " ";
+    }
+    if (!labels.isEmpty())
+        catalog += " /PageLabels << /Nums [ " + labels + "] >>";
+    if (!extras_->info.title.isEmpty())
+        catalog += " /ViewerPreferences << /DisplayDocTitle true >>";
+    beginObject(catalogObject);
+    put(catalog + " >>\nendobj\n");
+}
+
+int OutputDocument::addInfo() {
+    const DocumentInfo& info = extras_->info;
+    if (info.isEmpty())
+        return 0;
+    QByteArray entries;
+    const auto add = [&](const char* key, const QString& value) {
+        if (!value.isEmpty())
+            entries += QByteArray(" /") + key + " " + pdf::textString(value);
+    };
+    add("Title", info.title);
+    add("Author", info.author);
+    add("Subject", info.subject);
+    add("Keywords", info.keywords);
+    const int number = newObject();
+    beginObject(number);
+    put("<<" + entries + " >>\nendobj\n");
+    return number;
 }
 
 void OutputDocument::finish() {
@@ -70,23 +216,36 @@ void OutputDocument::finish() {
 
     QByteArray kids;
     kids.reserve(pageCount_ * 10);
-    for (int i = 0; i < pageCount_; ++i)
-        kids += reference(pageObject(i)) + ' ';
+    for (const int page : pageObjects_)
+        kids += reference(page) + ' ';
     beginObject(pageTreeObject);
     put("<< /Type /Pages /Kids [ " + kids + "] /Count " + QByteArray::number(pageCount_) + " >>\nendobj\n");
+
+    int info = 0;
+    if (keepsExtras()) {
+        addCatalog(addOutline(extras_->outline));
+        info = addInfo();
+    }
 
     const std::uint64_t xref = offset_;
     QByteArray table = "xref\n0 " + QByteArray::number(offsets_.size()) + "\n0000000000 65535 f \n";
     table.reserve(table.size() + 20 * static_cast<qsizetype>(offsets_.size()));
     for (std::size_t i = 1; i < offsets_.size(); ++i) {
-        char entry[24];
+        // Only the numbers reserved for pages that were never added (after a failure) are
+        // left without an object.
+        if (offsets_[i] == 0) {
+            table.append("0000000000 00001 f \n", 20);
+            continue;
+        }
+        char entry[32];
         std::snprintf(entry, sizeof entry, "%010llu 00000 n \n",
                       static_cast<unsigned long long>(offsets_[i]));
         table.append(entry, 20);
     }
     put(table);
     put("trailer\n<< /Size " + QByteArray::number(offsets_.size()) + " /Root " + reference(catalogObject) +
-        " >>\nstartxref\n" + QByteArray::number(static_cast<qulonglong>(xref)) + "\n%%EOF\n");
+        (info != 0 ? " /Info " + reference(info) : QByteArray()) + " >>\nstartxref\n" +
+        QByteArray::number(static_cast<qulonglong>(xref)) + "\n%%EOF\n");
 }
 
 void OutputDocument::beginObject(int number) {

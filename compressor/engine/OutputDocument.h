@@ -1,32 +1,54 @@
 #pragma once
 
+#include "compressor/engine/DocumentExtras.h"
 #include "compressor/engine/PageImage.h"
+#include "compressor/engine/PageLinks.h"
 #include "compressor/engine/Writer.h"
 
 #include <QByteArray>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace quillmote::Compressor {
 
 // Streams a PDF whose pages each show one JPEG over their whole media box. Each page goes
-// out through the writer as soon as it is added; only the objects' offsets are kept, so
-// memory does not grow with the document beyond eight bytes per object.
+// out through the writer as soon as it is added; only the objects' offsets and the pages'
+// object numbers are kept, so memory does not grow with the document beyond a dozen bytes
+// per page and object.
 class OutputDocument {
 public:
-    // Writes the file header.
+    // Writes the file header: a copy of pictures and nothing else.
     explicit OutputDocument(Writer& writer);
+    // Writes the file header of a copy of `pageCount` pages that also keeps the source's
+    // links and `extras`. The pages' object numbers are reserved here, so that a link or an
+    // outline entry can lead to a page written before or after it; the catalog, which names
+    // the outline and the page labels, goes at the end with them.
+    OutputDocument(Writer& writer, int pageCount, DocumentExtras extras);
 
-    // Adds a page of width x height points covered by `image`.
-    void addPage(const PageImage& image, double width, double height);
+    // Adds a page of width x height points covered by `image`, with `links` over it (kept
+    // only by a copy made with extras).
+    void addPage(const PageImage& image, double width, double height, const PageLinks& links = {});
 
-    // Writes the page tree, the cross-reference table and the trailer; later calls do nothing.
+    // Writes the page tree (and for a copy with extras the outline, the catalog and the
+    // document information), the cross-reference table and the trailer; later calls do
+    // nothing. Outline entries and labels of pages that were never added are left out.
     void finish();
 
     int pageCount() const { return pageCount_; }
 
 private:
+    bool keepsExtras() const { return extras_.has_value(); }
+    int newObject() { return nextObject_++; }
+    int reservedPageObject(int index) const;
+    QByteArray target(const LinkTarget& target) const;
+    int addLink(const PageLink& link);
+    int addOutline(const Outline& outline);
+    void addOutlineLevel(const Outline& items, int parent, const std::vector<int>& numbers);
+    void addCatalog(int outline);
+    int addInfo();
+
     void beginObject(int number);
     void put(const QByteArray& bytes);
     void put(const void* data, std::size_t size);
@@ -34,6 +56,10 @@ private:
     Writer& writer_;
     std::uint64_t offset_ = 0;
     std::vector<std::uint64_t> offsets_;  // indexed by object number; 0 is the free entry
+    std::vector<int> pageObjects_;        // in page order
+    int nextObject_ = 0;
+    int reservedPages_ = 0;
+    std::optional<DocumentExtras> extras_;
     int pageCount_ = 0;
     bool finished_ = false;
 };

@@ -388,7 +388,14 @@ RenderedPage SourceDocument::render(int index, const Settings& settings, const J
             throw mupdf::failureOf(*error, onPage("cannot draw", index));
         encoder.addRows(band.data(), rows, 3 * static_cast<std::ptrdiff_t>(w));
     }
-    return {encoder.finish(), width, height};
+    PageImage image = encoder.finish();
+    // Read after the drawing, so that a page that fails to draw costs no time for its links.
+    PageLinks links = settings.keepText ? readPageLinks(ctx, doc_.get(), page.get(), bounds) : PageLinks{};
+    return {std::move(image), width, height, std::move(links)};
+}
+
+DocumentExtras SourceDocument::readExtras() const {
+    return readDocumentExtras(ctx_.get(), doc_.get(), pageCount_);
 }
 
 bool SourceDocument::wasRepaired() const {

@@ -1,24 +1,28 @@
 #pragma once
 
 #include "compressor/Compressor.h"
+#include "compressor/engine/DocumentExtras.h"
 #include "compressor/engine/MuPDF.h"
 #include "compressor/engine/OutputDocument.h"
 #include "compressor/engine/PageEncoder.h"
+#include "compressor/engine/PageLinks.h"
 #include "compressor/engine/SourceFile.h"
 
 #include <QString>
 
-#include <stop_token>
 #include <memory>
+#include <stop_token>
 #include <vector>
 
 namespace quillmote::Compressor {
 
-// One source page made ready for the output: its JPEG and its visible size in points.
+// One source page made ready for the output: its JPEG and its visible size in points, and
+// for a copy that keeps them, its links.
 struct RenderedPage {
     PageImage image;
     double width = 0;
     double height = 0;
+    PageLinks links;
 };
 
 // What one page's MuPDF context may hold while the page is recorded and drawn: its display
@@ -45,11 +49,15 @@ public:
     bool wasRepaired() const;
 
     // Renders page `index` (0-based) upright onto white at the settings' resolution and
-    // encodes it. Throws Failure: Damaged, PageTooLarge (also when the context would hold
-    // more than `memoryLimit` bytes), OutOfMemory or Internal; or Cancelled soon after
-    // `stop` is requested, however far the drawing has come.
+    // encodes it; with the settings' keepText, also reads its links. Throws Failure:
+    // Damaged, PageTooLarge (also when the context would hold more than `memoryLimit`
+    // bytes), OutOfMemory or Internal; or Cancelled soon after `stop` is requested, however
+    // far the drawing has come.
     RenderedPage render(int index, const Settings& settings, const JPEGOptions& jpeg = {},
                         std::stop_token stop = {}, std::size_t memoryLimit = pageMemoryLimit) const;
+
+    // The outline, page labels and document information, as far as they can be read.
+    DocumentExtras readExtras() const;
 
     // What the context may hold between pages (cached fonts, images, shadings and parsed
     // objects) before it lets go of all of it. MuPDF's store limit alone does not bound

@@ -13,6 +13,8 @@
 #include <QTest>
 
 #include <csignal>
+#include <filesystem>
+#include <string>
 
 namespace {
 
@@ -56,6 +58,18 @@ private:
         QCOMPARE(app.exitStatus(), QProcess::NormalExit);
     }
     QString socket() const { return QDir(runtime).filePath("quillmote.socket"); }
+    // QProcess passes its arguments as UTF-8, so a shell in the child's place writes the
+    // bytes of a name that is not UTF-8 into the argument and execs the program.
+    QProcess& launchWithName(const QString& folder, const QString& printfName) {
+        QProcess& app = *launched.emplace_back(std::make_unique<QProcess>());
+        app.setProcessEnvironment(environment());
+        app.start("/bin/sh", {"-c", R"sh(exec "$0" "$1/$(printf "$2")")sh", program, folder, printfName});
+        if (!app.waitForStarted())
+            qFatal("cannot start quillmote");
+        return app;
+    }
+    // The copies in Downloads, their names as Qt decodes them.
+    QStringList copies() const { return QDir(home->downloads()).entryList({"*-small.pdf"}, QDir::Files); }
 
 private slots:
     void init() {
@@ -80,16 +94,71 @@ private slots:
                                 << "Usage: " + program + " [options] [FILE...]";
         QTest::newRow("--version") << "--version" << QStringLiteral("Quillmote " QUILLMOTE_VERSION);
     }
+    // On a terminal without a display too.
     void answers() {
         QFETCH(QString, option);
         QFETCH(QString, firstLine);
-        QProcess& app = launch({option});
+        QProcess& app = *launched.emplace_back(std::make_unique<QProcess>());
+        QProcessEnvironment headless = environment();
+        for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            headless.remove(name);
+        app.setProcessEnvironment(headless);
+        app.start(program, {option});
         QVERIFY(app.waitForFinished(30000));
         QCOMPARE(app.exitStatus(), QProcess::NormalExit);
         QCOMPARE(app.exitCode(), 0);
         QCOMPARE(QString::fromUtf8(app.readAllStandardOutput()).section('\n', 0, 0), firstLine);
         // It answered without becoming the running instance.
         QVERIFY(!QFile::exists(socket()));
+    }
+
+    // LANGUAGE chooses the translation even where only the C locale is installed.
+    void answersInGerman() {
+        QProcess& app = *launched.emplace_back(std::make_unique<QProcess>());
+        QProcessEnvironment german = environment();
+        german.insert("LANGUAGE", "de");
+        german.insert("LC_ALL", "C.UTF-8");
+        app.setProcessEnvironment(german);
+        app.start(program, {"--help"});
+        QVERIFY(app.waitForFinished(30000));
+        QCOMPARE(app.exitCode(), 0);
+        const QString help = QString::fromUtf8(app.readAllStandardOutput());
+        // Qt's own frame around the texts, from its catalogue (qt6-translations-l10n).
+        QVERIFY2(help.startsWith("Aufruf: " + program + " [Optionen] [FILE...]"), qPrintable(help));
+        QVERIFY2(help.contains(QString::fromUtf8("Schreibt eine kleinere Kopie jeder PDF-Datei")),
+                 qPrintable(help));
+        QVERIFY2(help.contains(QString::fromUtf8("FILE           eine zu verkleinernde PDF-Datei")),
+                 qPrintable(help));
+    }
+
+    // A name that is not valid UTF-8 is the user's as much as any other: its bytes name the
+    // file, whether this launch compresses it or hands it to the running instance.
+    void aNameNotUTF8KeepsItsBytes_data() {
+        QTest::addColumn<bool>("intoRunning");
+        QTest::newRow("a first launch") << false;
+        QTest::newRow("a second launch") << true;
+    }
+    void aNameNotUTF8KeepsItsBytes() {
+        QFETCH(bool, intoRunning);
+        QUILLMOTE_SKIP_WITHOUT_CORPUS();
+        const QString sources = home->folder("sources");
+        const std::string name = QFile::encodeName(sources).toStdString() + "/caf\xe9.pdf";
+        std::filesystem::copy_file(QFile::encodeName(compressible).toStdString(), name);
+        QProcess* running = intoRunning ? &launch({}) : nullptr;
+        if (running)
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(socket()), 30000);
+
+        QProcess& app = launchWithName(sources, "caf\\351.pdf");
+        if (running) {
+            QVERIFY(app.waitForFinished(30000));
+            QCOMPARE(app.exitCode(), 0);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(copies().size(), 1, 60000);
+        QVERIFY2(copies().first().startsWith("caf"), qPrintable(copies().first()));
+        QVERIFY(std::filesystem::exists(name));
+        endRunning(running ? *running : app);
+        // QTemporaryDir cannot remove a name that does not survive a QString.
+        QVERIFY(std::filesystem::remove(name));
     }
 
     void aFirstLaunchCompressesItsFiles() {

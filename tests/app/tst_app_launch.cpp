@@ -2,8 +2,10 @@
 // batch as a drop of them would, or are refused with the window's reason.
 
 #include "app/quillmote/LaunchFiles.h"
+#include "core/LocalPath.h"
 #include "tests/support/ShellBatch.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -14,28 +16,57 @@ class AppLaunch : public QObject {
 
 private slots:
     void argumentsBecomeFiles_data() {
-        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QList<QByteArray>>("arguments");
         QTest::addColumn<QList<QUrl>>("files");
         const auto local = [](const char* path) { return QUrl::fromLocalFile(QString::fromUtf8(path)); };
-        QTest::newRow("absolute path") << QStringList{"/docs/a.pdf"} << QList<QUrl>{local("/docs/a.pdf")};
-        QTest::newRow("relative path") << QStringList{"a.pdf"} << QList<QUrl>{local("/work/here/a.pdf")};
+        // Only percent-encoded does a byte that is not UTF-8 survive in a URL.
+        const QUrl notUTF8 = QUrl::fromEncoded("file:///docs/caf%E9.pdf");
+        QTest::newRow("absolute path")
+            << QList<QByteArray>{"/docs/a.pdf"} << QList<QUrl>{local("/docs/a.pdf")};
+        QTest::newRow("relative path")
+            << QList<QByteArray>{"a.pdf"} << QList<QUrl>{local("/work/here/a.pdf")};
         QTest::newRow("relative path upwards")
-            << QStringList{"../b/c.pdf"} << QList<QUrl>{local("/work/b/c.pdf")};
-        QTest::newRow("file URI") << QStringList{"file:///docs/My%20Report.pdf"}
+            << QList<QByteArray>{"../b/c.pdf"} << QList<QUrl>{local("/work/b/c.pdf")};
+        QTest::newRow("file URI") << QList<QByteArray>{"file:///docs/My%20Report.pdf"}
                                   << QList<QUrl>{local("/docs/My Report.pdf")};
+        QTest::newRow("file URI in UTF-8 as typed") << QList<QByteArray>{"file:///docs/B\xc3\xbc" "cher/a b.pdf"}
+                                                    << QList<QUrl>{local("/docs/Bücher/a b.pdf")};
         QTest::newRow("a colon in a relative name")
-            << QStringList{"ch:1.pdf"} << QList<QUrl>{local("/work/here/ch:1.pdf")};
-        QTest::newRow("other URL stays a URL")
-            << QStringList{"https://example.org/a.pdf"} << QList<QUrl>{QUrl("https://example.org/a.pdf")};
+            << QList<QByteArray>{"ch:1.pdf"} << QList<QUrl>{local("/work/here/ch:1.pdf")};
+        QTest::newRow("other URL stays a URL") << QList<QByteArray>{"https://example.org/a.pdf"}
+                                               << QList<QUrl>{QUrl("https://example.org/a.pdf")};
         QTest::newRow("several, in order")
-            << QStringList{"b.pdf", "file:///a.pdf", "/c.txt"}
+            << QList<QByteArray>{"b.pdf", "file:///a.pdf", "/c.txt"}
             << QList<QUrl>{local("/work/here/b.pdf"), local("/a.pdf"), local("/c.txt")};
-        QTest::newRow("none") << QStringList{} << QList<QUrl>{};
+        QTest::newRow("none") << QList<QByteArray>{} << QList<QUrl>{};
+        QTest::newRow("path not UTF-8") << QList<QByteArray>{"/docs/caf\xe9.pdf"} << QList<QUrl>{notUTF8};
+        QTest::newRow("relative path not UTF-8")
+            << QList<QByteArray>{"../../docs/caf\xe9.pdf"} << QList<QUrl>{notUTF8};
+        QTest::newRow("file URI not UTF-8, percent-encoded")
+            << QList<QByteArray>{"file:///docs/caf%E9.pdf"} << QList<QUrl>{notUTF8};
+        QTest::newRow("file URI not UTF-8, as typed")
+            << QList<QByteArray>{"file:///docs/caf\xe9.pdf"} << QList<QUrl>{notUTF8};
     }
     void argumentsBecomeFiles() {
-        QFETCH(QStringList, arguments);
+        QFETCH(QList<QByteArray>, arguments);
         QFETCH(QList<QUrl>, files);
-        QCOMPARE(launchedFiles(arguments, QStringLiteral("/work/here")), files);
+        QCOMPARE(launchedFiles(arguments, "/work/here"), files);
+    }
+
+    void aFileNotUTF8KeepsItsBytes() {
+        const QList<QUrl> files = launchedFiles({"caf\xe9.pdf", "file:///in/%FF.pdf"}, "/w\xfc");
+        QCOMPARE(files.size(), 2);
+        QCOMPARE(localPathOf(files[0]), QByteArray("/w\xfc/caf\xe9.pdf"));
+        QCOMPARE(localPathOf(files[1]), QByteArray("/in/\xff.pdf"));
+    }
+
+    // The parser hands back decoded texts; the files are the arguments they were decoded from.
+    void positionalArgumentsKeepTheirBytes() {
+        const QList<QByteArray> arguments{"--", "caf\xe9.pdf", "a.pdf", "--", "-x.pdf"};
+        QStringList positional;
+        for (const QByteArray& argument : arguments.mid(1))
+            positional.append(QFile::decodeName(argument));
+        QCOMPARE(positionalBytes(positional, arguments), arguments.mid(1));
     }
 
     void filesStartTheBatchAsADropWould() {
@@ -74,12 +105,15 @@ private slots:
         QCOMPARE(refusals.count(), 1);
         QCOMPARE(shell.batch().files(), QList<QUrl>{first});
 
-        // Finished, the copies still show: that drop is refused too, for its own reason.
+        // Finished, the copies still show: the reason on show says so, and a drop then is
+        // refused for that reason too.
         shell.engine.calls.front()->writeCopy(1, 100);
         shell.engine.calls.front()->finish(1);
         QVERIFY(QTest::qWaitFor([&] { return shell.batch().phase().isFinished(); }));
+        QVERIFY(launch.refusal().contains(QStringLiteral("Clear the finished copies")));
         launch.open({shell.source("c.pdf")});
         QVERIFY(launch.refusal().contains(QStringLiteral("Clear the finished copies")));
+        QCOMPARE(shell.batch().files(), QList<QUrl>{first});
 
         // Once the batch can take files again the reason is gone.
         shell.batch().clear();

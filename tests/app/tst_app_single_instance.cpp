@@ -2,6 +2,7 @@
 // a process that died does not keep a new one from starting.
 
 #include "app/quillmote/SingleInstance.h"
+#include "core/LocalPath.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -64,13 +65,17 @@ private slots:
         QSignalSpy opened(&first, &SingleInstance::filesRequested);
         QVERIFY(first.claim());
 
+        // The last name is not UTF-8: only its bytes, percent-encoded, name the file.
         const QList<QUrl> files{QUrl::fromLocalFile("/docs/My Report.pdf"), QUrl::fromLocalFile("/a b/ü.pdf"),
-                                QUrl::fromLocalFile("/docs/line\nbreak.pdf")};
+                                QUrl::fromLocalFile("/docs/line\nbreak.pdf"),
+                                QUrl::fromEncoded("file:///docs/caf%E9%20%FF.pdf")};
         SingleInstance second(socket);
         QVERIFY(!second.claim(files));
         QVERIFY(opened.wait());
         QCOMPARE(opened.count(), 1);
-        QCOMPARE(opened.constFirst().constFirst().value<QList<QUrl>>(), files);
+        const auto received = opened.constFirst().constFirst().value<QList<QUrl>>();
+        QCOMPARE(received, files);
+        QCOMPARE(localPathOf(received.last()), QByteArray("/docs/caf\xe9 \xff.pdf"));
         QCOMPARE(shown.count(), 1);
 
         // A launch without files opens nothing.

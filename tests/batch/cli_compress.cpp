@@ -296,17 +296,28 @@ private slots:
         QVERIFY2(copies.first().startsWith("caf") && copies.first().endsWith("-small.pdf"),
                  qPrintable(copies.first()));
         QVERIFY2(lines.first().startsWith(QDir(out).filePath(copies.first())), qPrintable(lines.first()));
-        QVERIFY(std::filesystem::exists(name));
+        // QTemporaryDir cannot remove a name that does not survive a QString.
+        QVERIFY(std::filesystem::remove(name));
     }
 
+    // The message and the log name the folder given, never the stored one (Downloads).
+    void outputFolderMissing_data() {
+        QTest::addColumn<QString>("given");
+        QTest::newRow("folder") << "nowhere";
+        QTest::newRow("folder with a slash") << "nowhere/";
+    }
     void outputFolderMissing() {
+        QFETCH(QString, given);
         QUILLMOTE_SKIP_WITHOUT_CORPUS();
-        const Result result = run({"--output", homePath("nowhere"), copyOf("grayscale-image.pdf", "a.pdf")});
+        const Result result = run({"--output", homePath(given), copyOf("grayscale-image.pdf", "a.pdf")});
         QCOMPARE(result.exitCode, 1);
         QVERIFY(result.lines.isEmpty());
         QVERIFY2(result.errors.contains(
                      QString::fromUtf8("Couldn’t Save PDF: “a.pdf” couldn’t be saved to “nowhere”.")),
                  qPrintable(result.errors));
+        QVERIFY2(result.errors.contains("quillmote.batch: cannot open the output folder nowhere - "),
+                 qPrintable(result.errors));
+        QVERIFY2(!result.errors.contains("Downloads"), qPrintable(result.errors));
     }
 
     // Ctrl-C, SIGTERM and SIGHUP end the run after the page in hand and remove the temporary

@@ -64,8 +64,11 @@ TestCase {
         Fixture.finishFile()
         tryCompare(findChild(view, "title"), "text", "1 PDF ready")
         view.commands.clear()
-        compare(title(view), "Quillmote")
+        // The count stays while the cleared copies fade out over the returning drop zone.
+        compare(title(view), "1 PDF ready")
         verify(zone(view).visible)
+        tryCompare(findChild(view, "title"), "text", "Quillmote")
+        verify(!view.content.showsWorkingColumn)
     }
 
     function test_titleShowsTheProductDuringAProblem() {

@@ -1,0 +1,101 @@
+#include "compressor/engine/DocumentOutline.h"
+
+#include "compressor/engine/MuPDF.h"
+
+#include <memory>
+#include <string>
+#include <unordered_set>
+
+namespace quillmote::Compressor {
+
+namespace {
+
+struct Reading {
+    fz_context* ctx;
+    fz_document* doc;
+    pdf_document* pdf;
+    // Object numbers of the entries read so far: with each entry read once, the outline
+    // ends, however its entries lead to each other.
+    std::unordered_set<int> seen;
+};
+
+// Gives back what MuPDF allocated.
+struct Freed {
+    fz_context* ctx;
+    void operator()(char* text) const { fz_free(ctx, text); }
+};
+
+// The link URI MuPDF makes of an entry's /Dest or, without one, its /A action.
+std::optional<std::string> entryURI(Reading& reading, pdf_obj* entry) {
+    fz_context* ctx = reading.ctx;
+    char* uri = nullptr;
+    const auto error = mupdf::attempt(ctx, [&] {
+        if (pdf_obj* dest = pdf_dict_get(ctx, entry, PDF_NAME(Dest)))
+            uri = pdf_parse_link_dest(ctx, reading.pdf, dest);
+        else if (pdf_obj* action = pdf_dict_get(ctx, entry, PDF_NAME(A)))
+            uri = pdf_parse_link_action(ctx, reading.pdf, action, -1);
+    });
+    if (error || !uri)
+        return std::nullopt;
+    const std::unique_ptr<char, Freed> owned(uri, Freed{ctx});
+    return std::string(owned.get());
+}
+
+void readLevel(Reading& reading, pdf_obj* first, int depth, Outline& out) {
+    fz_context* ctx = reading.ctx;
+    pdf_obj* entry = first;
+    while (entry) {
+        bool isEntry = false;
+        int number = 0;
+        int count = 0;
+        const char* title = nullptr;
+        pdf_obj* firstChild = nullptr;
+        pdf_obj* next = nullptr;
+        const auto error = mupdf::attempt(ctx, [&] {
+            isEntry = pdf_is_dict(ctx, entry);
+            if (!isEntry)
+                return;
+            number = pdf_to_num(ctx, entry);
+            title = pdf_dict_get_text_string(ctx, entry, PDF_NAME(Title));
+            count = pdf_dict_get_int(ctx, entry, PDF_NAME(Count));
+            firstChild = pdf_dict_get(ctx, entry, PDF_NAME(First));
+            next = pdf_dict_get(ctx, entry, PDF_NAME(Next));
+        });
+        if (error || !isEntry)
+            return;
+        if (number != 0 && !reading.seen.insert(number).second)
+            return;
+        OutlineItem item;
+        item.title = QString::fromUtf8(title ? title : "");
+        if (const auto uri = entryURI(reading, entry))
+            item.target = resolveLinkTarget(ctx, reading.doc, uri->c_str());
+        if (firstChild && depth + 1 < maxOutlineDepth)
+            readLevel(reading, firstChild, depth + 1, item.children);
+        // Open or closed says something only of an entry with entries under it.
+        item.open = count > 0 && !item.children.empty();
+        out.push_back(std::move(item));
+        entry = next;
+    }
+}
+
+}  // namespace
+
+Outline readOutline(fz_context* ctx, fz_document* doc) {
+    pdf_document* pdf = nullptr;
+    pdf_obj* first = nullptr;
+    const auto error = mupdf::attempt(ctx, [&] {
+        pdf = pdf_document_from_fz_document(ctx, doc);
+        if (!pdf)
+            return;
+        pdf_obj* outlines = pdf_dict_getp(ctx, pdf_trailer(ctx, pdf), "Root/Outlines");
+        first = pdf_dict_get(ctx, outlines, PDF_NAME(First));
+    });
+    if (error || !first)
+        return {};
+    Reading reading{ctx, doc, pdf, {}};
+    Outline outline;
+    readLevel(reading, first, 0, outline);
+    return outline;
+}
+
+}  // namespace quillmote::Compressor

@@ -1,0 +1,101 @@
+#include "compressor/engine/LinkTarget.h"
+
+#include "compressor/engine/MuPDF.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace quillmote::Compressor {
+
+namespace {
+
+std::optional<double> given(float value) {
+    if (std::isnan(value) || std::isinf(value))
+        return std::nullopt;
+    return value;
+}
+
+// The bounds MuPDF gives page `index` when it is loaded, from its page object alone: the
+// target of a link is usually a page that is not loaded.
+std::optional<fz_rect> boundsOfPage(fz_context* ctx, fz_document* doc, int index) {
+    fz_rect bounds{};
+    bool found = false;
+    const auto error = mupdf::attempt(ctx, [&] {
+        pdf_document* pdf = pdf_document_from_fz_document(ctx, doc);
+        pdf_obj* page = pdf ? pdf_lookup_page_obj(ctx, pdf, index) : nullptr;
+        if (!page)
+            return;
+        fz_rect box{};
+        fz_matrix ctm = fz_identity;
+        pdf_page_obj_transform(ctx, page, &box, &ctm);
+        bounds = fz_transform_rect(box, ctm);
+        found = true;
+    });
+    if (error || !found)
+        return std::nullopt;
+    return bounds;
+}
+
+Destination destinationIn(const fz_link_dest& dest, const PageSpace& space) {
+    Destination out;
+    out.page = dest.loc.page;
+    const auto x = [&](float v) { return given(v) ? std::optional(space.x(v)) : std::nullopt; };
+    const auto y = [&](float v) { return given(v) ? std::optional(space.y(v)) : std::nullopt; };
+    switch (dest.type) {
+        case FZ_LINK_DEST_FIT:
+        case FZ_LINK_DEST_FIT_B:
+            out.fit = Destination::Fit::Page;
+            break;
+        case FZ_LINK_DEST_FIT_H:
+        case FZ_LINK_DEST_FIT_BH:
+            out.fit = Destination::Fit::Width;
+            out.top = y(dest.y);
+            break;
+        case FZ_LINK_DEST_FIT_V:
+        case FZ_LINK_DEST_FIT_BV:
+            out.fit = Destination::Fit::Height;
+            out.left = x(dest.x);
+            break;
+        case FZ_LINK_DEST_FIT_R:
+            // MuPDF 1.21 hands the rectangle back in the page's user space, unrotated and
+            // uncropped, where every other destination is in its page space: the whole page
+            // is the one view of it that is sure to be right.
+            out.fit = Destination::Fit::Page;
+            break;
+        case FZ_LINK_DEST_XYZ:
+            out.fit = Destination::Fit::Position;
+            out.left = x(dest.x);
+            out.top = y(dest.y);
+            break;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::optional<LinkTarget> resolveLinkTarget(fz_context* ctx, fz_document* doc, const char* uri) {
+    if (!uri || !*uri)
+        return std::nullopt;
+    int external = 0;
+    if (mupdf::attempt(ctx, [&] { external = fz_is_external_link(ctx, uri); }))
+        return std::nullopt;
+    if (external) {
+        if (std::strncmp(uri, "file:", 5) == 0)
+            return std::nullopt;
+        return LinkTarget{QByteArray(uri)};
+    }
+    fz_link_dest dest = fz_make_link_dest_none();
+    int pageCount = 0;
+    const auto error = mupdf::attempt(ctx, [&] {
+        dest = fz_resolve_link_dest(ctx, doc, uri);
+        pageCount = fz_count_pages(ctx, doc);
+    });
+    if (error || dest.loc.chapter != 0 || dest.loc.page < 0 || dest.loc.page >= pageCount)
+        return std::nullopt;
+    const std::optional<fz_rect> bounds = boundsOfPage(ctx, doc, dest.loc.page);
+    if (!bounds)
+        return std::nullopt;
+    return LinkTarget{destinationIn(dest, PageSpace{*bounds})};
+}
+
+}  // namespace quillmote::Compressor

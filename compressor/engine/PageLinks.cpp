@@ -1,0 +1,33 @@
+#include "compressor/engine/PageLinks.h"
+
+#include "compressor/engine/MuPDF.h"
+
+namespace quillmote::Compressor {
+
+namespace {
+
+using Links = mupdf::Owner<fz_link, fz_drop_link>;
+
+}  // namespace
+
+PageLinks readPageLinks(fz_context* ctx, fz_document* doc, fz_page* page, fz_rect bounds) {
+    fz_link* loaded = nullptr;
+    if (mupdf::attempt(ctx, [&] { loaded = fz_load_links(ctx, page); }))
+        return {};
+    const Links links(ctx, loaded);
+    const PageSpace space{bounds};
+    PageLinks out;
+    for (const fz_link* link = links.get(); link; link = link->next) {
+        const fz_rect area = fz_intersect_rect(link->rect, bounds);
+        if (fz_is_empty_rect(area))
+            continue;
+        std::optional<LinkTarget> target = resolveLinkTarget(ctx, doc, link->uri);
+        if (!target)
+            continue;
+        out.push_back(
+            {{space.x(area.x0), space.y(area.y1), space.x(area.x1), space.y(area.y0)}, std::move(*target)});
+    }
+    return out;
+}
+
+}  // namespace quillmote::Compressor
