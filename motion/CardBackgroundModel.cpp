@@ -1,7 +1,5 @@
 #include "motion/CardBackgroundModel.h"
 
-#include "motion/MotionClock.h"
-
 #include <QCursor>
 #include <QQuickWindow>
 
@@ -28,12 +26,7 @@ std::optional<QPointF> cursorIn(const QQuickItem& area) {
     return area.mapFromGlobal(QCursor::pos(window->screen()));
 }
 
-CardBackgroundModel::CardBackgroundModel(QObject* parent) : QObject(parent) {
-    rest_.setSingleShot(true);
-    rest_.setTimerType(Qt::PreciseTimer);
-    rest_.setInterval(restDelayMs);
-    connect(&rest_, &QTimer::timeout, this, [this] { setStopped(true); });
-}
+CardBackgroundModel::CardBackgroundModel(QObject* parent) : QObject(parent) {}
 
 void CardBackgroundModel::setSpeed(double speed) {
     if (speed == speed_) {
@@ -41,10 +34,9 @@ void CardBackgroundModel::setSpeed(double speed) {
     }
     speed_ = speed;
     setStopped(false);
+    rest_.reset();
     if (speed_ == 0) {
-        rest_.start();
-    } else {
-        rest_.stop();
+        rest_ = MotionClock::standard().after(restDelay, [this] { setStopped(true); });
     }
     emit speedChanged();
 }

@@ -4,6 +4,7 @@
 // frame, with the cursor over the background; whether the picture has come to rest; and the
 // two accent colours of the current appearance. The picture itself is the shader's.
 
+#include "motion/MotionClock.h"
 #include "motion/TunnelClock.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -11,7 +12,9 @@
 #include <QObject>
 #include <QPointF>
 #include <QQuickItem>
-#include <QTimer>
+
+#include <memory>
+#include <optional>
 
 namespace quillmote {
 
@@ -39,7 +42,7 @@ class CardBackgroundModel : public QObject {
 public:
     // How long the picture runs on after the speed became 0: by then the clock's rate has
     // sunk below 0.2% of what it was.
-    static constexpr int restDelayMs = 5000;
+    static constexpr double restDelay = 5;
 
     explicit CardBackgroundModel(QObject* parent = nullptr);
 
@@ -76,7 +79,8 @@ private:
     double speed_ = 1.0;
     bool hasStopped_ = false;
     bool dark_ = false;
-    QTimer rest_;
+    // Pending while a finished batch's picture slows down; dropping it cancels the rest.
+    std::unique_ptr<MotionClock::Wait> rest_;
 };
 
 // The cursor in `area`'s coordinates, absent unless the area's window is the active one.
