@@ -13,6 +13,7 @@ Item {
     property real speed: 1
     property bool idle: true
     property bool dark: false
+    // The card's corner radius: the shader cuts the picture to the card's shape.
     property real radius: 16
     readonly property bool drawing: frames.running
 
@@ -36,6 +37,7 @@ Item {
 
     ShaderEffect {
         id: picture
+        objectName: "picture"
         anchors.fill: parent
 
         readonly property size viewSize: Qt.size(width, height)

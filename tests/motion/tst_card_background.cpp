@@ -5,6 +5,7 @@
 #include "motion/ReduceMotion.h"
 
 #include <QtQml/qqmlextensionplugin.h>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -153,6 +154,41 @@ private slots:
 
         background_->setProperty("idle", true);
         QTRY_COMPARE_WITH_TIMEOUT(background_->opacity(), 1.0, 600);
+    }
+
+    // The cursor near the right edge turns the view towards it; away from the window the
+    // view eases back to the centre.
+    void steersTowardsThePointer() {
+        const auto* picture = background_->findChild<QQuickItem*>("picture");
+        QVERIFY(picture);
+        auto steer = [picture] { return picture->property("steer").toPointF(); };
+        QCursor::setPos(window_->screen(), window_->mapToGlobal(QPoint(430, 202)));
+        // The target is (0.25 × 210/202, 0); the view gets most of the way in 1.5 s.
+        QTRY_VERIFY_WITH_TIMEOUT(steer().x() > 0.2, 3000);
+        QVERIFY(qAbs(steer().y()) < 0.02);
+
+        QCursor::setPos(window_->screen(), window_->mapToGlobal(QPoint(600, 600)));
+        QTRY_VERIFY_WITH_TIMEOUT(steer().x() < 0.02, 4000);
+    }
+
+    // The shader's last argument and its two colours follow the appearance.
+    void appearance_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<double>("light");
+        QTest::addColumn<QColor>("mint");
+        QTest::newRow("light") << false << 1.0 << QColor(0x2e, 0xc2, 0x7e);
+        QTest::newRow("dark") << true << 0.0 << QColor(0x57, 0xe3, 0x89);
+    }
+    void appearance() {
+        QFETCH(bool, dark);
+        QFETCH(double, light);
+        QFETCH(QColor, mint);
+        background_->setProperty("dark", dark);
+        const auto* picture = background_->findChild<QQuickItem*>("picture");
+        QVERIFY(picture);
+        QCOMPARE(picture->property("light").toDouble(), light);
+        QCOMPARE(picture->property("teal").value<QColor>(), QColor(0x21, 0x90, 0xa4));
+        QCOMPARE(picture->property("mint").value<QColor>(), mint);
     }
 
     void neitherTakesThePointerNorShowsToAssistiveTechnology() {
