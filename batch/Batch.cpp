@@ -228,7 +228,7 @@ void Batch::showInFinder() {
         copies.append(result.url);
     const QUrl folder =
         folder_ ? QUrl::fromLocalFile(*folder_) : copies.first().adjusted(QUrl::RemoveFilename);
-    revealFiles(copies, folder, this);
+    revealFiles(copies, folder, this, [this, folder] { emit copiesNotShown(folder.toLocalFile()); });
 }
 
 void Batch::clearSaveFailure() {

@@ -128,6 +128,8 @@ signals:
     void saveFailureChanged();
     void canStartChanged();
     void hasNextFileChanged();
+    // "Show in Folder" found neither a file manager nor a way to open the copies' folder.
+    void copiesNotShown(const QString& folder);
 
 private:
     struct RunTask;

@@ -18,17 +18,18 @@ QStringList uriStrings(const QList<QUrl>& files) {
     return uris;
 }
 
-void openFolder(const QUrl& folder) {
-    if (!folder.isEmpty())
-        static_cast<void>(QDesktopServices::openUrl(folder));
+void openFolder(const QUrl& folder, const std::function<void()>& unshown) {
+    if (folder.isEmpty() || !QDesktopServices::openUrl(folder))
+        unshown();
 }
 
 }  // namespace
 
-void revealFiles(const QList<QUrl>& files, const QUrl& folder, QObject* context) {
+void revealFiles(const QList<QUrl>& files, const QUrl& folder, QObject* context,
+                 std::function<void()> unshown) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
-        openFolder(folder);
+        openFolder(folder, unshown);
         return;
     }
     QDBusMessage call = QDBusMessage::createMethodCall(
@@ -37,9 +38,9 @@ void revealFiles(const QList<QUrl>& files, const QUrl& folder, QObject* context)
     // No startup notification id: the file manager then raises its window on its own.
     call << uriStrings(files) << QString();
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), context);
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context, [watcher, folder] {
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context, [watcher, folder, unshown] {
         if (watcher->isError())
-            openFolder(folder);
+            openFolder(folder, unshown);
         watcher->deleteLater();
     });
 }

@@ -7,6 +7,8 @@
 #include "compressor/engine/SourceFile.h"
 #include "compressor/engine/Writer.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <chrono>
 #include <memory>
@@ -22,33 +24,50 @@ constexpr auto progressInterval = std::chrono::milliseconds(100);
 // Writes every page in order as the workers finish them. Cancellation is tested before
 // each page is started (by the workers) and before each is written (here); a failed write
 // surfaces after the page during which it happened; the first failure in page order is
-// the one thrown, since pages are taken in order.
+// the one thrown, since pages are taken in order. A page written within 100 ms of the
+// last report is reported once those 100 ms are over, if the next page is not ready by
+// then: the count shown never lags the file by more than that.
 void writePages(PageWorkers& workers, int count, OutputDocument& document, const Writer& writer,
                 const FirstPageJPEG& firstPageJPEG, const Progress& progress, const std::stop_token& stop) {
     auto lastReport = Clock::now();
+    int reported = 0;
+    const auto report = [&](int done, Clock::time_point now) {
+        lastReport = now;
+        reported = done;
+        if (progress)
+            progress(done, count);
+    };
     for (int page = 1; page <= count; ++page) {
-        const RenderedPage rendered = workers.take(page - 1);
+        std::optional<RenderedPage> rendered;
+        while (!(rendered =
+                     workers.take(page - 1, page - 1 > reported ? std::optional(lastReport + progressInterval)
+                                                                : std::nullopt)))
+            report(page - 1, Clock::now());
         if (stop.stop_requested())
             throw Cancelled{};
-        document.addPage(rendered.image, rendered.width, rendered.height, rendered.links);
+        document.addPage(rendered->image, rendered->width, rendered->height, rendered->links);
         if (writer.error())
             throw *writer.error();
-        workers.written(page - 1);
         if (page == 1 && firstPageJPEG)
-            firstPageJPEG(rendered.image.jpeg);
+            firstPageJPEG(rendered->image.jpeg);
         const auto now = Clock::now();
-        if (page == count || now - lastReport >= progressInterval) {
-            lastReport = now;
-            if (progress)
-                progress(page, count);
-        }
+        if (page == count || now - lastReport >= progressInterval)
+            report(page, now);
     }
 }
 
 }  // namespace
 
 int automaticThreadCount() {
-    return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, maxPageThreads);
+    // The processors this process may run on (taskset, cgroup cpusets), not all the
+    // machine has: more workers than that take turns on them and finish their pages late
+    // and all at once.
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    const int processors = sched_getaffinity(0, sizeof allowed, &allowed) == 0
+                               ? CPU_COUNT(&allowed)
+                               : static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(processors, 1, maxPageThreads);
 }
 
 std::int64_t compressPages(const QString& source, FileHandle output, const Settings& settings,
@@ -73,8 +92,9 @@ std::int64_t compressPages(const QString& source, FileHandle output, const Setti
         // reading all of it: such a document is rendered by the worker that opened it.
         const int wanted = options.threads > 0 ? options.threads : automaticThreadCount();
         const int threads = document.wasRepaired() ? 1 : std::min(wanted, count);
-        PageWorkers workers({sourceFile, count, settings, options.jpeg, options.memoryPerPage, stop},
-                            std::move(document), threads);
+        PageWorkers workers(
+            {sourceFile, count, settings, options.jpeg, options.memoryPerPage, stop, options.pageFinished},
+            std::move(document), threads);
         writePages(workers, count, out, writer, firstPageJPEG, progress, stop);
         // Every page was read from the file as it was opened, but a copy of a file that has
         // since been rewritten or replaced is a copy of neither version the user knows.

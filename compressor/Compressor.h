@@ -65,14 +65,15 @@ struct Outcome {
 };
 
 // Compresses and calls the callbacks on the calling thread, which writes the pages in
-// order while up to min(hardware threads, 8) worker threads render them. Progress comes
-// as (0, n) first, (n, n) last and at most every 100 ms between; page 1's JPEG comes
-// before page 1's progress. `stop` is tested before each page is started and before each
-// is written, and ends the drawing of the pages in progress soon after it is requested,
-// however long they would take; after a failure or cancellation `output` holds a complete
-// document of the pages written so far. Always closes `output`. Throws Failure, FileError
-// (the first failed write, after the page during which it happened) or Cancelled; of
-// several failing pages, the first in page order decides.
+// order while worker threads, one for each processor it may run on and at most 8, render
+// them. Progress comes as (0, n) first, (n, n) last and at most every 100 ms between,
+// counting the pages written; page 1's JPEG comes before page 1's progress. `stop` is
+// tested before each page is started and before each is written, and ends the drawing of
+// the pages in progress soon after it is requested, however long they would take; after a
+// failure or cancellation `output` holds a complete document of the pages written so far.
+// Always closes `output`. Throws Failure, FileError (the first failed write, after the page
+// during which it happened) or Cancelled; of several failing pages, the first in page
+// order decides.
 std::int64_t compressHere(const QString& source, FileHandle output, const Settings& settings,
                           const FirstPageJPEG& firstPageJPEG, const Progress& progress,
                           std::stop_token stop = {});

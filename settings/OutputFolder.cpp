@@ -116,6 +116,18 @@ QString open() {
     return resolved.path;
 }
 
+QString chooserStart() {
+    try {
+        if (const auto bookmark = storedBookmark()) {
+            return resolve(*bookmark).path;
+        }
+        return downloads();
+    } catch (const FileError&) {
+        const auto location = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+        return QFileInfo(location).isDir() ? location : QDir::homePath();
+    }
+}
+
 void save(const QString& folder) {
     const auto bookmark = Bookmark::of(folder);
     Preferences::write({

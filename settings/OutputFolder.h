@@ -16,6 +16,10 @@ QString name();
 // A chosen folder whose identity changed since it was saved is saved again, silently.
 QString open();
 
+// Where the folder chooser opens: the output folder as stored when it is still a folder, else
+// Downloads, else the home folder. Reads only; nothing is saved or renewed.
+QString chooserStart();
+
 // Remembers the folder as the output folder. Throws FileError when it is no folder or the
 // preferences cannot be written; the stored choice is then unchanged.
 void save(const QString& folder);

@@ -23,6 +23,8 @@ inline const QString customDPIKey = QStringLiteral("customDPI");
 inline const QString customJPEGKey = QStringLiteral("customJPEG");
 inline const QString outputBookmarkKey = QStringLiteral("outputBookmark");
 inline const QString outputNameKey = QStringLiteral("outputName");
+// The folder of the PDFs chosen last, where the next open panel starts.
+inline const QString pdfFolderKey = QStringLiteral("pdfFolder");
 
 // Read from the environment on every call.
 QString filePath();

@@ -104,6 +104,10 @@ QString SettingsModel::presetJPEGQuality() const {
     return locale.toString(static_cast<long long>(percent)) + locale.percent();
 }
 
+QUrl SettingsModel::folderLocation() const {
+    return QUrl::fromLocalFile(OutputFolder::chooserStart());
+}
+
 void SettingsModel::chooseFolder(const QUrl& folder) {
     if (!folder.isLocalFile()) {
         setFailed(true);

@@ -24,6 +24,8 @@ class SettingsModel : public QObject {
     Q_PROPERTY(double dpi READ dpi WRITE setDpi NOTIFY dpiChanged)
     Q_PROPERTY(double jpeg READ jpeg WRITE setJPEG NOTIFY jpegChanged)
     Q_PROPERTY(QString folder READ folder NOTIFY folderChanged)
+    // Where the folder chooser opens: the output folder as it is now.
+    Q_PROPERTY(QUrl folderLocation READ folderLocation NOTIFY folderChanged)
     Q_PROPERTY(bool failed READ failed WRITE setFailed NOTIFY failedChanged)
 
     Q_PROPERTY(QString resolutionLabel READ resolutionLabel NOTIFY dpiChanged)
@@ -51,6 +53,7 @@ public:
     Q_INVOKABLE void showDpi(double dpi);
     Q_INVOKABLE void showJPEG(double percent);
     QString folder() const { return folder_; }
+    QUrl folderLocation() const;
     bool failed() const { return failed_; }
     void setFailed(bool failed);
 

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Dialogs
+import Qt.labs.platform as Platform
 import QtQuick.Layouts
 import Quillmote.Settings
 
@@ -201,19 +201,39 @@ Pane {
                     wrapMode: Text.NoWrap
                 }
                 Button {
+                    id: chooseFolderButton
                     objectName: "chooseFolder"
                     text: qsTr("Choose…")
                     Accessible.name: qsTr("Choose output folder")
-                    onClicked: folderDialog.open()
+                    onClicked: {
+                        folderDialog.currentFolder = settings.folderLocation
+                        folderDialog.open()
+                        // Widgets' dialog takes its folder only once it exists; the
+                        // desktop's choosers take it as they open.
+                        folderDialog.currentFolder = settings.folderLocation
+                    }
                 }
             }
         }
     }
 
-    FolderDialog {
+    // The desktop's own folder chooser where it has one, else Qt Widgets' folder dialog; it
+    // opens in the output folder, and when cancelled hands the focus back to "Choose…".
+    Platform.FolderDialog {
         id: folderDialog
         objectName: "folderDialog"
-        onAccepted: settings.chooseFolder(selectedFolder)
+        title: qsTr("Choose Output Folder")
+        options: Platform.FolderDialog.ShowDirsOnly
+        parentWindow: view.Window.window
+        onAccepted: {
+            view.Window.window.requestActivate()
+            settings.chooseFolder(folder)
+        }
+        onRejected: {
+            // The chooser was a window of its own: the keys are this window's again.
+            view.Window.window.requestActivate()
+            chooseFolderButton.forceActiveFocus(Qt.OtherFocusReason)
+        }
     }
 
     Dialog {

@@ -17,7 +17,7 @@ enum class FooterRow {
     Running,          // preset name, Cancel
     ProblemWithNext,  // Cancel, Skip File, recovery
     ProblemLast,      // Done or Keep Results, recovery
-    Ended,            // Show in Finder, Clear
+    Ended,            // Show in Folder, Clear
 };
 Q_ENUM_NS(FooterRow)
 

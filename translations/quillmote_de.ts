@@ -80,16 +80,16 @@
         <translation>Öffnen …</translation>
     </message>
     <message>
-        <source>Show in Finder</source>
-        <translation>Im Ordner anzeigen</translation>
-    </message>
-    <message>
         <source>Clear</source>
         <translation>Leeren</translation>
     </message>
     <message>
         <source>Settings…</source>
         <translation>Einstellungen …</translation>
+    </message>
+    <message>
+        <source>Show in Folder</source>
+        <translation>Im Ordner anzeigen</translation>
     </message>
 </context>
 <context>
@@ -143,6 +143,13 @@ bei einer Unterbrechung: 130 für Strg+C (SIGINT), 143 für SIGTERM, 129 für SI
     </message>
 </context>
 <context>
+    <name>ContentView</name>
+    <message>
+        <source>No file manager could show the copies. They are in “%1”.</source>
+        <translation>Keine Dateiverwaltung konnte die Kopien anzeigen. Sie liegen in „%1“.</translation>
+    </message>
+</context>
+<context>
     <name>DropZone</name>
     <message>
         <source>Release to compress</source>
@@ -168,10 +175,6 @@ bei einer Unterbrechung: 130 für Strg+C (SIGINT), 143 für SIGTERM, 129 für SI
         <translation>Datei überspringen</translation>
     </message>
     <message>
-        <source>Show in Finder</source>
-        <translation>Im Ordner anzeigen</translation>
-    </message>
-    <message>
         <source>Clear</source>
         <translation>Leeren</translation>
     </message>
@@ -182,6 +185,10 @@ bei einer Unterbrechung: 130 für Strg+C (SIGINT), 143 für SIGTERM, 129 für SI
     <message>
         <source>Done</source>
         <translation>Fertig</translation>
+    </message>
+    <message>
+        <source>Show in Folder</source>
+        <translation>Im Ordner anzeigen</translation>
     </message>
 </context>
 <context>
@@ -225,10 +232,6 @@ bei einer Unterbrechung: 130 für Strg+C (SIGINT), 143 für SIGTERM, 129 für SI
         <translation>Öffnen …</translation>
     </message>
     <message>
-        <source>Show in Finder</source>
-        <translation>Im Ordner anzeigen</translation>
-    </message>
-    <message>
         <source>Clear</source>
         <translation>Leeren</translation>
     </message>
@@ -236,12 +239,24 @@ bei einer Unterbrechung: 130 für Strg+C (SIGINT), 143 für SIGTERM, 129 für SI
         <source>Settings…</source>
         <translation>Einstellungen …</translation>
     </message>
+    <message>
+        <source>Show in Folder</source>
+        <translation>Im Ordner anzeigen</translation>
+    </message>
 </context>
 <context>
     <name>PDFChooser</name>
     <message>
         <source>PDF documents (*.pdf *.PDF)</source>
         <translation>PDF-Dokumente (*.pdf *.PDF)</translation>
+    </message>
+    <message>
+        <source>Choose PDFs</source>
+        <translation>PDF-Dateien auswählen</translation>
+    </message>
+    <message>
+        <source>Replace PDF</source>
+        <translation>PDF-Datei ersetzen</translation>
     </message>
 </context>
 <context>
@@ -355,16 +370,16 @@ bei einer Unterbrechung: 130 für Strg+C (SIGINT), 143 für SIGTERM, 129 für SI
 <context>
     <name>SavedPDFTile</name>
     <message>
-        <source>Drag into another app to attach this PDF, or use Show in Finder</source>
-        <translation>Ziehen Sie die PDF-Datei in eine andere Anwendung, um sie anzuhängen, oder verwenden Sie „Im Ordner anzeigen“</translation>
-    </message>
-    <message>
         <source>Ready</source>
         <translation>Fertig</translation>
     </message>
     <message>
         <source>%1, %2, Ready</source>
         <translation>%1, %2, fertig</translation>
+    </message>
+    <message>
+        <source>Drag into another app to attach this PDF, or use Show in Folder</source>
+        <translation>Ziehen Sie die PDF-Datei in eine andere Anwendung, um sie anzuhängen, oder verwenden Sie „Im Ordner anzeigen“</translation>
     </message>
 </context>
 <context>
@@ -412,6 +427,10 @@ bei einer Unterbrechung: 130 für Strg+C (SIGINT), 143 für SIGTERM, 129 für SI
     <message>
         <source>OK</source>
         <translation>OK</translation>
+    </message>
+    <message>
+        <source>Choose Output Folder</source>
+        <translation>Ausgabeordner auswählen</translation>
     </message>
 </context>
 <context>

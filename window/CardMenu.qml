@@ -22,7 +22,7 @@ Menu {
     }
     MenuSeparator {}
     MenuItem {
-        text: qsTr("Show in Finder")
+        text: qsTr("Show in Folder")
         enabled: menu.commands.canShowInFinder
         onTriggered: menu.commands.showInFinder()
     }

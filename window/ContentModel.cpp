@@ -75,6 +75,10 @@ void ContentModel::setClearFocused(bool focused) {
     }
 }
 
+bool ContentModel::takesDrag(int offeredActions) const {
+    return quillmote::takesDrag(batch() && batch()->canStart(), Qt::DropActions::fromInt(offeredActions));
+}
+
 bool ContentModel::drop(const QList<QUrl>& urls, QPointF point) {
     const QList<QUrl> files = droppedFiles(urls);
     if (!batch() || !batch()->canStart() || files.isEmpty()) {

@@ -63,6 +63,9 @@ public:
     void setClearFocused(bool focused);
     bool restoreChooseFocus() const { return restoreChooseFocus_; }
 
+    // Whether a drag offering these actions (Qt::DropActions) may hover and be dropped, as a
+    // copy; a refused drag neither lights the zone nor hears of a copy.
+    Q_INVOKABLE bool takesDrag(int offeredActions) const;
     // Files released over the drop zone at `point` (zone coordinates). Returns whether the
     // drop is accepted, which is exactly when it started a batch.
     Q_INVOKABLE bool drop(const QList<QUrl>& urls, QPointF point);

@@ -217,6 +217,25 @@ Item {
         batch: root.batch
     }
 
+    // "Show in Folder" with no file manager and no way to open the folder: where the copies are.
+    HelpTip {
+        id: notShownTip
+        objectName: "copiesNotShownTip"
+        parent: root
+        x: Math.round((root.width - width) / 2)
+        y: root.height - height - 56
+        delay: 0
+        timeout: 8000
+    }
+
+    Connections {
+        target: root.batch
+        function onCopiesNotShown(folder) {
+            notShownTip.text = qsTr("No file manager could show the copies. They are in “%1”.").arg(folder)
+            notShownTip.open()
+        }
+    }
+
     CardMenu {
         id: cardMenu
         commands: fileCommands

@@ -12,4 +12,8 @@ QList<QUrl> droppedFiles(const QList<QUrl>& urls) {
     return files;
 }
 
+bool takesDrag(bool canStart, Qt::DropActions offered) {
+    return canStart && offered.testFlag(Qt::CopyAction);
+}
+
 }  // namespace quillmote

@@ -64,7 +64,7 @@ RowLayout {
     GlassButton {
         objectName: "showButton"
         visible: root.ended
-        text: qsTr("Show in Finder")
+        text: qsTr("Show in Folder")
         onClicked: root.batch.showInFinder()
     }
 

@@ -25,7 +25,7 @@ Item {
 
     Accessible.role: Accessible.ListItem
     Accessible.name: accessibleName
-    Accessible.description: qsTr("Drag into another app to attach this PDF, or use Show in Finder")
+    Accessible.description: qsTr("Drag into another app to attach this PDF, or use Show in Folder")
 
     Column {
         id: column

@@ -17,6 +17,7 @@ target_sources(quillmote_window PRIVATE
   BackgroundPace.cpp BackgroundPace.h
   ContentModel.cpp ContentModel.h
   FileCommands.cpp FileCommands.h
+  PDFFolder.cpp PDFFolder.h
 )
 qt_target_qml_sources(quillmote_window
   QML_FILES

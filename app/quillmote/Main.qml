@@ -8,7 +8,7 @@ import Quillmote.Settings
 import Quillmote.Window
 
 // The main window: no title bar of its own, its rounded card is the visible shape. It can be
-// moved and resized but neither minimised nor made full screen.
+// moved and resized but neither maximised, minimised nor made full screen.
 Window {
     id: mainWindow
 
@@ -36,8 +36,11 @@ Window {
         Appearance.follow(settingsWindow)
     }
 
+    // A frameless Qt window lets an X11 window manager do anything, and openbox ignores the
+    // Motif hints that could say otherwise for maximising, so each such state is undone.
     onVisibilityChanged: visibility => {
-        if (visibility === Window.FullScreen || visibility === Window.Minimized)
+        if (visibility === Window.FullScreen || visibility === Window.Minimized
+                || visibility === Window.Maximized)
             showNormal()
     }
 
@@ -88,7 +91,7 @@ Window {
                 }
                 Platform.MenuSeparator {}
                 Platform.MenuItem {
-                    text: qsTr("Show in Finder")
+                    text: qsTr("Show in Folder")
                     enabled: contentView.commands.canShowInFinder
                     onTriggered: contentView.commands.showInFinder()
                 }

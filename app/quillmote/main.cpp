@@ -5,6 +5,7 @@
 #include "app/quillmote/BatchNotices.h"
 #include "app/quillmote/DesktopEntry.h"
 #include "app/quillmote/DesktopNotifications.h"
+#include "app/quillmote/FileChoosers.h"
 #include "app/quillmote/LaunchFiles.h"
 #include "app/quillmote/LauncherEntry.h"
 #include "app/quillmote/LauncherProgress.h"
@@ -15,6 +16,7 @@
 #include "texts/Translations.h"
 
 #include <QtQml/qqmlextensionplugin.h>
+#include <QApplication>
 #include <QCommandLineParser>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -95,7 +97,11 @@ int main(int argc, char* argv[]) {
     if (asksForHelpOrVersion(argc, argv)) {
         answerHelpOrVersion(argc, argv);
     }
-    QGuiApplication application(argc, argv);
+    // The platform theme, and with it the file chooser, is loaded with the application object.
+    quillmote::chooseFileChooser();
+    // A widgets application, so that where the desktop has no file chooser of its own the
+    // open panels are Qt Widgets' file dialog, which takes several files.
+    QApplication application(argc, argv);
     nameApplication(application);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Quillmote"));
     QGuiApplication::setDesktopFileName(QStringLiteral(QUILLMOTE_APP_ID));

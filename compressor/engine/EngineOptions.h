@@ -4,16 +4,18 @@
 #include "compressor/engine/PageEncoder.h"
 #include "compressor/engine/SourceDocument.h"
 
+#include <functional>
+
 namespace quillmote::Compressor {
 
-// Pages rendered at once: the hardware's threads, but never more than this, as each one
-// holds a bitmap and a JPEG and has its own MuPDF context and copy of the document. The
-// engine's memory is therefore bounded by the pages in flight (at most this many bitmaps
-// and JPEGs) rather than by a single page, plus what each worker's MuPDF context caches of
-// the document's fonts and images.
+// Pages rendered at once: the processors the engine may run on, but never more than this,
+// as each page being drawn holds a band, a JPEG coder and its own MuPDF context and copy of
+// the document. The engine's memory is therefore bounded by the pages being drawn and the
+// finished ones waiting to be written (see PageWorkers) rather than by a single page, plus
+// what each worker's MuPDF context caches of the document's fonts and images.
 inline constexpr int maxPageThreads = 8;
 
-// min(hardware threads, maxPageThreads), at least 1.
+// min(processors this process may run on, maxPageThreads), at least 1.
 int automaticThreadCount();
 
 struct EngineOptions {
@@ -23,6 +25,8 @@ struct EngineOptions {
     // When set, receives how many times a successful run opened the source (for the
     // engine's tests).
     int* documentsOpened = nullptr;
+    // Called on a worker as each page is rendered or fails (see PageWorkers::Job).
+    std::function<void(int index)> pageFinished;
 };
 
 // compressHere with its workings chosen: the engine's tests and benchmarks compare them.

@@ -4,8 +4,16 @@
 
 namespace quillmote::Compressor {
 
-PageWorkers::PageWorkers(Job job, SourceDocument opened, int threads)
-    : job_(std::move(job)), window_(threads) {
+namespace {
+
+// What a finished page keeps alive until it is written.
+std::size_t heldBytes(const RenderedPage& page) {
+    return static_cast<std::size_t>(page.image.jpeg.size());
+}
+
+}  // namespace
+
+PageWorkers::PageWorkers(Job job, SourceDocument opened, int threads) : job_(std::move(job)) {
     threads_.reserve(static_cast<std::size_t>(threads));
     try {
         threads_.emplace_back(
@@ -31,29 +39,29 @@ void PageWorkers::stop() {
     changed_.notify_all();
 }
 
-RenderedPage PageWorkers::take(int index) {
+std::optional<RenderedPage> PageWorkers::take(int index, std::optional<Clock::time_point> until) {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return finished_.contains(index); });
+    const auto ready = [&] { return finished_.contains(index); };
+    if (!until)
+        changed_.wait(lock, ready);
+    else if (!changed_.wait_until(lock, *until, ready))
+        return std::nullopt;
     auto node = finished_.extract(index);
+    if (const auto* page = std::get_if<RenderedPage>(&node.mapped()))
+        waitingBytes_ -= heldBytes(*page);
     lock.unlock();
+    // There is room for another page now.
+    changed_.notify_all();
     if (const auto* failure = std::get_if<std::exception_ptr>(&node.mapped()))
         std::rethrow_exception(*failure);
     return std::get<RenderedPage>(std::move(node.mapped()));
 }
 
-void PageWorkers::written(int index) {
-    {
-        const std::lock_guard lock(mutex_);
-        written_ = index + 1;
-    }
-    changed_.notify_all();
-}
-
 void PageWorkers::work(std::optional<SourceDocument> document) {
     std::unique_lock lock(mutex_);
     for (;;) {
-        changed_.wait(lock,
-                      [&] { return stopping_ || next_ >= job_.pageCount || next_ < written_ + window_; });
+        changed_.wait(
+            lock, [&] { return stopping_ || next_ >= job_.pageCount || waitingBytes_ < waitingPageBytes; });
         if (stopping_ || next_ >= job_.pageCount)
             return;
         const int index = next_++;
@@ -63,10 +71,14 @@ void PageWorkers::work(std::optional<SourceDocument> document) {
         } else {
             lock.unlock();
             result = render(document, index);
+            if (job_.pageFinished)
+                job_.pageFinished(index);
             lock.lock();
         }
-        // A failed page ends the work: no page after it is started.
-        if (std::holds_alternative<std::exception_ptr>(result))
+        if (const auto* page = std::get_if<RenderedPage>(&result))
+            waitingBytes_ += heldBytes(*page);
+        else
+            // A failed page ends the work: no page after it is started.
             stopping_ = true;
         finished_.emplace(index, std::move(result));
         changed_.notify_all();

@@ -3,8 +3,10 @@
 #include "compressor/engine/PageEncoder.h"
 #include "compressor/engine/SourceDocument.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <exception>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -16,12 +18,23 @@
 
 namespace quillmote::Compressor {
 
+// What the finished pages waiting to be written may hold before the workers stop starting
+// pages: their JPEGs (about 150 KB for a page of text at 144 dpi, a few MB for the largest
+// pages), not their bitmaps, which are gone once a page is encoded.
+inline constexpr std::size_t waitingPageBytes = std::size_t{24} << 20;
+
 // Renders the pages of one document on several threads, each with its own MuPDF context
 // and its own opened copy of the document (MuPDF objects are never shared between
-// threads). Pages are started in order and handed out in order. At most `threads` pages
-// are between being started and being written, so at most that many pages' bands, JPEG
-// coders and JPEGs are alive at once, however long the document is; each worker's MuPDF
-// caches are bounded on their own (see SourceDocument).
+// threads). Pages are started in order and handed out in order.
+//
+// A worker starts the next page while the finished pages waiting to be taken hold fewer
+// than `waitingPageBytes`, however many pages that is. A page that takes long therefore
+// holds up the writing of the pages after it, but not the other workers: they go on with
+// later pages until that much is waiting. Memory is bounded however long the document is:
+// at most `threads` pages are being drawn at once, each with its band, JPEG coder and
+// MuPDF context (whose caches are bounded on their own, see SourceDocument), and the
+// waiting pages hold less than `waitingPageBytes` plus one page per worker (the page it
+// started just below the bound).
 class PageWorkers {
 public:
     struct Job {
@@ -31,7 +44,13 @@ public:
         JPEGOptions jpeg;
         std::size_t memoryPerPage = pageMemoryLimit;
         std::stop_token stop;  // tested before each page is started, and while it is drawn
+        // Called on the worker as soon as page `index` (0-based) is rendered or has failed,
+        // before it is handed over: the engine's tests hold a page back with it and see the
+        // order in which pages finish.
+        std::function<void(int index)> pageFinished;
     };
+
+    using Clock = std::chrono::steady_clock;
 
     // `opened` is the document already opened for classifying; the first worker uses it.
     PageWorkers(Job job, SourceDocument opened, int threads);
@@ -40,12 +59,10 @@ public:
     // Starts no more pages and waits for the pages in progress.
     ~PageWorkers();
 
-    // Waits for page `index` (0-based) and returns it, or throws what failed it. Pages must
-    // be taken in order; after a failure no later page is started, so only pages up to the
-    // failing one may be taken.
-    RenderedPage take(int index);
-    // Page `index` is in the output: one more page may be started.
-    void written(int index);
+    // Waits for page `index` (0-based) and returns it, or throws what failed it; when
+    // `until` comes first, returns nothing. Pages must be taken in order; after a failure no
+    // later page is started, so only pages up to the failing one may be taken.
+    std::optional<RenderedPage> take(int index, std::optional<Clock::time_point> until = std::nullopt);
 
 private:
     using Result = std::variant<RenderedPage, std::exception_ptr>;
@@ -55,13 +72,12 @@ private:
     Result render(std::optional<SourceDocument>& document, int index) const;
 
     const Job job_;
-    const int window_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    int next_ = 0;     // the next page to start
-    int written_ = 0;  // pages in the output
+    int next_ = 0;  // the next page to start
     bool stopping_ = false;
     std::map<int, Result> finished_;
+    std::size_t waitingBytes_ = 0;       // held by the pages in finished_
     std::vector<std::jthread> threads_;  // last: joined before the state above goes
 };
 

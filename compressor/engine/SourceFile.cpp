@@ -21,13 +21,29 @@ Failure damaged(const QString& reason) {
     return {Failure::Kind::Damaged, reason};
 }
 
+const QString pdfType = QStringLiteral("application/pdf");
+
+// Whether the file begins as a PDF does: "%PDF-" within its first 1024 bytes, as much as
+// readers allow before the header. One that cannot be read here counts as one; opening it
+// then reports why it cannot be read.
+bool beginsAsPDF(const QString& path) {
+    constexpr qint64 headerWindow = 1024;
+    QFile file(path);
+    return !file.open(QIODevice::ReadOnly) || file.read(headerWindow).contains("%PDF-");
+}
+
 // The file's content type when it is known and is not PDF. A file that is not there has no
-// type; opening it then reports why it cannot be read.
+// type; opening it then reports why it cannot be read. A name ending in .pdf claims PDF on
+// its own, so that claim stands only when the content begins as a PDF; otherwise the content
+// alone tells the type: a text file named notes.pdf is text, and garbage has no type.
 std::optional<QString> otherContentType(const QString& path) {
     if (!QFileInfo::exists(path))
         return std::nullopt;
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
-    if (!type.isValid() || type.isDefault() || type.inherits(QStringLiteral("application/pdf")))
+    const QMimeDatabase types;
+    QMimeType type = types.mimeTypeForFile(path);
+    if (type.isValid() && type.inherits(pdfType) && !beginsAsPDF(path))
+        type = types.mimeTypeForFile(path, QMimeDatabase::MatchContent);
+    if (!type.isValid() || type.isDefault() || type.inherits(pdfType))
         return std::nullopt;
     return type.name();
 }

@@ -1,6 +1,7 @@
-// "Show in Finder": the copies go to the file manager's D-Bus interface, selected and in
-// order; without a file manager the output folder is opened instead. Runs on the private
-// session bus of the test run, with a stand-in file manager registered by the test.
+// "Show in Folder": the copies go to the file manager's D-Bus interface, selected and in
+// order; without a file manager the output folder is opened instead, and when nothing opens
+// it the batch says so. Runs on the private session bus of the test run, with a stand-in
+// file manager registered by the test.
 
 #include "batch/Batch.h"
 #include "tests/support/ScriptedEngine.h"
@@ -9,6 +10,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDesktopServices>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace quillmote;
@@ -121,6 +123,22 @@ private slots:
         QTRY_COMPARE(catcher.opened.size(), 1);
         QCOMPARE(catcher.opened.first(), QUrl::fromLocalFile(out));
         QDesktopServices::unsetUrlHandler("file");
+    }
+
+    // Neither a file manager nor xdg-open: the user is told where the copies are.
+    void tellsWhenNothingOpensTheFolder() {
+        auto* bus = QDBusConnection::sessionBus().interface();
+        if (bus->isServiceRegistered(service) || bus->activatableServiceNames().value().contains(service))
+            QSKIP("a file manager is available on this bus");
+        finishTwoCopies();
+        QSignalSpy notShown(batch.get(), &Batch::copiesNotShown);
+        // No xdg-open to be found (the offscreen platform opens nothing at all).
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(home->folder("no programs")));
+        batch->showInFinder();
+        QTRY_COMPARE(notShown.size(), 1);
+        qputenv("PATH", path);
+        QCOMPARE(notShown.first().first().toString(), out);
     }
 };
 

@@ -461,6 +461,15 @@ void TestEngine::openingProblems_data() {
                                 << "the file's content type is text/plain";
     QTest::newRow("an image") << "picture.png" << png << Kind::NotPDF
                               << "the file's content type is image/png";
+    // The name claims PDF, the content does not begin as one: the content tells.
+    QTest::newRow("plain text named .pdf") << "notes.pdf" << QByteArray("just some words\n") << Kind::NotPDF
+                                           << "the file's content type is text/plain";
+    QTest::newRow("garbage named .pdf has no type")
+        << "mystery.pdf" << QByteArray("\x00\x01\x02garbage\x9f", 12).repeated(40) << Kind::Damaged
+        << "cannot open the document: ";
+    QTest::newRow("a PDF's header after a preamble, damaged")
+        << "preamble.pdf" << QByteArray(600, ' ') + QByteArray("%PDF-1.4\n1 0 obj <<\n garbage")
+        << Kind::Damaged << "cannot open the document: ";
     QTest::newRow("damaged PDF") << "damaged.pdf" << QByteArray("%PDF-1.4\n1 0 obj <<\n garbage")
                                  << Kind::Damaged << "cannot open the document: ";
     QTest::newRow("no type, not a PDF") << "mystery" << QByteArray("\x00\x01\x02garbage\x9f", 12).repeated(40)
@@ -654,7 +663,8 @@ void TestEngine::countPagesOfACopy() {
 }
 
 void TestEngine::countPagesOfGarbageIsUnreadable() {
-    fixtures::writeBytes(path("garbage.pdf"), "not a pdf at all");
+    // Bytes of no type: text would be told apart as no PDF before MuPDF is asked.
+    fixtures::writeBytes(path("garbage.pdf"), QByteArray("\x00\x01\x02garbage\x9f", 12).repeated(4));
     try {
         Compressor::countPages(path("garbage.pdf"));
         QFAIL("counted the pages of garbage");

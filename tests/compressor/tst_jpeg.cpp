@@ -1,6 +1,6 @@
-// The page encoder: optimized tables change the bytes, never the pixels; grey pages
-// become one-component JPEGs showing the same picture; a page handed over in bands is
-// encoded as if it had come whole.
+// The page encoder: optimized tables change the bytes, never the pixels, and are the ones
+// libjpeg itself would make; grey pages become one-component JPEGs showing the same
+// picture; a page handed over in bands is encoded as if it had come whole.
 
 #include "compressor/engine/PageEncoder.h"
 #include "tests/compressor/EngineRun.h"
@@ -11,7 +11,12 @@
 
 #include <turbojpeg.h>
 
+// jpeglib.h needs FILE and size_t declared first.
+#include <jpeglib.h>
+#include <cstdio>
+
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 using namespace quillmote;
@@ -69,6 +74,40 @@ std::vector<unsigned char> greyAbove(int greyRows) {
     return rgb;
 }
 
+// The picture through libjpeg alone with optimized tables, set up as the engine sets up its
+// own compressions: the reference for the engine's way of counting the symbols.
+QByteArray libjpegOptimized(const std::vector<unsigned char>& rgb, bool grey, int quality) {
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr error{};
+    cinfo.err = jpeg_std_error(&error);
+    jpeg_create_compress(&cinfo);
+    unsigned char* bytes = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &bytes, &size);
+    cinfo.image_width = width;
+    cinfo.image_height = height;
+    cinfo.input_components = grey ? 1 : 3;
+    cinfo.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, quality, TRUE);
+    cinfo.dct_method = quality >= 96 ? JDCT_ISLOW : JDCT_IFAST;
+    cinfo.optimize_coding = TRUE;
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<unsigned char> row(static_cast<std::size_t>(width) * 3);
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* source = &rgb[static_cast<std::size_t>(y) * width * 3];
+        for (int x = 0; x < width * cinfo.input_components; ++x)
+            row[x] = source[grey ? 3 * x : x];
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&cinfo, rows, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    QByteArray jpeg(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(size));
+    std::free(bytes);
+    return jpeg;
+}
+
 int largestDifference(const Picture& a, const Picture& b) {
     int largest = 0;
     for (std::size_t i = 0; i < a.rgb.size(); ++i)
@@ -86,6 +125,8 @@ class TestJPEG : public QObject {
 private slots:
     void optimizedTablesKeepThePixels_data();
     void optimizedTablesKeepThePixels();
+    void optimizedTablesAreLibjpegsOwn_data();
+    void optimizedTablesAreLibjpegsOwn();
     void greyPagesHaveOneComponent_data();
     void greyPagesHaveOneComponent();
     void greyJPEGShowsTheSamePicture();
@@ -113,6 +154,29 @@ void TestJPEG::optimizedTablesKeepThePixels() {
     const Picture b = decodeJPEG(optimized.jpeg);
     QCOMPARE(a.width, width);
     QVERIFY(a.rgb == b.rgb);
+}
+
+void TestJPEG::optimizedTablesAreLibjpegsOwn_data() {
+    QTest::addColumn<bool>("grey");
+    QTest::addColumn<double>("quality");
+    QTest::newRow("colour") << false << 0.75;
+    QTest::newRow("grey") << true << 0.75;
+    QTest::newRow("colour, coarse") << false << 0.2;
+    QTest::newRow("grey, fine") << true << 0.95;
+}
+
+// The encoder counts the symbols for optimized tables itself; the tables, and so the bytes,
+// must be those of libjpeg's own statistics pass.
+void TestJPEG::optimizedTablesAreLibjpegsOwn() {
+    QFETCH(bool, grey);
+    QFETCH(double, quality);
+    const auto rgb = picture(grey);
+    const auto ours =
+        Compressor::encodeJPEG(rgb.data(), width, height, width * 3, quality, options(true, true));
+
+    const QByteArray theirs = libjpegOptimized(rgb, grey, static_cast<int>(quality * 100 + 0.5));
+    QCOMPARE(ours.components, grey ? 1 : 3);
+    QVERIFY(ours.jpeg == theirs);
 }
 
 void TestJPEG::greyPagesHaveOneComponent_data() {

@@ -11,6 +11,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
 using namespace quillmote;
 using namespace quillmote::testing;
 using fixtures::Box;
@@ -92,6 +98,8 @@ private slots:
     void firstFailureInPageOrderWins();
     void cancelledBeforeTheNextPageIsWritten_data();
     void cancelledBeforeTheNextPageIsWritten();
+    void aSlowPageHoldsUpNoOtherWorker();
+    void aWrittenPageIsReportedWhileTheNextIsAwaited();
 };
 
 void TestParallel::sameBytesAsOneThread_data() {
@@ -174,6 +182,64 @@ void TestParallel::cancelledBeforeTheNextPageIsWritten() {
     QCOMPARE(run.outcome(), "cancelled");
     QVERIFY(qpdfAccepts(out));
     QCOMPARE(qpdfPageCount(out), 1);
+}
+
+void TestParallel::aSlowPageHoldsUpNoOtherWorker() {
+    const QString source = dir.filePath("held.pdf");
+    fixtures::writePDF(source, mixedPages(16));
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<int> finished;  // page indices in the order they finished
+    // Page 2 is held back until ten later pages have finished. Were the other workers held
+    // up by it, those pages would never start, and page 2 would be let go only once the
+    // wait gave up, long after a real run would have ended.
+    Compressor::EngineOptions options = threads(4);
+    options.pageFinished = [&](int index) {
+        std::unique_lock lock(mutex);
+        if (index == 1)
+            changed.wait_for(lock, std::chrono::minutes(2), [&] { return finished.size() >= 11; });
+        finished.push_back(index);
+        changed.notify_all();
+    };
+    const QString held = output();
+    const QString one = output();
+    const EngineRun run = runEngine(source, held, lowSize, {}, {}, options);
+    QCOMPARE(run.outcome(), "pages 16");
+    const auto page2 = std::find(finished.begin(), finished.end(), 1);
+    QVERIFY(page2 != finished.end());
+    QVERIFY2(page2 - finished.begin() >= 11,
+             qPrintable(QStringLiteral("page 2 finished %1th of 16").arg(page2 - finished.begin() + 1)));
+    // Pages finished out of order still go into the file in order.
+    QCOMPARE(runEngine(source, one, lowSize, {}, {}, threads(1)).outcome(), "pages 16");
+    QVERIFY(contents(held) == contents(one));
+}
+
+void TestParallel::aWrittenPageIsReportedWhileTheNextIsAwaited() {
+    const QString source = dir.filePath("awaited.pdf");
+    fixtures::writePDF(source, fixtures::pages(3));
+    std::mutex mutex;
+    std::condition_variable changed;
+    QStringList reports;
+    // Page 2 is held back until page 1 has been reported. Page 1 is written within 100 ms
+    // of the first report, too soon to be reported then: only a report made while page 2
+    // is awaited lets it go before the wait gives up.
+    Compressor::EngineOptions options = threads(2);
+    options.pageFinished = [&](int index) {
+        std::unique_lock lock(mutex);
+        if (index == 1)
+            changed.wait_for(lock, std::chrono::minutes(2), [&] { return reports.contains("1/3"); });
+    };
+    const auto progress = [&](std::int64_t done, std::int64_t count) {
+        const std::lock_guard lock(mutex);
+        reports << QStringLiteral("%1/%2").arg(done).arg(count);
+        changed.notify_all();
+    };
+    const std::int64_t pages = Compressor::compressPages(source, FileHandle::createExclusive(output()),
+                                                         lowSize, {}, progress, {}, options);
+    QCOMPARE(pages, 3);
+    QCOMPARE(reports.value(0), "0/3");
+    QCOMPARE(reports.value(1), "1/3");
+    QCOMPARE(reports.last(), "3/3");
 }
 
 QTEST_GUILESS_MAIN(TestParallel)

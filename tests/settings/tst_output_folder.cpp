@@ -191,6 +191,37 @@ private slots:
 
     // The chosen folder is gone or something else stands at its path: opening fails, and
     // keeps failing, because the choice is not reset.
+    // Where the folder chooser opens: the output folder while it can be found, else Downloads,
+    // else home; reading it never writes the preferences.
+    void chooserStart_data() {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<bool>("chosenGone");
+        QTest::addColumn<bool>("downloadsGone");
+        QTest::addColumn<QString>("start");
+        QTest::newRow("nothing chosen") << QString() << false << false << "Downloads";
+        QTest::newRow("a chosen folder") << "work/Reports" << false << false << "work/Reports";
+        QTest::newRow("the chosen folder is gone") << "work/Reports" << true << false << "Downloads";
+        QTest::newRow("nothing chosen, no Downloads") << QString() << false << true << ".";
+    }
+    void chooserStart() {
+        QFETCH(QString, chosen);
+        QFETCH(bool, chosenGone);
+        QFETCH(bool, downloadsGone);
+        QFETCH(QString, start);
+        if (!chosen.isEmpty()) {
+            OutputFolder::save(home_->folder(chosen));
+        }
+        if (chosenGone) {
+            QVERIFY(QDir(home_->path(chosen)).removeRecursively());
+        }
+        if (downloadsGone) {
+            QVERIFY(QDir(home_->downloads()).removeRecursively());
+        }
+        const auto before = TestHome::preferences();
+        QCOMPARE(QFileInfo(OutputFolder::chooserStart()).canonicalFilePath(), home_->folder(start));
+        QCOMPARE(TestHome::preferences(), before);
+    }
+
     void vanishedFolder_data() {
         QTest::addColumn<bool>("replaceWithFile");
         QTest::addColumn<FileError::Code>("code");

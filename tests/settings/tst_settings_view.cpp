@@ -2,6 +2,7 @@
 // SettingsTest that lets them read and replace the preferences file as another process would.
 
 #include <QtQml/qqmlextensionplugin.h>
+#include <QApplication>
 #include <QLocale>
 #include <QQmlEngine>
 #include <QtQuickTest>
@@ -19,5 +20,11 @@ public slots:
     }
 };
 
-QUICK_TEST_MAIN_WITH_SETUP(settings_view, Setup)
+// A widgets application, as the program is one: the folder chooser is then Qt Widgets' folder
+// dialog where no desktop chooser is loaded.
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    Setup setup;
+    return quick_test_main_with_setup(argc, argv, "settings_view", nullptr, &setup);
+}
 #include "tst_settings_view.moc"

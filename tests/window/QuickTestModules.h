@@ -5,6 +5,8 @@
 // file per program.
 
 #include <QtQml/qqmlextensionplugin.h>
+#include <QtQuickTest/quicktest.h>
+#include <QApplication>
 #include <QQmlEngine>
 #include <QQuickStyle>
 
@@ -22,6 +24,15 @@ inline void useApplicationStyle() {
 // Qt 6.4 does not look for the modules' qmldir files in the resources by itself.
 inline void findModulesInResources(QQmlEngine& engine) {
     engine.addImportPath(QStringLiteral("qrc:/"));
+}
+
+// Runs the program's Qt Quick tests in a widgets application, as the program is one: where no
+// desktop file chooser is loaded, its open panels are Qt Widgets' file dialogs.
+template <typename Setup>
+int runQuickTests(int argc, char* argv[], const char* name, const char* sourceDir = nullptr) {
+    QApplication application(argc, argv);
+    Setup setup;
+    return quick_test_main_with_setup(argc, argv, name, sourceDir, &setup);
 }
 
 }  // namespace quillmote::test

@@ -10,6 +10,7 @@
 #include <QQuickWindow>
 
 #include <cerrno>
+#include <memory>
 
 namespace {
 
@@ -129,28 +130,56 @@ void ViewFixture::openFolder(const QUrl&) {
     ++foldersOpened_;
 }
 
-bool ViewFixture::drag(QQuickItem* target, const QVariantList& urls, QPointF at, bool release) {
+namespace {
+
+QMimeData* urlData(const QVariantList& urls) {
     QList<QUrl> list;
     for (const QVariant& url : urls) {
         list << url.toUrl();
     }
-    QMimeData data;
-    data.setUrls(list);
+    auto* data = new QMimeData;
+    data->setUrls(list);
+    return data;
+}
+
+// What the source is told after the drag moved to `point`. Qt hands the move event the
+// entry's own action, which Qt Quick never updates from the items' answers: the move's answer
+// alone goes back to the source, as the platform does it.
+Qt::DropAction moveTo(QWindow* window, QPoint point, const QMimeData& data, Qt::DropActions offered) {
+    QDragEnterEvent enter(point, offered, &data, Qt::LeftButton, Qt::NoModifier);
+    enter.setDropAction(Qt::MoveAction);
+    QCoreApplication::sendEvent(window, &enter);
+    QDragMoveEvent move(point, offered, &data, Qt::LeftButton, Qt::NoModifier);
+    move.setDropAction(enter.dropAction());
+    if (enter.isAccepted()) {
+        move.accept();
+    }
+    QCoreApplication::sendEvent(window, &move);
+    return move.isAccepted() ? move.dropAction() : Qt::IgnoreAction;
+}
+
+}  // namespace
+
+bool ViewFixture::drag(QQuickItem* target, const QVariantList& urls, QPointF at, bool release) {
+    const std::unique_ptr<QMimeData> data(urlData(urls));
     QWindow* window = target->window();
     const QPoint point = target->mapToScene(at).toPoint();
     // A file manager offers both and proposes a move.
     const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
-    QDragEnterEvent enter(point, actions, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(window, &enter);
-    QDragMoveEvent move(point, actions, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(window, &move);
+    const bool hoversAsCopy = moveTo(window, point, *data, actions) == Qt::CopyAction;
     if (!release) {
-        return false;
+        return hoversAsCopy;
     }
-    QDropEvent drop(point, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QDropEvent drop(point, actions, data.get(), Qt::LeftButton, Qt::NoModifier);
     drop.setDropAction(Qt::MoveAction);
     QCoreApplication::sendEvent(window, &drop);
-    return drop.isAccepted() && drop.dropAction() == Qt::CopyAction;
+    return hoversAsCopy && drop.isAccepted() && drop.dropAction() == Qt::CopyAction;
+}
+
+int ViewFixture::hover(QQuickItem* target, const QVariantList& urls, QPointF at, int offered) {
+    const std::unique_ptr<QMimeData> data(urlData(urls));
+    return moveTo(target->window(), target->mapToScene(at).toPoint(), *data,
+                  Qt::DropActions::fromInt(offered));
 }
 
 void ViewFixture::leave(QQuickItem* target) {

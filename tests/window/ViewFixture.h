@@ -50,12 +50,16 @@ public:
     // Gives a copy of each of the next `count` files, one after the other, and waits until
     // the batch holds them. Returns whether it does.
     Q_INVOKABLE bool finishFiles(int count);
-    // How often a folder was opened, the way "Show in Finder" does without a file manager.
+    // How often a folder was opened, the way "Show in Folder" does without a file manager.
     Q_INVOKABLE int foldersOpened() const { return foldersOpened_; }
 
     // A drag of these URLs enters `target` and moves to `at` (target coordinates); with
-    // `release` it is dropped there. Returns whether the drop was accepted as a copy.
+    // `release` it is dropped there. Returns whether the drag was answered with a copy, while
+    // it moved and, with `release`, when it was dropped.
     Q_INVOKABLE bool drag(QQuickItem* target, const QVariantList& urls, QPointF at, bool release);
+    // A drag offering `offered` (Qt::DropActions) and proposing a move enters `target` and
+    // moves to `at`. Returns the action the source is told, IgnoreAction when refused.
+    Q_INVOKABLE int hover(QQuickItem* target, const QVariantList& urls, QPointF at, int offered);
     // The hovering drag leaves the window.
     Q_INVOKABLE void leave(QQuickItem* target);
 

@@ -21,5 +21,7 @@ public slots:
     void qmlEngineAvailable(QQmlEngine* engine) { quillmote::test::findModulesInResources(*engine); }
 };
 
-QUICK_TEST_MAIN_WITH_SETUP(window_german_view, Setup)
+int main(int argc, char* argv[]) {
+    return quillmote::test::runQuickTests<Setup>(argc, argv, "window_german_view");
+}
 #include "tst_german_view.moc"

@@ -15,5 +15,7 @@ public slots:
     void qmlEngineAvailable(QQmlEngine* engine) { quillmote::test::findModulesInResources(*engine); }
 };
 
-QUICK_TEST_MAIN_WITH_SETUP(window_status_views, Setup)
+int main(int argc, char* argv[]) {
+    return quillmote::test::runQuickTests<Setup>(argc, argv, "window_status_views");
+}
 #include "tst_status_views.moc"

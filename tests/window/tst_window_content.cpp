@@ -274,7 +274,7 @@ private slots:
     }
 
     // What the File menu offers in each phase of a real batch: "Open…" only while nothing
-    // runs or waits, "Show in Finder" and "Clear" once there is a finished batch.
+    // runs or waits, "Show in Folder" and "Clear" once there is a finished batch.
     void commandsInEachPhase_data() {
         QTest::addColumn<Stage>("stage");
         QTest::addColumn<bool>("open");

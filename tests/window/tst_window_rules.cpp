@@ -43,6 +43,25 @@ private slots:
         QCOMPARE(quillmote::droppedFiles(dropped), kept);
     }
 
+    // Taken only as a copy: a source that can only move would delete the original.
+    void takesDrag_data() {
+        QTest::addColumn<bool>("canStart");
+        QTest::addColumn<Qt::DropActions>("offered");
+        QTest::addColumn<bool>("taken");
+        const Qt::DropActions fileManager = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+        QTest::newRow("a file manager's drag") << true << fileManager << true;
+        QTest::newRow("copy only") << true << Qt::DropActions(Qt::CopyAction) << true;
+        QTest::newRow("move only") << true << Qt::DropActions(Qt::MoveAction) << false;
+        QTest::newRow("link only") << true << Qt::DropActions(Qt::LinkAction) << false;
+        QTest::newRow("no batch can start") << false << fileManager << false;
+    }
+    void takesDrag() {
+        QFETCH(bool, canStart);
+        QFETCH(Qt::DropActions, offered);
+        QFETCH(bool, taken);
+        QCOMPARE(quillmote::takesDrag(canStart, offered), taken);
+    }
+
     void commandStates_data() {
         QTest::addColumn<Phase>("phase");
         QTest::addColumn<bool>("canStart");

@@ -14,5 +14,7 @@ public slots:
     void qmlEngineAvailable(QQmlEngine* engine) { quillmote::test::findModulesInResources(*engine); }
 };
 
-QUICK_TEST_MAIN_WITH_SETUP(window_view, Setup)
+int main(int argc, char* argv[]) {
+    return quillmote::test::runQuickTests<Setup>(argc, argv, "window_view", QUICK_TEST_SOURCE_DIR);
+}
 #include "tst_window_view.moc"

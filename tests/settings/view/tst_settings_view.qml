@@ -197,11 +197,16 @@ TestCase {
         const button = child(view, "chooseFolder")
         compare(button.Accessible.name, "Choose output folder")
         compare(button.text, "Choose…")
+        button.forceActiveFocus(Qt.TabFocusReason)
         mouseClick(button)
         const dialog = child(view, "folderDialog")
         tryCompare(dialog, "visible", true)
+        compare(dialog.title, "Choose Output Folder")
+        // It opens in the output folder, here Downloads.
+        compare(String(dialog.currentFolder), "file://" + Preferences.makeFolder("Downloads"))
         dialog.reject()
         tryCompare(dialog, "visible", false)
+        verify(button.activeFocus)
         compare(child(view, "folderName").text, "Downloads")
         verify(!child(view, "folderAlert").visible)
         compare(Preferences.stored(), "")
@@ -212,11 +217,16 @@ TestCase {
         mouseClick(child(view, "chooseFolder"))
         const dialog = child(view, "folderDialog")
         tryCompare(dialog, "visible", true)
-        dialog.selectedFolder = "file://" + Preferences.makeFolder("Reports")
+        dialog.currentFolder = "file://" + Preferences.makeFolder("Reports")
         dialog.accept()
         tryCompare(child(view, "folderName"), "text", "Reports")
         compare(Object.keys(stored()).sort(), ["outputBookmark", "outputName"])
         verify(!child(view, "folderAlert").visible)
+        // The next chooser opens where this one was left.
+        mouseClick(child(view, "chooseFolder"))
+        tryCompare(dialog, "visible", true)
+        compare(String(dialog.currentFolder), "file://" + Preferences.makeFolder("Reports"))
+        dialog.reject()
     }
 
     function test_chosenFolderShowsAtOnce() {

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Dialogs
 import QtTest
 import Qt.labs.platform as Platform
 import Quillmote.Batch
@@ -110,6 +109,31 @@ TestCase {
         compare(findChild(view, "highlight").color, Qt.rgba(0, 0, 0, 0))
     }
 
+    // Refused as it enters: the zone stays dark while the drag hovers, and the source is told
+    // nothing is taken, so it keeps its file whatever it proposed.
+    function test_dragIsRefusedAsItEnters_data() {
+        return [
+            { tag: "a save failure waits", offered: Qt.CopyAction | Qt.MoveAction, saveFailure: true },
+            { tag: "the source offers only a move", offered: Qt.MoveAction, saveFailure: false },
+        ]
+    }
+
+    function test_dragIsRefusedAsItEnters(data) {
+        const view = makeView()
+        if (data.saveFailure) {
+            Fixture.failToOpenFolder()
+            view.batch.start([Fixture.source("first.pdf")])
+            verify(view.batch.hasSaveFailure)
+        }
+        compare(Fixture.hover(zone(view), [Fixture.source("second.pdf")], Qt.point(60, 60), data.offered),
+                Qt.IgnoreAction)
+        compare(invitation(view), "Drop PDFs here")
+        compare(findChild(view, "highlight").color, Qt.rgba(0, 0, 0, 0))
+        Fixture.leave(zone(view))
+        compare(view.batch.files.length, 0)
+        compare(Fixture.engineCalls(), 0)
+    }
+
     function test_dropKeepsFileUrlsInOrderAsACopy() {
         const view = makeView()
         const a = Fixture.source("a.pdf")
@@ -121,7 +145,7 @@ TestCase {
     function test_hoveringDragLightsTheZone() {
         const view = makeView()
         const highlight = findChild(view, "highlight")
-        Fixture.drag(zone(view), [Fixture.source("a.pdf")], Qt.point(50, 50), false)
+        verify(Fixture.drag(zone(view), [Fixture.source("a.pdf")], Qt.point(50, 50), false))
         compare(invitation(view), "Release to compress")
         fuzzyCompare(highlight.color.a, 0.12, 0.01)
         Fixture.leave(zone(view))
@@ -130,19 +154,33 @@ TestCase {
         compare(view.batch.files.length, 0)
     }
 
+    // "Show in Folder" with nothing to show the folder: the card says where the copies are.
+    function test_copiesNotShownTellWhereTheyAre() {
+        const view = makeView()
+        const tip = findChild(view, "copiesNotShownTip")
+        verify(tip)
+        verify(!tip.visible)
+        view.batch.copiesNotShown("/home/ada/Downloads")
+        tryVerify(() => tip.visible)
+        compare(tip.text, "No file manager could show the copies. They are in “/home/ada/Downloads”.")
+    }
+
     function test_thePanelShowsOnlyPDFs_data() {
         return [
-            { tag: "several", multiple: true, mode: FileDialog.OpenFiles },
-            { tag: "one", multiple: false, mode: FileDialog.OpenFile },
+            { tag: "several", multiple: true, mode: Platform.FileDialog.OpenFiles, title: "Choose PDFs" },
+            { tag: "one", multiple: false, mode: Platform.FileDialog.OpenFile, title: "Replace PDF" },
         ]
     }
 
     function test_thePanelShowsOnlyPDFs(data) {
+        // A home of its own, where the panel remembers its folder.
+        Fixture.newBatch()
         const chooser = createTemporaryObject(chooserComponent, testCase)
         let chosen = null
         chooser.choosePDFs(data.multiple, files => chosen = files)
         verify(chooser.panel)
         compare(chooser.panel.fileMode, data.mode)
+        compare(chooser.panel.title, data.title)
         compare(chooser.panel.nameFilters.length, 1)
         verify(chooser.panel.nameFilters[0].endsWith("(*.pdf *.PDF)"))
         const first = chooser.panel
@@ -154,6 +192,39 @@ TestCase {
         chooser.panel.reject()
     }
 
+    // Each panel opens in the folder the last chosen PDFs came from; a cancelled one changes
+    // nothing.
+    function test_thePanelOpensWhereTheLastWasLeft() {
+        Fixture.newBatch()
+        const chooser = createTemporaryObject(chooserComponent, testCase)
+        const pdf = Fixture.source("a.pdf")
+        const folder = String(pdf).replace(/\/a\.pdf$/, "")
+        let chosen = null
+        chooser.choosePDFs(true, files => chosen = files)
+        const before = chooser.panel.folder
+        verify(String(before) !== folder)
+        chooser.panel.reject()
+        chooser.choosePDFs(true, files => chosen = files)
+        compare(chooser.panel.folder, before)
+        chooser.panel.currentFiles = [pdf]
+        chooser.panel.accept()
+        compare(chosen, [pdf])
+        chooser.choosePDFs(false, files => chosen = files)
+        compare(String(chooser.panel.folder), folder)
+        chooser.panel.reject()
+    }
+
+    function test_aCancelledPanelGivesTheFocusBack() {
+        const view = makeView()
+        const chooser = findChild(view, "chooser")
+        const button = findChild(view, "chooseButton")
+        button.forceActiveFocus(Qt.TabFocusReason)
+        mouseClick(button)
+        verify(chooser.panel)
+        chooser.panel.reject()
+        verify(button.activeFocus)
+    }
+
     function test_returnAndCtrlOOpenThePanelOnlyWhenABatchCanStart() {
         const view = makeView()
         const chooser = findChild(view, "chooser")
@@ -161,7 +232,7 @@ TestCase {
         tryVerify(() => testCase.Window.window.active)
         keyClick(Qt.Key_Return)
         verify(chooser.panel)
-        compare(chooser.panel.fileMode, FileDialog.OpenFiles)
+        compare(chooser.panel.fileMode, Platform.FileDialog.OpenFiles)
         chooser.panel.reject()
         verify(view.content.showsDropZone)
         compare(view.batch.files.length, 0)

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Dialogs
+import Qt.labs.platform as Platform
 import QtTest
 import Quillmote.Batch
 import Quillmote.Test
@@ -80,7 +80,7 @@ Item {
                   texts: ["Cancel", "Skip File", "Replace PDF\u2026"] },
                 { tag: "problem on the last file", row: FooterRow.ProblemLast,
                   texts: ["Keep Results", "Replace PDF\u2026"] },
-                { tag: "ended", row: FooterRow.Ended, texts: ["Show in Finder", "Clear"] },
+                { tag: "ended", row: FooterRow.Ended, texts: ["Show in Folder", "Clear"] },
             ]
         }
         function test_rows(data) {
@@ -158,7 +158,7 @@ Item {
 
             mouseClick(findChild(footer, "recoveryButton"))
             verify(chooser.panel !== null)
-            compare(chooser.panel.fileMode, FileDialog.OpenFile)
+            compare(chooser.panel.fileMode, Platform.FileDialog.OpenFile)
             chooser.panel.reject()
             compare(testCase.batch.phaseKind, Batch.Problem, "cancelling changes nothing")
             compare(Fixture.engineCalls(), 1)

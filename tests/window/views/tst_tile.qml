@@ -28,7 +28,7 @@ Item {
         // tests check over a batch.
         function test_accessibleLabelAndHint() {
             compare(tile.Accessible.role, Accessible.ListItem)
-            compare(tile.Accessible.description, "Drag into another app to attach this PDF, or use Show in Finder")
+            compare(tile.Accessible.description, "Drag into another app to attach this PDF, or use Show in Folder")
         }
 
         function test_dragOffersTheCopyAsAFile() {
