@@ -134,6 +134,20 @@ Item {
         border.color: Appearance.cardBorder
     }
 
+    BackgroundPace {
+        id: backgroundPace
+        batch: root.batch
+    }
+
+    CardBackground {
+        objectName: "cardBackground"
+        anchors.fill: card
+        radius: card.radius
+        speed: backgroundPace.speed
+        idle: backgroundPace.idle
+        dark: Appearance.dark
+    }
+
     TapHandler {
         acceptedButtons: Qt.RightButton
         onTapped: eventPoint => cardMenu.popup()

@@ -14,6 +14,7 @@ quillmote_warnings(quillmote_window_shell)
 
 target_sources(quillmote_window PRIVATE
   Appearance.cpp Appearance.h
+  BackgroundPace.cpp BackgroundPace.h
   ContentModel.cpp ContentModel.h
   FileCommands.cpp FileCommands.h
   PDFFolder.cpp PDFFolder.h

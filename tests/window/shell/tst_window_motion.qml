@@ -63,7 +63,7 @@ TestCase {
     }
 
     // Frames come while something moves and stop once it has landed: the finished window,
-    // with nothing in the air, draws nothing for a whole second.
+    // with nothing in the air and its background at rest, draws nothing for a whole second.
     function test_nothingDrawsWhileNothingMoves() {
         const view = makeView()
         verify(Fixture.drag(findChild(view, "dropZone"), [Fixture.source("a.pdf")], Qt.point(100, 100), true))
@@ -75,6 +75,9 @@ TestCase {
         tryVerify(() => view.batch.phaseKind === Batch.Finished)
         tryVerify(() => flightsInAir(view) === 1, 2000)
         tryVerify(() => !view.motion.hasLandings, 2000)
+        // The card's background slows down for 5 s after the batch finished, and draws
+        // meanwhile wherever the window is active.
+        tryVerify(() => !findChild(view, "cardBackground").drawing, 6000)
         wait(100)
         frames = 0
         wait(1000)
