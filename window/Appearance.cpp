@@ -17,8 +17,11 @@ struct Colors {
 
 const Colors windowBackgroundColors{QColor(0xec, 0xec, 0xec), QColor(0x2c, 0x2c, 0x2e)};
 const Colors textColors{QColor(0x1d, 0x1d, 0x1f), QColor(0xf5, 0xf5, 0xf7)};
-const Colors secondaryTextColors{QColor(0x1d, 0x1d, 0x1f, 0x8c), QColor(0xeb, 0xeb, 0xf5, 0x99)};
+// Secondary text and links are read over the card's moving background: these keep 4.5:1
+// against its every frame, light and dark, where the accent of the button fills would not.
+const Colors secondaryTextColors{QColor(0x1d, 0x1d, 0x1f, 0xa6), QColor(0xeb, 0xeb, 0xf5, 0x99)};
 const Colors accentColors{QColor(0x00, 0x7a, 0xff), QColor(0x0a, 0x84, 0xff)};
+const Colors linkColors{QColor(0x00, 0x62, 0xcc), QColor(0x5e, 0xaa, 0xff)};
 const Colors separatorColors{QColor(0x00, 0x00, 0x00, 0x1f), QColor(0xff, 0xff, 0xff, 0x24)};
 const Colors glassFillColors{QColor(0xff, 0xff, 0xff, 0xb3), QColor(0xff, 0xff, 0xff, 0x1c)};
 const Colors glassHoverColors{QColor(0xe4, 0xe4, 0xe8, 0xf2), QColor(0xff, 0xff, 0xff, 0x2b)};
@@ -99,8 +102,8 @@ QPalette appearancePalette(bool dark) {
     palette.setColor(QPalette::BrightText, Qt::white);
     palette.setColor(QPalette::Highlight, accentColors.pick(dark));
     palette.setColor(QPalette::HighlightedText, Qt::white);
-    palette.setColor(QPalette::Link, accentColors.pick(dark));
-    palette.setColor(QPalette::LinkVisited, accentColors.pick(dark));
+    palette.setColor(QPalette::Link, linkColors.pick(dark));
+    palette.setColor(QPalette::LinkVisited, linkColors.pick(dark));
     palette.setColor(QPalette::ToolTipBase, dark ? QColor(0x3a, 0x3a, 0x3c) : QColor(0xfb, 0xfb, 0xfb));
     palette.setColor(QPalette::ToolTipText, text);
     palette.setColor(QPalette::Light, button.lighter(dark ? 130 : 110));
@@ -133,6 +136,9 @@ QColor Appearance::secondaryText() const {
 }
 QColor Appearance::accent() const {
     return accentColors.pick(dark_);
+}
+QColor Appearance::link() const {
+    return linkColors.pick(dark_);
 }
 QColor Appearance::separator() const {
     return separatorColors.pick(dark_);

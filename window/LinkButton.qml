@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Templates as T
 import Quillmote.Window
 
-// A button drawn as a text link in the accent colour, underlined under the pointer and
+// A button drawn as a text link in the link colour, underlined under the pointer and
 // darker while pressed.
 T.Button {
     id: control
@@ -25,7 +25,7 @@ T.Button {
         text: control.text
         font.pixelSize: control.font.pixelSize
         font.underline: control.hovered
-        color: control.down ? Qt.darker(Appearance.accent, 1.2) : Appearance.accent
+        color: control.down ? Qt.darker(Appearance.link, 1.2) : Appearance.link
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
     }
