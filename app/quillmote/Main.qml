@@ -62,11 +62,11 @@ Window {
     }
 
     // Why files given on the command line did not start, in place of the drop the window
-    // would have refused.
+    // would have refused; above the footer, clear of the problem row it often explains.
     HelpTip {
         parent: contentView
         x: Math.round((contentView.width - width) / 2)
-        y: 48
+        y: contentView.height - height - 56
         delay: 0
         text: mainWindow.launch.refusal
         visible: text !== ""
