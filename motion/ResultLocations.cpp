@@ -1,5 +1,7 @@
 #include "motion/ResultLocations.h"
 
+#include "motion/HalfOpenArea.h"
+
 namespace quillmote {
 
 void ResultLocations::reduce(ResultLocations& value, const ResultLocations& next) {
@@ -17,10 +19,7 @@ std::optional<QPointF> visibleDestination(const QUrl& url, const ResultLocations
         return std::nullopt;
     }
     const QPointF centre = icon->center();
-    const QRectF& view = *locations.viewport;
-    // QRectF::contains counts the far edges in; the flights' rule leaves them out.
-    if (view.width() <= 0 || view.height() <= 0 || centre.x() < view.left() || centre.x() >= view.right() ||
-        centre.y() < view.top() || centre.y() >= view.bottom()) {
+    if (!liesIn(*locations.viewport, centre)) {
         return std::nullopt;
     }
     return centre;

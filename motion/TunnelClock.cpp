@@ -1,5 +1,7 @@
 #include "motion/TunnelClock.h"
 
+#include "motion/HalfOpenArea.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -40,7 +42,7 @@ std::optional<QPointF> pointer(QSizeF size, std::optional<QPointF> position) {
         return std::nullopt;
     }
     const QPointF p = *position;
-    if (p.x() < 0 || p.x() >= size.width() || p.y() < 0 || p.y() >= size.height()) {
+    if (!liesIn(QRectF(QPointF(), size), p)) {
         return std::nullopt;
     }
     const double scale = std::max(std::min(size.width(), size.height()) * 0.5, 1.0);

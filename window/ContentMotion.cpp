@@ -132,12 +132,8 @@ void ContentMotion::resultsChanged(const QList<SavedPDF>& next) {
     }
     const QList<SavedPDF>& old = batch->results();
     if (next.isEmpty()) {
-        if (old.isEmpty()) {
-            finishFileMotion();
-            return;
-        }
         finishFileMotion();
-        if (batch->phase().isFinished() && !reduceMotion_) {
+        if (!old.isEmpty() && batch->phase().isFinished() && !reduceMotion_) {
             setDeparture(Departure{.id = QUuid::createUuid(), .results = old});
         }
         return;
@@ -158,11 +154,10 @@ void ContentMotion::resultsChanged(const QList<SavedPDF>& next) {
     // The tile is laid out once the batch has stored the new list; the flight looks for it then.
     entry.wait = clock_.after(0, [this, url, id] { launchLanding(url, id); });
     emit landingChanged(url);
-    if (!replaces) {
-        emit landingsChanged();
-    }
     if (replaces) {
         emit flightsChanged();
+    } else {
+        emit landingsChanged();
     }
 }
 
