@@ -160,11 +160,9 @@ int main(int argc, char* argv[]) {
     });
     QObject::connect(&instance, &quillmote::SingleInstance::activationRequested, window,
                      [window] { bringForward(*window); });
+    // A later launch asks for the window before it hands over its files.
     QObject::connect(&instance, &quillmote::SingleInstance::filesRequested, &launch,
-                     [window, &launch](const QList<QUrl>& requested) {
-                         bringForward(*window);
-                         launch.open(requested);
-                     });
+                     &quillmote::LaunchFiles::open);
     // Once the window is up, as if the files had been dropped on it.
     if (!files.isEmpty()) {
         QTimer::singleShot(0, &launch, [&launch, files] { launch.open(files); });
