@@ -1,6 +1,7 @@
 #include "app/quillmote/BatchNotices.h"
 
 #include "batch/Batch.h"
+#include "texts/BatchStatusTexts.h"
 #include "texts/ByteCount.h"
 #include "texts/ProblemTexts.h"
 #include "texts/SaveFailureTexts.h"
@@ -54,9 +55,7 @@ void BatchNotices::phaseChanged() {
     if (!std::exchange(running_, false))
         return;
     if (const Problem* problem = phase.problem()) {
-        const qsizetype index = static_cast<qsizetype>(batch_.index());
-        const QString file = index < batch_.files().size() ? batch_.files()[index].fileName() : QString();
-        ended(BatchStopped{*problem, file});
+        ended(BatchStopped{*problem, texts::currentFileName(batch_.files(), batch_.index())});
     } else if (phase.isFinished()) {
         QList<Sizes> copies;
         for (const SavedPDF& result : batch_.results())

@@ -88,7 +88,8 @@ QString launchRefusal(const Batch& batch) {
 
 LaunchFiles::LaunchFiles(Batch& batch, QObject* parent) : QObject(parent), batch_(batch) {
     // A refusal on show keeps up with the batch: busy, then waiting for a decision, then
-    // finished; once the batch can take files again it has nothing left to say.
+    // finished; once the batch can take files again it has nothing left to say. Whether it can
+    // changes only with its phase or its save failure, so these two changes cover it.
     const auto follow = [this] {
         if (!refusal_.isEmpty()) {
             setRefusal(launchRefusal(batch_));
@@ -96,7 +97,6 @@ LaunchFiles::LaunchFiles(Batch& batch, QObject* parent) : QObject(parent), batch
     };
     connect(&batch_, &Batch::phaseChanged, this, follow);
     connect(&batch_, &Batch::saveFailureChanged, this, follow);
-    connect(&batch_, &Batch::canStartChanged, this, follow);
 }
 
 void LaunchFiles::open(const QList<QUrl>& files) {

@@ -3,7 +3,6 @@
 
 #include "app/interrupts/Interrupts.h"
 #include "app/quillmote/BatchNotices.h"
-#include "app/quillmote/DesktopEntry.h"
 #include "app/quillmote/DesktopNotifications.h"
 #include "app/quillmote/FileChoosers.h"
 #include "app/quillmote/LaunchFiles.h"
@@ -104,7 +103,9 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     nameApplication(application);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Quillmote"));
-    QGuiApplication::setDesktopFileName(QStringLiteral(QUILLMOTE_APP_ID));
+    // The desktop file's name without ".desktop", by which notifications and launchers know it.
+    const QString desktopEntry = QStringLiteral(QUILLMOTE_APP_ID);
+    QGuiApplication::setDesktopFileName(desktopEntry);
     // The process outlives a closed main window while a batch works; SessionLifetime decides.
     QGuiApplication::setQuitOnLastWindowClosed(false);
 
@@ -160,18 +161,16 @@ int main(int argc, char* argv[]) {
     });
     QObject::connect(&instance, &quillmote::SingleInstance::activationRequested, window,
                      [window] { bringForward(*window); });
+    // A later launch asks for the window before it hands over its files.
     QObject::connect(&instance, &quillmote::SingleInstance::filesRequested, &launch,
-                     [window, &launch](const QList<QUrl>& requested) {
-                         bringForward(*window);
-                         launch.open(requested);
-                     });
+                     &quillmote::LaunchFiles::open);
     // Once the window is up, as if the files had been dropped on it.
     if (!files.isEmpty()) {
         QTimer::singleShot(0, &launch, [&launch, files] { launch.open(files); });
     }
 
     quillmote::BatchNotices notices(batch, [window] { return window->isVisible() && window->isActive(); });
-    quillmote::DesktopNotifications notifications(quillmote::desktopEntryName());
+    quillmote::DesktopNotifications notifications(desktopEntry);
     QObject::connect(&notices, &quillmote::BatchNotices::noticed, &notifications,
                      &quillmote::DesktopNotifications::show);
     QObject::connect(&notifications, &quillmote::DesktopNotifications::activated, window,
@@ -179,8 +178,8 @@ int main(int argc, char* argv[]) {
 
     quillmote::LauncherProgress progress(batch);
     QObject::connect(&progress, &quillmote::LauncherProgress::changed, &progress,
-                     [](double share, bool visible) {
-                         quillmote::updateLauncherEntry(quillmote::desktopEntryName(), share, visible);
+                     [&desktopEntry](double share, bool visible) {
+                         quillmote::updateLauncherEntry(desktopEntry, share, visible);
                      });
 
     return QGuiApplication::exec();

@@ -41,15 +41,19 @@ private:
     }
     std::vector<std::unique_ptr<QProcess>> launched;
 
-    QProcess& launch(const QStringList& arguments, const QString& workingFolder = {}) {
+    QProcess& start(const QString& executable, const QStringList& arguments,
+                    const QString& workingFolder = {}) {
         QProcess& app = *launched.emplace_back(std::make_unique<QProcess>());
         app.setProcessEnvironment(environment());
         if (!workingFolder.isEmpty())
             app.setWorkingDirectory(workingFolder);
-        app.start(program, arguments);
+        app.start(executable, arguments);
         if (!app.waitForStarted())
             qFatal("cannot start quillmote");
         return app;
+    }
+    QProcess& launch(const QStringList& arguments, const QString& workingFolder = {}) {
+        return start(program, arguments, workingFolder);
     }
     // Ends a running instance the way a logout does; it quits on its own.
     static void endRunning(QProcess& app) {
@@ -61,12 +65,7 @@ private:
     // QProcess passes its arguments as UTF-8, so a shell in the child's place writes the
     // bytes of a name that is not UTF-8 into the argument and execs the program.
     QProcess& launchWithName(const QString& folder, const QString& printfName) {
-        QProcess& app = *launched.emplace_back(std::make_unique<QProcess>());
-        app.setProcessEnvironment(environment());
-        app.start("/bin/sh", {"-c", R"sh(exec "$0" "$1/$(printf "$2")")sh", program, folder, printfName});
-        if (!app.waitForStarted())
-            qFatal("cannot start quillmote");
-        return app;
+        return start("/bin/sh", {"-c", R"sh(exec "$0" "$1/$(printf "$2")")sh", program, folder, printfName});
     }
     // The copies in Downloads, their names as Qt decodes them.
     QStringList copies() const { return QDir(home->downloads()).entryList({"*-small.pdf"}, QDir::Files); }

@@ -5,7 +5,10 @@
 #include "app/quillmote/SessionLifetime.h"
 #include "tests/support/ShellBatch.h"
 
+#include <QList>
+#include <QStringList>
 #include <QTest>
+#include <QUrl>
 
 using namespace quillmote;
 
@@ -24,6 +27,28 @@ FileScript failureScript(Compressor::Failure::Kind kind) {
 FileScript copyScript() {
     return FileScript{.end = FileScript::End::Copy};
 }
+
+// A batch behind the main window that SessionLifetime watches, counting how often it quits
+// the process and brings the window back.
+struct WatchedShell : ShellBatch {
+    int quits = 0;
+    int shows = 0;
+    SessionLifetime lifetime{batch(), [this] { ++quits; }, [this] { ++shows; }};
+
+    // Starts the named sources and closes the window once the engine has the first in hand.
+    bool startThenClose(const QStringList& names) {
+        QList<QUrl> files;
+        for (const QString& name : names) {
+            files.append(source(name));
+        }
+        batch().start(files);
+        if (!QTest::qWaitFor([&] { return engine.calls.size() == 1; })) {
+            return false;
+        }
+        lifetime.windowClosed();
+        return true;
+    }
+};
 
 }  // namespace
 
@@ -69,47 +94,32 @@ private slots:
     }
 
     void closingAnIdleWindowQuits() {
-        ShellBatch shell;
-        int quits = 0;
-        int shows = 0;
-        SessionLifetime lifetime(
-            shell.batch(), [&] { ++quits; }, [&] { ++shows; });
-        lifetime.windowClosed();
-        QVERIFY(QTest::qWaitFor([&] { return quits == 1; }));
+        WatchedShell shell;
+        shell.lifetime.windowClosed();
+        QVERIFY(QTest::qWaitFor([&] { return shell.quits == 1; }));
     }
 
     void quittingWaitsForACancelledFileToWindDown() {
-        ShellBatch shell;
+        WatchedShell shell;
         shell.engine.scripts = {held()};
-        int quits = 0;
-        int shows = 0;
-        SessionLifetime lifetime(
-            shell.batch(), [&] { ++quits; }, [&] { ++shows; });
         shell.batch().start({shell.source("a.pdf")});
         QVERIFY(QTest::qWaitFor([&] { return shell.engine.calls.size() == 1; }));
 
         shell.batch().stop();
-        lifetime.windowClosed();
+        shell.lifetime.windowClosed();
         QTest::qWait(50);
-        QCOMPARE(quits, 0);
+        QCOMPARE(shell.quits, 0);
 
         shell.engine.calls.front()->fail(Cancelled{});
-        QVERIFY(QTest::qWaitFor([&] { return quits == 1; }));
+        QVERIFY(QTest::qWaitFor([&] { return shell.quits == 1; }));
         QVERIFY(shell.leftoverTemporaryFiles().isEmpty());
     }
 
     void aWorkingBatchKeepsTheProcessUntilItFinishes() {
-        ShellBatch shell;
+        WatchedShell shell;
         shell.engine.scripts = {held(), copyScript()};
-        int quits = 0;
-        int shows = 0;
-        SessionLifetime lifetime(
-            shell.batch(), [&] { ++quits; }, [&] { ++shows; });
-        shell.batch().start({shell.source("a.pdf"), shell.source("b.pdf")});
-        QVERIFY(QTest::qWaitFor([&] { return shell.engine.calls.size() == 1; }));
-
-        lifetime.windowClosed();
-        QCOMPARE(quits, 0);
+        QVERIFY(shell.startThenClose({"a.pdf", "b.pdf"}));
+        QCOMPARE(shell.quits, 0);
         QVERIFY(shell.batch().phase().isChecking());
 
         EngineCall& call = *shell.engine.calls.front();
@@ -119,8 +129,8 @@ private slots:
         call.finish(2);
         QVERIFY(QTest::qWaitFor([&] { return shell.batch().phase().isFinished(); }));
         QCOMPARE(shell.batch().resultCount(), 2);
-        QVERIFY(QTest::qWaitFor([&] { return quits == 1; }));
-        QCOMPARE(shows, 0);
+        QVERIFY(QTest::qWaitFor([&] { return shell.quits == 1; }));
+        QCOMPARE(shell.shows, 0);
     }
 
     void aProblemBehindAClosedWindowBringsItBack_data() {
@@ -131,18 +141,12 @@ private slots:
 
     void aProblemBehindAClosedWindowBringsItBack() {
         QFETCH(bool, copyFirst);
-        ShellBatch shell;
+        WatchedShell shell;
         // The batch stops once, at b.pdf after a copy of a.pdf, or at a.pdf itself.
         shell.engine.scripts = {held(),
                                 copyFirst ? failureScript(Compressor::Failure::Kind::Locked) : copyScript(),
                                 copyScript()};
-        int quits = 0;
-        int shows = 0;
-        SessionLifetime lifetime(
-            shell.batch(), [&] { ++quits; }, [&] { ++shows; });
-        shell.batch().start({shell.source("a.pdf"), shell.source("b.pdf"), shell.source("c.pdf")});
-        QVERIFY(QTest::qWaitFor([&] { return shell.engine.calls.size() == 1; }));
-        lifetime.windowClosed();
+        QVERIFY(shell.startThenClose({"a.pdf", "b.pdf", "c.pdf"}));
 
         EngineCall& call = *shell.engine.calls.front();
         if (copyFirst) {
@@ -152,9 +156,9 @@ private slots:
         } else {
             call.fail(Compressor::Failure{Compressor::Failure::Kind::Locked, QStringLiteral("scripted")});
         }
-        QVERIFY(QTest::qWaitFor([&] { return shows > 0; }));
-        QCOMPARE(shows, 1);
-        QVERIFY(lifetime.windowOpen());
+        QVERIFY(QTest::qWaitFor([&] { return shell.shows > 0; }));
+        QCOMPARE(shell.shows, 1);
+        QVERIFY(shell.lifetime.windowOpen());
         QVERIFY(shell.batch().phase().isProblem());
         QCOMPARE(shell.batch().index(), copyFirst ? 1 : 0);
 
@@ -162,52 +166,40 @@ private slots:
         shell.batch().skipFile();
         QVERIFY(QTest::qWaitFor([&] { return shell.batch().phase().isFinished(); }));
         QCOMPARE(shell.batch().resultCount(), 2);
-        QCOMPARE(shows, 1);
-        QCOMPARE(quits, 0);
+        QCOMPARE(shell.shows, 1);
+        QCOMPARE(shell.quits, 0);
     }
 
     void aSaveFailureBehindAClosedWindowBringsItBack() {
-        ShellBatch shell;
+        WatchedShell shell;
         shell.engine.scripts = {held(), copyScript()};
-        int quits = 0;
-        int shows = 0;
-        SessionLifetime lifetime(
-            shell.batch(), [&] { ++quits; }, [&] { ++shows; });
-        shell.batch().start({shell.source("a.pdf"), shell.source("b.pdf")});
-        QVERIFY(QTest::qWaitFor([&] { return shell.engine.calls.size() == 1; }));
-        lifetime.windowClosed();
+        QVERIFY(shell.startThenClose({"a.pdf", "b.pdf"}));
 
         // The copy holds fewer pages than the engine claims: it cannot be saved.
         EngineCall& call = *shell.engine.calls.front();
         call.report(0, 3);
         call.writeCopy(2, 100);
         call.finish(3);
-        QVERIFY(QTest::qWaitFor([&] { return shows > 0; }));
-        QCOMPARE(shows, 1);
+        QVERIFY(QTest::qWaitFor([&] { return shell.shows > 0; }));
+        QCOMPARE(shell.shows, 1);
         QVERIFY(shell.batch().hasSaveFailure());
-        QVERIFY(lifetime.windowOpen());
+        QVERIFY(shell.lifetime.windowOpen());
         QVERIFY(QTest::qWaitFor([&] { return shell.batch().taskEnded().isFinished(); }));
         QCoreApplication::processEvents();
-        QCOMPARE(quits, 0);
+        QCOMPARE(shell.quits, 0);
     }
 
     void reopeningTheWindowKeepsTheProcess() {
-        ShellBatch shell;
+        WatchedShell shell;
         shell.engine.scripts = {held()};
-        int quits = 0;
-        int shows = 0;
-        SessionLifetime lifetime(
-            shell.batch(), [&] { ++quits; }, [&] { ++shows; });
-        shell.batch().start({shell.source("a.pdf")});
-        QVERIFY(QTest::qWaitFor([&] { return shell.engine.calls.size() == 1; }));
-        lifetime.windowClosed();
-        lifetime.windowShown();
+        QVERIFY(shell.startThenClose({"a.pdf"}));
+        shell.lifetime.windowShown();
 
         shell.engine.calls.front()->fail(
             Compressor::Failure{Compressor::Failure::Kind::NotPDF, QStringLiteral("scripted")});
         QVERIFY(QTest::qWaitFor([&] { return shell.batch().phase().isProblem(); }));
         shell.batch().stop();
-        QCOMPARE(quits, 0);
+        QCOMPARE(shell.quits, 0);
     }
 };
 
