@@ -54,6 +54,8 @@ struct UnsavedCopy {
 QString reasonOf(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
+    } catch (const Compressor::Failure& failure) {
+        return failure.reason;
     } catch (const FileError& fileError) {
         return fileError.reason();
     } catch (const std::exception& exception) {
@@ -141,8 +143,6 @@ void verifyCopy(const Engine::CountPages& countPages, const QString& copy, std::
     std::int64_t verifiedPages = -1;
     try {
         verifiedPages = countPages(copy);
-    } catch (const Compressor::Failure& failure) {
-        throw UnsavedCopy{QStringLiteral("the copy cannot be read back: ") + failure.reason};
     } catch (...) {
         throw UnsavedCopy{QStringLiteral("the copy cannot be read back: ") +
                           reasonOf(std::current_exception())};
