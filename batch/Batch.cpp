@@ -54,6 +54,8 @@ struct UnsavedCopy {
 QString reasonOf(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
+    } catch (const Compressor::Failure& failure) {
+        return failure.reason;
     } catch (const FileError& fileError) {
         return fileError.reason();
     } catch (const std::exception& exception) {
@@ -81,6 +83,7 @@ const char* nameOf(Problem::Kind kind) {
     return "a problem";
 }
 
+// The size in bytes of the file at the path; throws FileError when it cannot be read.
 std::int64_t sizeAt(const QByteArray& path) {
     struct stat info {};
     if (::stat(path.constData(), &info) != 0)
@@ -141,8 +144,6 @@ void verifyCopy(const Engine::CountPages& countPages, const QString& copy, std::
     std::int64_t verifiedPages = -1;
     try {
         verifiedPages = countPages(copy);
-    } catch (const Compressor::Failure& failure) {
-        throw UnsavedCopy{QStringLiteral("the copy cannot be read back: ") + failure.reason};
     } catch (...) {
         throw UnsavedCopy{QStringLiteral("the copy cannot be read back: ") +
                           reasonOf(std::current_exception())};
@@ -183,7 +184,7 @@ QString publish(const TemporaryFile& temporary, const Settling& settling) {
 // once its data is on the disk. Every step of it reads or waits on the disk.
 SettledCopy settle(const TemporaryFile& temporary, const Settling& settling) {
     verifyCopy(settling.countPages, temporary.path(), settling.pageCount);
-    const std::int64_t copySize = Batch::size(temporary.path());
+    const std::int64_t copySize = sizeAt(QFile::encodeName(temporary.path()));
     const Sizes sizes{settling.originalSize, copySize};
     if (copySize >= settling.originalSize)
         throw Problem::originalSmaller(sizes);
@@ -525,10 +526,6 @@ void Batch::removeAbandonedFiles(const QString& folder, const QList<QUrl>& sourc
     for (const QUrl& source : sources)
         paths << localPathOf(source);
     TemporaryFile::removeAbandoned(folder, paths);
-}
-
-std::int64_t Batch::size(const QString& path) {
-    return sizeAt(QFile::encodeName(path));
 }
 
 template <typename T, typename Changed, typename... WillChange>

@@ -113,8 +113,6 @@ public:
     // Deletes every temporary file of this application in the folder that is none of the
     // sources, ignoring failures.
     static void removeAbandonedFiles(const QString& folder, const QList<QUrl>& sources);
-    // The size in bytes of the file at the path; throws FileError when it cannot be read.
-    static std::int64_t size(const QString& path);
 
 signals:
     void phaseWillChange(const quillmote::Phase& newPhase);

@@ -76,13 +76,14 @@ TemporaryFile::TemporaryFile(const QString& folder)
     lock_ = FileHandle(::dup(output_.fd()));
     if (!lock_.isOpen() || ::flock(lock_.fd(), LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
-        removeName();
+        removeFromFolder(name_);
         throw FileError::fromErrno(error);
     }
 }
 
+// After a successful move the name is gone and unlinkat fails; that is expected.
 TemporaryFile::~TemporaryFile() {
-    removeName();
+    removeFromFolder(name_);
 }
 
 void TemporaryFile::flush() const {
@@ -99,11 +100,6 @@ void TemporaryFile::flushFolder() const {
 
 void TemporaryFile::removeFromFolder(const QString& name) const {
     static_cast<void>(::unlinkat(folder_.fd(), QFile::encodeName(name).constData(), 0));
-}
-
-// After a successful move the name is gone and unlinkat fails; that is expected.
-void TemporaryFile::removeName() const {
-    static_cast<void>(::unlinkat(folder_.fd(), QFile::encodeName(name_).constData(), 0));
 }
 
 void TemporaryFile::removeAbandoned(const QString& folder, const QList<QByteArray>& sources) {

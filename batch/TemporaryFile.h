@@ -41,8 +41,6 @@ public:
     static void removeAbandoned(const QString& folder, const QList<QByteArray>& sources);
 
 private:
-    void removeName() const;
-
     FileHandle folder_;
     QString name_;
     QString path_;

@@ -5,17 +5,18 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <memory>
+
 namespace quillmote::texts {
 
 namespace {
 
 void install(QCoreApplication& application, const QString& name, const QString& folder) {
-    auto* translator = new QTranslator(&application);
+    auto translator = std::make_unique<QTranslator>();
     // QLocale() lists the languages of LANGUAGE before those of LC_ALL, LC_MESSAGES and LANG.
     if (translator->load(QLocale(), name, QStringLiteral("_"), folder)) {
-        QCoreApplication::installTranslator(translator);
-    } else {
-        delete translator;
+        QCoreApplication::installTranslator(translator.get());
+        translator.release()->setParent(&application);
     }
 }
 
