@@ -102,15 +102,10 @@ void OutputDocument::addPage(const PageImage& image, double width, double height
 
     const QByteArray drawing = "q " + w + " 0 0 " + h + " 0 0 cm /Im0 Do Q";
     beginObject(content);
-    if (words.isEmpty()) {
-        put("<< /Length " + QByteArray::number(drawing.size()) + " >>\nstream\n" + drawing +
-            "\nendstream\nendobj\n");
-    } else {
-        // The text is set over the picture, after it.
-        const QByteArray compressed = deflated(drawing + '\n' + words);
-        put("<< /Filter /FlateDecode /Length " + QByteArray::number(compressed.size()) + " >>\nstream\n" +
-            compressed + "\nendstream\nendobj\n");
-    }
+    // The text is set over the picture, after it.
+    put((words.isEmpty() ? pdf::stream({}, drawing)
+                         : pdf::stream("/Filter /FlateDecode", deflated(drawing + '\n' + words))) +
+        "\nendobj\n");
 
     beginObject(picture);
     put("<< /Type /XObject /Subtype /Image /Width " + QByteArray::number(image.width) + " /Height " +
