@@ -20,11 +20,11 @@ QByteArray pointsOrNull(const std::optional<double>& value) {
     return value ? points(*value) : QByteArray("null");
 }
 
-// The entries a viewer shows under an outline entry that is open, at every level below it.
-int shownBelow(const OutlineItem& item) {
+// The entries a viewer shows of `items`, opened as far as they are open, at every level.
+int shownOf(const Outline& items) {
     int shown = 0;
-    for (const OutlineItem& child : item.children)
-        shown += 1 + (child.open ? shownBelow(child) : 0);
+    for (const OutlineItem& item : items)
+        shown += 1 + (item.open ? shownOf(item.children) : 0);
     return shown;
 }
 
@@ -41,21 +41,29 @@ QByteArray pageLabel(const PageLabel& label) {
 
 }  // namespace
 
-OutputDocument::OutputDocument(Writer& writer)
-    : writer_(writer), offsets_(pageTreeObject + 1, 0), nextObject_(firstFreeObject) {
-    // The comment line of high bytes tells transfer tools that the file is binary.
-    put("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
+OutputDocument::OutputDocument(Writer& writer) : OutputDocument(writer, 0, std::nullopt) {
     beginObject(catalogObject);
     put("<< /Type /Catalog /Pages " + reference(pageTreeObject) + " >>\nendobj\n");
 }
 
 OutputDocument::OutputDocument(Writer& writer, int pageCount, DocumentExtras extras)
+    : OutputDocument(writer, pageCount, std::optional(std::move(extras))) {}
+
+OutputDocument::OutputDocument(Writer& writer, int reservedPages, std::optional<DocumentExtras> extras)
     : writer_(writer),
       offsets_(pageTreeObject + 1, 0),
-      nextObject_(firstFreeObject + pageCount),
-      reservedPages_(pageCount),
+      nextObject_(firstFreeObject + reservedPages),
+      reservedPages_(reservedPages),
       extras_(std::move(extras)) {
+    // The comment line of high bytes tells transfer tools that the file is binary.
     put("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
+}
+
+std::vector<int> OutputDocument::newObjects(std::size_t count) {
+    std::vector<int> numbers(count);
+    for (int& number : numbers)
+        number = newObject();
+    return numbers;
 }
 
 int OutputDocument::reservedPageObject(int index) const {
@@ -94,15 +102,10 @@ void OutputDocument::addPage(const PageImage& image, double width, double height
 
     const QByteArray drawing = "q " + w + " 0 0 " + h + " 0 0 cm /Im0 Do Q";
     beginObject(content);
-    if (words.isEmpty()) {
-        put("<< /Length " + QByteArray::number(drawing.size()) + " >>\nstream\n" + drawing +
-            "\nendstream\nendobj\n");
-    } else {
-        // The text is set over the picture, after it.
-        const QByteArray compressed = deflated(drawing + '\n' + words);
-        put("<< /Filter /FlateDecode /Length " + QByteArray::number(compressed.size()) + " >>\nstream\n" +
-            compressed + "\nendstream\nendobj\n");
-    }
+    // The text is set over the picture, after it.
+    put((words.isEmpty() ? pdf::stream({}, drawing)
+                         : pdf::stream("/Filter /FlateDecode", deflated(drawing + '\n' + words))) +
+        "\nendobj\n");
 
     beginObject(picture);
     put("<< /Type /XObject /Subtype /Image /Width " + QByteArray::number(image.width) + " /Height " +
@@ -151,15 +154,10 @@ int OutputDocument::addOutline(const Outline& outline) {
     if (outline.empty())
         return 0;
     const int root = newObject();
-    std::vector<int> numbers(outline.size());
-    for (int& number : numbers)
-        number = newObject();
-    int shown = 0;
-    for (const OutlineItem& item : outline)
-        shown += 1 + (item.open ? shownBelow(item) : 0);
+    const std::vector<int> numbers = newObjects(outline.size());
     beginObject(root);
     put("<< /Type /Outlines /First " + reference(numbers.front()) + " /Last " + reference(numbers.back()) +
-        " /Count " + QByteArray::number(shown) + " >>\nendobj\n");
+        " /Count " + QByteArray::number(shownOf(outline)) + " >>\nendobj\n");
     addOutlineLevel(outline, root, numbers);
     return root;
 }
@@ -167,16 +165,14 @@ int OutputDocument::addOutline(const Outline& outline) {
 void OutputDocument::addOutlineLevel(const Outline& items, int parent, const std::vector<int>& numbers) {
     for (std::size_t i = 0; i < items.size(); ++i) {
         const OutlineItem& item = items[i];
-        std::vector<int> children(item.children.size());
-        for (int& number : children)
-            number = newObject();
+        const std::vector<int> children = newObjects(item.children.size());
         QByteArray entry = "<< /Title " + pdf::textString(item.title) + " /Parent " + reference(parent);
         if (i > 0)
             entry += " /Prev " + reference(numbers[i - 1]);
         if (i + 1 < items.size())
             entry += " /Next " + reference(numbers[i + 1]);
         if (!children.empty()) {
-            const int below = shownBelow(item);
+            const int below = shownOf(item.children);
             entry += " /First " + reference(children.front()) + " /Last " + reference(children.back()) +
                      " /Count " + QByteArray::number(item.open ? below : -below);
         }

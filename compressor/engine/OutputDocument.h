@@ -43,8 +43,12 @@ public:
     int pageCount() const { return pageCount_; }
 
 private:
+    // Writes the file header, with numbers for `reservedPages` pages set aside.
+    OutputDocument(Writer& writer, int reservedPages, std::optional<DocumentExtras> extras);
+
     bool keepsExtras() const { return extras_.has_value(); }
     int newObject() { return nextObject_++; }
+    std::vector<int> newObjects(std::size_t count);
     int reservedPageObject(int index) const;
     QByteArray target(const LinkTarget& target) const;
     int addLink(const PageLink& link);

@@ -50,4 +50,9 @@ QByteArray byteString(const QByteArray& bytes) {
     return out + ')';
 }
 
+QByteArray stream(const QByteArray& entries, const QByteArray& data) {
+    return "<<" + (entries.isEmpty() ? QByteArray() : ' ' + entries) + " /Length " +
+           QByteArray::number(data.size()) + " >>\nstream\n" + data + "\nendstream";
+}
+
 }  // namespace quillmote::Compressor::pdf

@@ -21,4 +21,8 @@ QByteArray textString(const QString& text);
 // A literal string of these bytes as they are, escaped where PDF needs it.
 QByteArray byteString(const QByteArray& bytes);
 
+// A stream object's body: `data` after its dictionary of `entries` (which may be empty) and
+// its /Length, without the "endobj".
+QByteArray stream(const QByteArray& entries, const QByteArray& data);
+
 }  // namespace quillmote::Compressor::pdf

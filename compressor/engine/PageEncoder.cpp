@@ -251,24 +251,21 @@ void makeOptimalTables(j_compress_ptr cinfo) {
     auto& counts = *static_cast<SymbolCounts*>(cinfo->client_data);
     bool doneDc[NUM_HUFF_TBLS]{};
     bool doneAc[NUM_HUFF_TBLS]{};
+    // Components sharing a table counted into the same counts: its table is made once.
+    const auto make = [cinfo](bool& done, JHUFF_TBL*& table, long* counted) {
+        if (done)
+            return;
+        if (!table)
+            table = jpeg_alloc_huff_table(reinterpret_cast<j_common_ptr>(cinfo));
+        jpeg_gen_optimal_table(cinfo, table, counted);
+        done = true;
+    };
     for (int ci = 0; ci < cinfo->comps_in_scan; ++ci) {
         const jpeg_component_info* component = cinfo->cur_comp_info[ci];
         const int dc = component->dc_tbl_no;
         const int ac = component->ac_tbl_no;
-        if (!doneDc[dc]) {
-            JHUFF_TBL*& table = cinfo->dc_huff_tbl_ptrs[dc];
-            if (!table)
-                table = jpeg_alloc_huff_table(reinterpret_cast<j_common_ptr>(cinfo));
-            jpeg_gen_optimal_table(cinfo, table, counts.dc[dc]);
-            doneDc[dc] = true;
-        }
-        if (!doneAc[ac]) {
-            JHUFF_TBL*& table = cinfo->ac_huff_tbl_ptrs[ac];
-            if (!table)
-                table = jpeg_alloc_huff_table(reinterpret_cast<j_common_ptr>(cinfo));
-            jpeg_gen_optimal_table(cinfo, table, counts.ac[ac]);
-            doneAc[ac] = true;
-        }
+        make(doneDc[dc], cinfo->dc_huff_tbl_ptrs[dc], counts.dc[dc]);
+        make(doneAc[ac], cinfo->ac_huff_tbl_ptrs[ac], counts.ac[ac]);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "compressor/engine/Deflate.h"
 #include "compressor/engine/GlyphlessFont.h"
+#include "compressor/engine/PDFSyntax.h"
 
 #include <algorithm>
 #include <charconv>
@@ -55,14 +56,8 @@ QByteArray utf16Hex(char32_t c) {
     return hex16(0xD800 + (v >> 10)) + hex16(0xDC00 + (v & 0x3FF));
 }
 
-QByteArray stream(const QByteArray& dictionary, const QByteArray& data) {
-    return "<< " + dictionary + " /Length " + QByteArray::number(data.size()) + " >>\nstream\n" + data +
-           "\nendstream";
-}
-
-QByteArray reference(int object) {
-    return QByteArray::number(object) + " 0 R";
-}
+using pdf::reference;
+using pdf::stream;
 
 }  // namespace
 
