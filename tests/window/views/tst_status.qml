@@ -40,11 +40,12 @@ Item {
             return findChild(testCase.status, "progressBar").item
         }
 
-        // The problem view comes in with the frame after the batch stops.
+        // The problem view comes in with the frame after the batch stops, which a busy machine
+        // may take a while to reach.
         function stopAtAProblem() {
             Fixture.failFile()
+            tryVerify(() => testCase.status.status.showsProblem)
             waitForRendering(testCase.status)
-            verify(testCase.status.status.showsProblem)
         }
 
         function test_checkingShowsAnIndeterminateBarAndABlankPagesLine() {
