@@ -159,7 +159,7 @@ private:
     QList<SavedPDF> results_;
     Quality quality_ = Quality::balanced;
     std::optional<SaveFailure> saveFailure_;
-    Quality::Settings settings_ = Quality(Quality::balanced).settings();
+    Quality::Settings settings_;
     bool keepText_ = false;
     std::optional<QString> folder_;
     std::shared_ptr<RunTask> task_;

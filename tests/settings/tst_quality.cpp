@@ -88,10 +88,18 @@ private slots:
             << QByteArray(R"({"customDPI": "200", "customJPEG": 50})") << 144.0 << 0.50;
         QTest::newRow("string jpeg, dpi kept")
             << QByteArray(R"({"customDPI": 100, "customJPEG": "50"})") << 100.0 << 0.75;
-        QTest::newRow("out of range used unchanged")
-            << QByteArray(R"({"customDPI": 1000, "customJPEG": 150})") << 1000.0 << 1.5;
         QTest::newRow("bool and object")
             << QByteArray(R"({"customDPI": true, "customJPEG": {"v": 50}})") << 144.0 << 0.75;
+        QTest::newRow("null") << QByteArray(R"({"customDPI": null, "customJPEG": null})") << 144.0 << 0.75;
+        // A hand-edited file is kept to what the settings window could have stored.
+        QTest::newRow("below") << QByteArray(R"({"customDPI": 71.9, "customJPEG": 29})") << 72.0 << 0.30;
+        QTest::newRow("above") << QByteArray(R"({"customDPI": 1000, "customJPEG": 150})") << 240.0 << 0.95;
+        QTest::newRow("negative") << QByteArray(R"({"customDPI": -144, "customJPEG": -75})") << 72.0 << 0.30;
+        QTest::newRow("zero") << QByteArray(R"({"customDPI": 0, "customJPEG": 0})") << 72.0 << 0.30;
+        QTest::newRow("huge") << QByteArray(R"({"customDPI": 1e300, "customJPEG": 1e300})") << 240.0 << 0.95;
+        QTest::newRow("below dpi, missing jpeg") << QByteArray(R"({"customDPI": 1})") << 72.0 << 0.75;
+        QTest::newRow("string dpi, above jpeg")
+            << QByteArray(R"({"customDPI": "1000", "customJPEG": 96})") << 144.0 << 0.95;
     }
     void custom() {
         QFETCH(QByteArray, file);
