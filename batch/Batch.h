@@ -33,6 +33,8 @@
 
 namespace quillmote {
 
+struct PreparedFile;
+
 struct SavedPDF {
     QUrl url;  // the copy under its final name
     Sizes sizes;
@@ -131,7 +133,6 @@ signals:
 
 private:
     struct RunTask;
-    struct PreparedFile;
 
     void run();
     QCoro::Task<> runLoop(std::shared_ptr<RunTask> task);
