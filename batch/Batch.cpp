@@ -104,7 +104,7 @@ bool Batch::hasNextFile() const {
     return index_ + 1 < files_.size();
 }
 
-void Batch::start(const QList<QUrl>& files, Quality quality, bool keepText) {
+void Batch::start(const QList<QUrl>& files, const BatchSettings& settings) {
     if (!canStart() || files.isEmpty())
         return;
     try {
@@ -119,9 +119,9 @@ void Batch::start(const QList<QUrl>& files, Quality quality, bool keepText) {
     }
     removeAbandonedFiles(*folder_, files);
     setFiles(files);
-    setQuality(quality);
-    settings_ = quality.settings();
-    keepText_ = keepText;
+    setQuality(settings.quality);
+    settings_ = settings.page;
+    keepText_ = settings.keepText;
     run();
 }
 
@@ -153,13 +153,18 @@ void Batch::skipFile() {
     run();
 }
 
-void Batch::retry(std::optional<Quality> quality) {
+void Batch::retry() {
     if (!phase_.isProblem())
         return;
-    if (quality) {
-        setQuality(*quality);
-        settings_ = quality->settings();
-    }
+    run();
+}
+
+// A fixed preset: its resolution and JPEG quality are its own, nothing of them is stored.
+void Batch::retryWithLowSize() {
+    if (!phase_.isProblem())
+        return;
+    setQuality(Quality::lowSize);
+    settings_ = Quality(Quality::lowSize).settings();
     run();
 }
 

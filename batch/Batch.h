@@ -14,7 +14,7 @@
 #include "batch/SaveFailure.h"
 #include "core/FileError.h"
 #include "core/Problem.h"
-#include "settings/Preferences.h"
+#include "settings/BatchSettings.h"
 #include "settings/Quality.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -94,15 +94,15 @@ public:
     bool canStart() const;
     bool hasNextFile() const;
 
-    void start(const QList<QUrl>& files, Quality quality, bool keepText);
-    void start(const QList<QUrl>& files, Quality quality) { start(files, quality, Preferences::keepText()); }
-    Q_INVOKABLE void start(const QList<QUrl>& files) { start(files, Quality::current()); }
+    // Starts a batch of the files, when one can start, made with the settings given for all of
+    // it: the batch reads no preference of its own.
+    void start(const QList<QUrl>& files, const BatchSettings& settings);
     Q_INVOKABLE void stop();
     Q_INVOKABLE void clear();
     Q_INVOKABLE void skipFile();
-    void retry(std::optional<Quality> quality);
-    Q_INVOKABLE void retry() { retry(std::nullopt); }
-    Q_INVOKABLE void retryWithLowSize() { retry(Quality(Quality::lowSize)); }
+    // Tries the file again as it was made, or at the Low Size preset, which needs nothing stored.
+    Q_INVOKABLE void retry();
+    Q_INVOKABLE void retryWithLowSize();
     Q_INVOKABLE void replaceFile(const QUrl& file);
     Q_INVOKABLE void showInFinder();
     // What the window does when its save-failure alert is dismissed.

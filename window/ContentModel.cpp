@@ -1,6 +1,7 @@
 #include "window/ContentModel.h"
 
 #include "batch/Batch.h"
+#include "settings/BatchSettings.h"
 #include "window/AccessibleFaces.h"
 #include "window/DropFilter.h"
 #include "window/WindowTitle.h"
@@ -90,7 +91,7 @@ bool ContentModel::drop(const QList<QUrl>& urls, QPointF point) {
     setDropTarget(false);
     dropPoint_ = point;
     emit dropPointChanged();
-    batch()->start(files);
+    batch()->start(files, BatchSettings::stored());
     dropPoint_.reset();
     emit dropPointChanged();
     return true;
@@ -98,7 +99,7 @@ bool ContentModel::drop(const QList<QUrl>& urls, QPointF point) {
 
 void ContentModel::choose(const QList<QUrl>& files) {
     if (batch()) {
-        batch()->start(files);
+        batch()->start(files, BatchSettings::stored());
     }
 }
 

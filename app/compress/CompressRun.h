@@ -25,7 +25,7 @@ public:
     CompressRun(Batch::OpenFolder openFolder, Batch::FolderName folderName, QObject* parent = nullptr);
 
     // Starts the batch; finished() follows once it has ended and its run task wound down.
-    void start(const QList<QUrl>& files, Quality quality, bool keepText);
+    void start(const QList<QUrl>& files, const BatchSettings& settings);
     // Cancels the batch after the page in hand; the run ends with Interrupted + signal.
     void interrupt(int signal);
 

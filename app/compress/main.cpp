@@ -4,6 +4,7 @@
 #include "CompressRun.h"
 #include "app/interrupts/Interrupts.h"
 #include "core/FileError.h"
+#include "settings/BatchSettings.h"
 #include "settings/Preferences.h"
 #include "texts/Translations.h"
 
@@ -35,6 +36,12 @@ Batch::OpenFolder openGivenFolder(const QString& folder) {
 // The folder as the user gave it, "out/" as "out".
 Batch::FolderName givenFolderName(const QString& folder) {
     return [name = QFileInfo(QDir::cleanPath(folder)).fileName()] { return name; };
+}
+
+// The stored settings, with what the command line sets for this run in their place.
+BatchSettings runSettings(const Options& options) {
+    return BatchSettings::of(options.preset.value_or(Quality::current()),
+                             options.keepText || Preferences::keepText());
 }
 
 int usageError(const QString& message) {
@@ -74,7 +81,6 @@ int main(int argc, char* argv[]) {
                     options.output ? givenFolderName(*options.output) : Batch::FolderName{});
     QObject::connect(&interrupts, &Interrupts::interrupted, &run, &CompressRun::interrupt);
     QObject::connect(&run, &CompressRun::finished, &app, &QCoreApplication::exit, Qt::QueuedConnection);
-    run.start(options.files, options.preset.value_or(Quality::current()),
-              options.keepText || Preferences::keepText());
+    run.start(options.files, runSettings(options));
     return QCoreApplication::exec();
 }

@@ -12,6 +12,7 @@
 // and a line for every progress the window is shown, with its time since the batch began.
 
 #include "batch/Batch.h"
+#include "settings/BatchSettings.h"
 #include "settings/Quality.h"
 
 #include <QtQml/qqmlextensionplugin.h>
@@ -149,7 +150,7 @@ int main(int argc, char** argv) {
     const auto startRound = [&] {
         frames.takeIntervals();
         started = Clock::now();
-        batch.start(files, Quality(Quality::balanced));
+        batch.start(files, BatchSettings::of(Quality::balanced));
     };
     QObject::connect(&batch, &Batch::phaseChanged, &batch, [&] {
         if (const auto* compressing = batch.phase().compressing()) {

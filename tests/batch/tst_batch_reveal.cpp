@@ -65,7 +65,7 @@ private:
             file.write(QByteArray(1000, 's'));
             files << QUrl::fromLocalFile(file.fileName());
         }
-        batch->start(files, Quality::balanced);
+        batch->start(files, BatchSettings::of(Quality::balanced));
         QTRY_VERIFY(batch->phase().isFinished());
     }
     QStringList copyUris() const {

@@ -1,12 +1,17 @@
-// The preset table and the rules that read the selected preset and the custom pair from the
-// preferences, with every kind of stored value a user's file may hold.
+// The preset table and the rules that read the selected preset, the custom pair and what a
+// batch is made with from the preferences, with every kind of stored value a user's file may
+// hold.
 
+#include "settings/BatchSettings.h"
 #include "settings/Quality.h"
 #include "tests/support/TestHome.h"
 
 #include <QTest>
 
+using quillmote::BatchSettings;
 using quillmote::Quality;
+
+Q_DECLARE_METATYPE(quillmote::BatchSettings)
 
 class QualityTest : public QObject {
     Q_OBJECT
@@ -127,6 +132,28 @@ private slots:
         TestHome::writePreferences(R"({"quality": 0, "customDPI": 120})");
         QCOMPARE(Quality::current(), Quality(Quality::lowSize));
         QCOMPARE(Quality(Quality::custom).settings().dpi, 120.0);
+    }
+
+    // What a batch started now is made with: the stored preset at its pair, and the switch.
+    void storedBatchSettings_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<BatchSettings>("expected");
+        QTest::newRow("nothing stored")
+            << QByteArray("{}") << BatchSettings{Quality::balanced, {144, 0.75}, false};
+        QTest::newRow("high, text kept") << QByteArray(R"({"quality": 2, "customDPI": 90, "keepText": true})")
+                                         << BatchSettings{Quality::high, {200, 0.88}, true};
+        QTest::newRow("custom, kept to its range")
+            << QByteArray(R"({"quality": 3, "customDPI": 300, "customJPEG": 50, "keepText": false})")
+            << BatchSettings{Quality::custom, {240, 0.5}, false};
+        QTest::newRow("switch not a boolean") << QByteArray(R"({"quality": 0, "keepText": "yes"})")
+                                              << BatchSettings{Quality::lowSize, {96, 0.55}, false};
+    }
+    void storedBatchSettings() {
+        QFETCH(QByteArray, file);
+        QFETCH(BatchSettings, expected);
+        TestHome::writePreferences(file);
+        QCOMPARE(BatchSettings::stored(), expected);
+        QCOMPARE(BatchSettings::of(expected.quality, expected.keepText), expected);
     }
 
     // An out-of-range value is read as balanced but left in the store as it is.

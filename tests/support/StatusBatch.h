@@ -38,7 +38,7 @@ public:
 
     // Starts with the sources at the preset and waits until the batch stops or finishes.
     void run(const QStringList& names, quillmote::Quality quality = quillmote::Quality::balanced) {
-        batch->start(sources(names), quality);
+        batch->start(sources(names), quillmote::BatchSettings::of(quality));
         settle();
     }
 

@@ -35,15 +35,15 @@ bool bringTo(ShellBatch& shell, Stage stage) {
             return batch.phase().isIdle();
         case Stage::SaveFailureWaiting:
             shell.failToOpenFolder = true;
-            batch.start(files);
+            batch.start(files, BatchSettings::stored());
             return batch.phase().isIdle() && batch.hasSaveFailure();
         case Stage::Checking:
             shell.engine.scripts = {FileScript{.end = FileScript::End::Hold}};
-            batch.start(files);
+            batch.start(files, BatchSettings::stored());
             return QTest::qWaitFor([&] { return !shell.engine.calls.empty(); }) && batch.phase().isChecking();
         case Stage::Compressing:
             shell.engine.scripts = {FileScript{.end = FileScript::End::Hold}};
-            batch.start(files);
+            batch.start(files, BatchSettings::stored());
             if (!QTest::qWaitFor([&] { return !shell.engine.calls.empty(); })) {
                 return false;
             }
@@ -51,11 +51,11 @@ bool bringTo(ShellBatch& shell, Stage stage) {
             return QTest::qWaitFor([&] { return batch.phase().isCompressing(); });
         case Stage::Problem:
             shell.engine.scripts = {failureScript(Compressor::Failure::Kind::Locked)};
-            batch.start(files);
+            batch.start(files, BatchSettings::stored());
             return waitForPhase(batch, &Phase::isProblem);
         case Stage::Finished:
             shell.engine.scripts = {copyScript()};
-            batch.start(files);
+            batch.start(files, BatchSettings::stored());
             return waitForPhase(batch, &Phase::isFinished);
     }
     return false;
@@ -77,7 +77,8 @@ private slots:
         QSignalSpy began(&content, &ContentModel::receiptBegan);
         QSignalSpy ended(&content, &ContentModel::receiptEnded);
 
-        shell.batch().start({shell.source("a.pdf"), shell.source("b.pdf"), shell.source("c.pdf")});
+        shell.batch().start({shell.source("a.pdf"), shell.source("b.pdf"), shell.source("c.pdf")},
+                            BatchSettings::stored());
         QCOMPARE(began.count(), 1);
         QVERIFY(waitForPhase(shell.batch(), &Phase::isProblem));
         QCOMPARE(ended.count(), 1);
@@ -105,7 +106,7 @@ private slots:
             sawOldPhase = sawOldPhase && !shell.batch().phase().isProblem();
         });
 
-        shell.batch().start({shell.source("notes.txt"), shell.source("b.pdf")});
+        shell.batch().start({shell.source("notes.txt"), shell.source("b.pdf")}, BatchSettings::stored());
         QVERIFY(waitForPhase(shell.batch(), &Phase::isProblem));
         shell.batch().retry();
         QVERIFY(QTest::qWaitFor([&] { return problems.size() == 2; }));
@@ -129,7 +130,7 @@ private slots:
         ShellBatch shell;
         if (saveFailureWaiting) {
             shell.failToOpenFolder = true;
-            shell.batch().start({shell.source("first.pdf")});
+            shell.batch().start({shell.source("first.pdf")}, BatchSettings::stored());
             QVERIFY(shell.batch().hasSaveFailure());
         }
         ContentModel content;
@@ -188,7 +189,7 @@ private slots:
         shell.engine.scripts = {copyScript()};
         ContentModel content;
         content.setBatch(&shell.batch());
-        shell.batch().start({shell.source("a.pdf")});
+        shell.batch().start({shell.source("a.pdf")}, BatchSettings::stored());
         QVERIFY(waitForPhase(shell.batch(), &Phase::isFinished));
 
         content.setClearFocused(clearFocused);
@@ -204,7 +205,7 @@ private slots:
         shell.engine.scripts = {failureScript(Compressor::Failure::Kind::Damaged)};
         ContentModel content;
         content.setBatch(&shell.batch());
-        shell.batch().start({shell.source("a.pdf")});
+        shell.batch().start({shell.source("a.pdf")}, BatchSettings::stored());
         QVERIFY(waitForPhase(shell.batch(), &Phase::isProblem));
         content.setClearFocused(true);
         shell.batch().stop();
@@ -221,7 +222,7 @@ private slots:
         QVERIFY(content.showsDropZone());
         QVERIFY(!content.showsWorkingColumn());
 
-        shell.batch().start({shell.source("report.pdf")});
+        shell.batch().start({shell.source("report.pdf")}, BatchSettings::stored());
         QCOMPARE(content.title(), "Checking");
         QCOMPARE(content.currentFile(), "report.pdf");
         QVERIFY(!content.showsDropZone());
