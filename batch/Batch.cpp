@@ -6,7 +6,6 @@
 #include "batch/RevealFiles.h"
 #include "batch/TemporaryFile.h"
 #include "core/LocalPath.h"
-#include "settings/OutputFolder.h"
 
 #include <qcoro/qcorofuture.h>
 #include <QFileInfo>
@@ -73,10 +72,10 @@ struct Batch::RunTask {
     }
 };
 
-Batch::Batch(OpenFolder openFolder, Engine engine, QObject* parent)
+Batch::Batch(OpenFolder openFolder, FolderName folderName, Engine engine, QObject* parent)
     : QObject(parent),
       openFolder_(std::move(openFolder)),
-      folderName_(OutputFolder::name),
+      folderName_(std::move(folderName)),
       engine_(std::move(engine)) {}
 
 Batch::~Batch() {

@@ -72,11 +72,11 @@ public:
     // Names the folder that OpenFolder opens, in the save failure when it cannot be opened.
     using FolderName = std::function<QString()>;
 
-    // Over the real engine; an empty hook opens OutputFolder::open(), an empty name is
-    // OutputFolder::name(). Linked from quillmote_standard_batch.
-    explicit Batch(OpenFolder openFolder, FolderName folderName = {}, QObject* parent = nullptr);
+    // Over the real engine, with the output folder as the caller opens and names it (the
+    // stored one is OutputFolder's). Linked from quillmote_standard_batch.
+    Batch(OpenFolder openFolder, FolderName folderName, QObject* parent = nullptr);
     // The same with another engine, so that a test can drive the run loop.
-    Batch(OpenFolder openFolder, Engine engine, QObject* parent = nullptr);
+    Batch(OpenFolder openFolder, FolderName folderName, Engine engine, QObject* parent = nullptr);
     ~Batch() override;
 
     const Phase& phase() const { return phase_; }

@@ -5,6 +5,7 @@
 #include "app/interrupts/Interrupts.h"
 #include "core/FileError.h"
 #include "settings/BatchSettings.h"
+#include "settings/OutputFolder.h"
 #include "settings/Preferences.h"
 #include "texts/Translations.h"
 
@@ -77,8 +78,9 @@ int main(int argc, char* argv[]) {
     const Options& options = std::get<Options>(parsed);
 
     Interrupts interrupts;
-    CompressRun run(options.output ? openGivenFolder(*options.output) : Batch::OpenFolder{},
-                    options.output ? givenFolderName(*options.output) : Batch::FolderName{});
+    CompressRun run(
+        options.output ? openGivenFolder(*options.output) : Batch::OpenFolder(OutputFolder::open),
+        options.output ? givenFolderName(*options.output) : Batch::FolderName(OutputFolder::name));
     QObject::connect(&interrupts, &Interrupts::interrupted, &run, &CompressRun::interrupt);
     QObject::connect(&run, &CompressRun::finished, &app, &QCoreApplication::exit, Qt::QueuedConnection);
     run.start(options.files, runSettings(options));

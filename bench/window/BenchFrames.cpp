@@ -17,6 +17,7 @@
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
@@ -126,7 +127,7 @@ int main(int argc, char** argv) {
         files.append(QUrl::fromLocalFile(QDir(path).absolutePath()));
 
     QQuickStyle::setStyle(QStringLiteral("Fusion"));
-    Batch batch([folder] { return folder; });
+    Batch batch([folder] { return folder; }, [folder] { return QFileInfo(folder).fileName(); });
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.setInitialProperties({{QStringLiteral("batch"), QVariant::fromValue(&batch)}});

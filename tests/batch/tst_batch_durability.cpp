@@ -181,7 +181,8 @@ private slots:
         home = std::make_unique<TestHome>();
         out = home->folder("out");
         engine = ScriptedEngine{};
-        batch = std::make_unique<Batch>([this] { return out; }, engine.engine());
+        batch = std::make_unique<Batch>([this] { return out; }, [] { return QStringLiteral("out"); },
+                                        engine.engine());
     }
     void cleanup() {
         takeCalls();

@@ -94,7 +94,7 @@ private slots:
         QUILLMOTE_SKIP_WITHOUT_CORPUS();
         home = std::make_unique<TestHome>();
         out = home->folder("out");
-        batch = std::make_unique<Batch>([this] { return out; });
+        batch = std::make_unique<Batch>([this] { return out; }, [] { return QStringLiteral("out"); });
     }
     void cleanup() {
         batch.reset();

@@ -3,6 +3,7 @@
 
 #include "BatchLog.h"
 #include "batch/Batch.h"
+#include "settings/OutputFolder.h"
 #include "tests/support/FolderContents.h"
 #include "tests/support/ScriptedEngine.h"
 #include "tests/support/TestHome.h"
@@ -119,7 +120,7 @@ private slots:
                     throw FileError::of(FileError::Code::NoSuchFile);
                 return out;
             },
-            engine.engine());
+            OutputFolder::name, engine.engine());
     }
     void cleanup() {
         batch.reset();
@@ -589,7 +590,7 @@ private slots:
         QCOMPARE(inUse.size(), 1);
 
         ScriptedEngine otherEngine;
-        Batch other([this] { return out; }, otherEngine.engine());
+        Batch other([this] { return out; }, OutputFolder::name, otherEngine.engine());
         other.start({source("other.pdf")}, BatchSettings::of(Quality::balanced));
         QVERIFY(temporaryFiles(out).contains(inUse.first()));
 

@@ -21,7 +21,8 @@ class StatusBatch {
 public:
     StatusBatch() {
         home_.folder("in");
-        batch = std::make_unique<quillmote::Batch>([out = home_.folder("out")] { return out; }, engine());
+        batch = std::make_unique<quillmote::Batch>([out = home_.folder("out")] { return out; },
+                                                   [] { return QStringLiteral("out"); }, engine());
     }
 
     // Writes a source of 5000 bytes per name into the input folder.
