@@ -1,6 +1,7 @@
 #include "window/ContentModel.h"
 
 #include "batch/Batch.h"
+#include "settings/BatchSettings.h"
 #include "window/AccessibleFaces.h"
 #include "window/DropFilter.h"
 #include "window/WindowTitle.h"
@@ -84,13 +85,13 @@ bool ContentModel::drop(const QList<QUrl>& urls, QPointF point) {
     }
     setDropTarget(false);
     const auto origin = motion_ ? motion_->receiveDropAt(point) : ContentMotion::DropOrigin();
-    batch()->start(files);
+    batch()->start(files, BatchSettings::stored());
     return true;
 }
 
 void ContentModel::choose(const QList<QUrl>& files) {
     if (batch()) {
-        batch()->start(files);
+        batch()->start(files, BatchSettings::stored());
     }
 }
 

@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     QObject::connect(&untilOnTheBus, &QTimer::timeout, &app, [&] {
         if (QAccessible::isActive()) {
             untilOnTheBus.stop();
-            b.batch->start(b.sources({QStringLiteral("locked.pdf")}), Quality::balanced);
+            b.batch->start(b.sources({QStringLiteral("locked.pdf")}), BatchSettings::of(Quality::balanced));
         }
     });
     untilOnTheBus.start(20);

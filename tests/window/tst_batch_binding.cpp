@@ -32,7 +32,7 @@ FileScript locked() {
 // Starts the batch on one file that waits for the test; the batch is then checking.
 void startHeld(ShellBatch& shell, const QString& name) {
     shell.engine.scripts = {held()};
-    shell.batch().start({shell.source(name)});
+    shell.batch().start({shell.source(name)}, BatchSettings::stored());
     QVERIFY(shell.batch().phase().isChecking());
 }
 
@@ -43,7 +43,7 @@ void finishWith(ShellBatch& shell, const QStringList& names) {
         files << shell.source(name);
     }
     shell.engine.scripts = std::vector<FileScript>(names.size(), copy());
-    shell.batch().start(files);
+    shell.batch().start(files, BatchSettings::stored());
     QVERIFY(QTest::qWaitFor([&] { return shell.batch().phase().isFinished(); }));
 }
 
@@ -157,9 +157,9 @@ private slots:
         motion.setBatch(&followed.batch());
 
         left.engine.scripts = {locked()};
-        left.batch().start({left.source("left.pdf")});
+        left.batch().start({left.source("left.pdf")}, BatchSettings::stored());
         followed.engine.scripts = {locked()};
-        followed.batch().start({followed.source("followed.pdf")});
+        followed.batch().start({followed.source("followed.pdf")}, BatchSettings::stored());
         QVERIFY(QTest::qWaitFor([&] { return left.batch().phase().isProblem(); }));
         QVERIFY(QTest::qWaitFor([&] { return followed.batch().phase().isProblem(); }));
         QCOMPARE(spoken.size(), 1);

@@ -3,6 +3,7 @@
 // view, the departure of cleared results and reduce motion cutting everything short; and
 // what follows the batch through it, the window's model and the spoken announcement.
 
+#include "settings/BatchSettings.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/ShellBatch.h"
 #include "window/ContentModel.h"
@@ -207,7 +208,7 @@ private slots:
         connect(announcer.speaker(), &QObject::objectNameChanged, this,
                 [&] { inFlightWhenSpoken << motion.receiptInFlight(); });
 
-        shell.batch().start({shell.source("a.pdf")});
+        shell.batch().start({shell.source("a.pdf")}, BatchSettings::stored());
         QVERIFY(motion.receiptInFlight());
         QVERIFY(QTest::qWaitFor([&] { return shell.batch().phase().isProblem(); }));
         QCOMPARE(inFlightWhenSpoken, (QList<bool>{false}));

@@ -36,15 +36,15 @@ bool bringTo(ShellBatch& shell, Stage stage) {
             return batch.phase().isIdle();
         case Stage::SaveFailureWaiting:
             shell.failToOpenFolder = true;
-            batch.start(files);
+            batch.start(files, BatchSettings::stored());
             return batch.phase().isIdle() && batch.hasSaveFailure();
         case Stage::Checking:
             shell.engine.scripts = {FileScript{.end = FileScript::End::Hold}};
-            batch.start(files);
+            batch.start(files, BatchSettings::stored());
             return QTest::qWaitFor([&] { return !shell.engine.calls.empty(); }) && batch.phase().isChecking();
         case Stage::Compressing:
             shell.engine.scripts = {FileScript{.end = FileScript::End::Hold}};
-            batch.start(files);
+            batch.start(files, BatchSettings::stored());
             if (!QTest::qWaitFor([&] { return !shell.engine.calls.empty(); })) {
                 return false;
             }
@@ -52,11 +52,11 @@ bool bringTo(ShellBatch& shell, Stage stage) {
             return QTest::qWaitFor([&] { return batch.phase().isCompressing(); });
         case Stage::Problem:
             shell.engine.scripts = {failureScript(Compressor::Failure::Kind::Locked)};
-            batch.start(files);
+            batch.start(files, BatchSettings::stored());
             return waitForPhase(batch, &Phase::isProblem);
         case Stage::Finished:
             shell.engine.scripts = {copyScript()};
-            batch.start(files);
+            batch.start(files, BatchSettings::stored());
             return waitForPhase(batch, &Phase::isFinished);
     }
     return false;
@@ -85,7 +85,7 @@ private slots:
         ShellBatch shell;
         if (saveFailureWaiting) {
             shell.failToOpenFolder = true;
-            shell.batch().start({shell.source("first.pdf")});
+            shell.batch().start({shell.source("first.pdf")}, BatchSettings::stored());
             QVERIFY(shell.batch().hasSaveFailure());
         }
         ContentModel content;
@@ -141,7 +141,7 @@ private slots:
         shell.engine.scripts = {copyScript()};
         ContentModel content;
         content.setBatch(&shell.batch());
-        shell.batch().start({shell.source("a.pdf")});
+        shell.batch().start({shell.source("a.pdf")}, BatchSettings::stored());
         QVERIFY(waitForPhase(shell.batch(), &Phase::isFinished));
 
         content.setClearFocused(clearFocused);
@@ -157,7 +157,7 @@ private slots:
         shell.engine.scripts = {failureScript(Compressor::Failure::Kind::Damaged)};
         ContentModel content;
         content.setBatch(&shell.batch());
-        shell.batch().start({shell.source("a.pdf")});
+        shell.batch().start({shell.source("a.pdf")}, BatchSettings::stored());
         QVERIFY(waitForPhase(shell.batch(), &Phase::isProblem));
         content.setClearFocused(true);
         shell.batch().stop();
@@ -177,7 +177,7 @@ private slots:
         QVERIFY(content.showsDropZone());
         QVERIFY(!content.showsWorkingColumn());
 
-        shell.batch().start({shell.source("report.pdf")});
+        shell.batch().start({shell.source("report.pdf")}, BatchSettings::stored());
         QCOMPARE(content.title(), "Checking");
         QCOMPARE(content.currentFile(), "report.pdf");
         QVERIFY(!content.showsDropZone());
