@@ -30,7 +30,7 @@ file(GLOB lint_files CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/app/*/*.qml
   ${PROJECT_SOURCE_DIR}/motion/*.qml
   ${PROJECT_SOURCE_DIR}/settings/*.qml
-  ${PROJECT_SOURCE_DIR}/window/*.qml)
+  ${PROJECT_SOURCE_DIR}/window/*/*.qml)
 file(GLOB_RECURSE lint_test_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.qml)
 list(APPEND lint_files ${lint_test_files})
 if(NOT lint_files)

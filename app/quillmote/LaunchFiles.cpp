@@ -1,7 +1,7 @@
 #include "app/quillmote/LaunchFiles.h"
 
 #include "core/LocalPath.h"
-#include "window/DropFilter.h"
+#include "window/rules/DropFilter.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,11 +1,11 @@
 // The models behind the status views, following a real batch through its phases.
 
 #include "tests/support/StatusBatch.h"
-#include "window/BatchStatusModel.h"
-#include "window/FooterModel.h"
-#include "window/ProblemAnnouncer.h"
-#include "window/ResultsModel.h"
-#include "window/SaveFailureModel.h"
+#include "window/footer/FooterModel.h"
+#include "window/results/ResultsModel.h"
+#include "window/status/BatchStatusModel.h"
+#include "window/status/ProblemAnnouncer.h"
+#include "window/status/SaveFailureModel.h"
 
 #include <QAccessible>
 #include <QTest>

@@ -1,7 +1,7 @@
 // Runs the Qt Quick tests of the batch status, results list, tiles and footer, over the
 // fixture of module Quillmote.Test.
 
-#include "QuickTestModules.h"
+#include "tests/window/QuickTestModules.h"
 
 #include <QtQuickTest/quicktest.h>
 

@@ -1,0 +1,155 @@
+#include "window/content/ContentModel.h"
+
+#include "batch/Batch.h"
+#include "window/controls/AccessibleFaces.h"
+#include "window/rules/DropFilter.h"
+#include "window/rules/WindowTitle.h"
+
+namespace quillmote {
+
+ContentModel::ContentModel(QObject* parent) : BatchBinding(parent) {
+    // Before any of the window's controls is shown to assistive technology.
+    installAccessibleFaces();
+    refresh();
+}
+
+void ContentModel::follow(Batch& batch) {
+    connect(&batch, &Batch::phaseWillChange, this, &ContentModel::phaseWillChange);
+    connect(&batch, &Batch::resultsWillChange, this, &ContentModel::resultsWillChange);
+    connect(&batch, &Batch::phaseChanged, this, &ContentModel::refresh);
+    connect(&batch, &Batch::resultsChanged, this, &ContentModel::refresh);
+    connect(&batch, &Batch::filesChanged, this, &ContentModel::currentFileChanged);
+    connect(&batch, &Batch::indexChanged, this, &ContentModel::currentFileChanged);
+}
+
+void ContentModel::batchSwitched() {
+    refresh();
+    emit currentFileChanged();
+}
+
+ContentModel::Layout ContentModel::currentLayout() const {
+    const Phase phase = batch() ? batch()->phase() : Phase::idle();
+    const bool departs = departingResults_.has_value();
+    return {.dropZone = phase.isIdle(),
+            .workingColumn = !phase.isIdle() || departs,
+            .status = phase.isChecking() || phase.isCompressing() || phase.isProblem(),
+            .departing = departs};
+}
+
+QString ContentModel::currentFile() const {
+    if (!batch() || batch()->index() < 0 || batch()->index() >= batch()->files().size()) {
+        return {};
+    }
+    return batch()->files().at(batch()->index()).fileName();
+}
+
+void ContentModel::setDropTarget(bool target) {
+    if (isDropTarget_ != target) {
+        isDropTarget_ = target;
+        emit isDropTargetChanged();
+    }
+}
+
+void ContentModel::setDropSize(QSizeF size) {
+    if (dropSize_ != size) {
+        dropSize_ = size;
+        emit dropSizeChanged();
+    }
+}
+
+void ContentModel::setFollowsResults(bool follows) {
+    if (followsResults_ != follows) {
+        followsResults_ = follows;
+        emit followsResultsChanged();
+    }
+}
+
+void ContentModel::setListHeight(double height) {
+    if (listHeight_ != height) {
+        listHeight_ = height;
+        emit listHeightChanged();
+    }
+}
+
+void ContentModel::setClearFocused(bool focused) {
+    if (clearFocused_ != focused) {
+        clearFocused_ = focused;
+        emit clearFocusedChanged();
+    }
+}
+
+bool ContentModel::takesDrag(int offeredActions) const {
+    return quillmote::takesDrag(batch() && batch()->canStart(), Qt::DropActions::fromInt(offeredActions));
+}
+
+bool ContentModel::drop(const QList<QUrl>& urls, QPointF point) {
+    const QList<QUrl> files = droppedFiles(urls);
+    if (!batch() || !batch()->canStart() || files.isEmpty()) {
+        return false;
+    }
+    setDropTarget(false);
+    dropPoint_ = point;
+    emit dropPointChanged();
+    batch()->start(files);
+    dropPoint_.reset();
+    emit dropPointChanged();
+    return true;
+}
+
+void ContentModel::choose(const QList<QUrl>& files) {
+    if (batch()) {
+        batch()->start(files);
+    }
+}
+
+bool ContentModel::takeChooseFocus() {
+    const bool take = restoreChooseFocus_;
+    setRestoreChooseFocus(false);
+    return take;
+}
+
+void ContentModel::setDeparture(std::optional<qsizetype> departingResults) {
+    departingResults_ = departingResults;
+    refresh();
+}
+
+void ContentModel::phaseWillChange(const Phase& next) {
+    if (const Problem* problem = next.problem()) {
+        emit receiptEnded();
+        emit problemEntered(*problem);
+    } else if (next.isIdle()) {
+        emit receiptEnded();
+    } else if (next.isChecking() && batch()->phase().isIdle()) {
+        emit receiptBegan();
+    }
+}
+
+void ContentModel::resultsWillChange(const QList<SavedPDF>& next) {
+    if (!batch()->results().isEmpty() && next.isEmpty()) {
+        setRestoreChooseFocus(clearFocused_);
+    }
+    emit resultsAboutToChange(next);
+}
+
+void ContentModel::refresh() {
+    const QString next = batch() ? windowTitle(batch()->phase(), batch()->resultCount(), departingResults_)
+                                 : QStringLiteral("Quillmote");
+    if (next != title_) {
+        title_ = next;
+        emit titleChanged();
+    }
+    const Layout layout = currentLayout();
+    if (layout != layout_) {
+        layout_ = layout;
+        emit layoutChanged();
+    }
+}
+
+void ContentModel::setRestoreChooseFocus(bool restore) {
+    if (restoreChooseFocus_ != restore) {
+        restoreChooseFocus_ = restore;
+        emit restoreChooseFocusChanged();
+    }
+}
+
+}  // namespace quillmote

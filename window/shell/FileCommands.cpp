@@ -1,0 +1,40 @@
+#include "window/shell/FileCommands.h"
+
+namespace quillmote {
+
+void FileCommands::follow(Batch& batch) {
+    connect(&batch, &Batch::phaseChanged, this, &FileCommands::update);
+    connect(&batch, &Batch::canStartChanged, this, &FileCommands::update);
+    connect(&batch, &Batch::saveFailureChanged, this, &FileCommands::update);
+}
+
+void FileCommands::refresh() {
+    states_ = batch() ? commandStates(batch()->phase(), batch()->canStart()) : CommandStates{};
+}
+
+void FileCommands::setGlobalMenu(bool globalMenu) {
+    if (globalMenu_ != globalMenu) {
+        globalMenu_ = globalMenu;
+        emit globalMenuChanged();
+    }
+}
+
+void FileCommands::open(const QList<QUrl>& files) {
+    if (batch() && canOpen()) {
+        batch()->start(files);
+    }
+}
+
+void FileCommands::showInFinder() {
+    if (batch() && canShowInFinder()) {
+        batch()->showInFinder();
+    }
+}
+
+void FileCommands::clear() {
+    if (batch() && canClear()) {
+        batch()->clear();
+    }
+}
+
+}  // namespace quillmote
