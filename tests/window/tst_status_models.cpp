@@ -149,8 +149,8 @@ private slots:
 
         footer.recover();
         b.settle();
-        QCOMPARE(b.compressCalls, 2);
-        QCOMPARE(b.lastSettings, engineSettings(Quality(Quality::high).settings()));
+        QCOMPARE(b.engine.calls.size(), std::size_t{2});
+        QCOMPARE(b.engine.calls.back()->settings, engineSettings(Quality(Quality::high).settings()));
         QCOMPARE(b.batch->quality(), Quality(Quality::high));
     }
 
@@ -163,7 +163,7 @@ private slots:
 
         footer.recover();
         b.settle();
-        QCOMPARE(b.lastSettings, engineSettings(Quality(Quality::lowSize).settings()));
+        QCOMPARE(b.engine.calls.back()->settings, engineSettings(Quality(Quality::lowSize).settings()));
         QCOMPARE(b.batch->quality(), Quality(Quality::lowSize));
         QCOMPARE(footer.presetName(), QStringLiteral("Low Size"));
         QCOMPARE(footer.recoveryTitle(), QString::fromUtf8("Replace PDF\u2026"));
