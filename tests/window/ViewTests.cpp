@@ -1,4 +1,5 @@
-// The window's views under Qt Quick Test, driven through the fixture of module Quillmote.Test.
+// Runs the Qt Quick tests of one of the window's folders, QUICK_TEST_SOURCE_DIR, driven
+// through the fixture of module Quillmote.Test; QUILLMOTE_VIEW_TESTS names the program.
 
 #include "tests/window/QuickTestModules.h"
 
@@ -15,6 +16,6 @@ public slots:
 };
 
 int main(int argc, char* argv[]) {
-    return quillmote::test::runQuickTests<Setup>(argc, argv, "window_view", QUICK_TEST_SOURCE_DIR);
+    return quillmote::test::runQuickTests<Setup>(argc, argv, QUILLMOTE_VIEW_TESTS, QUICK_TEST_SOURCE_DIR);
 }
-#include "tst_window_view.moc"
+#include "ViewTests.moc"
