@@ -110,8 +110,8 @@ public:
         const DocumentFacts facts = documentFacts(ctx_, doc_);
         if (facts.encrypted)
             return NotCompacted{QStringLiteral("the document is encrypted")};
-        const auto deadline = std::chrono::steady_clock::now() + options_.deduplicationBudget;
         graph_ = reachableObjects(ctx_, doc_, stop_);
+        const auto deadline = std::chrono::steady_clock::now() + options_.deduplicationBudget;
         duplicates_ = findDuplicates(ctx_, doc_, graph_, deadline, stop_);
         number();
 

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -121,6 +122,15 @@ QString pdftotext(const QString& pdf) {
     return runTool("pdftotext", {pdf, "-"}).output;
 }
 
+// What qpdf reads of the document as a whole: its pages with their images and labels, the
+// outline and the form fields, references made anonymous (object numbers change).
+QString qpdfDocument(const QString& pdf) {
+    const ToolRun run = runTool("qpdf", {"--json=2", "--json-key=pages", "--json-key=outlines",
+                                         "--json-key=pagelabels", "--json-key=acroform", pdf});
+    static const QRegularExpression reference(QStringLiteral("\\b\\d+ \\d+ R\\b"));
+    return QString(run.output).replace(reference, QStringLiteral("R"));
+}
+
 QByteArray fileBytes(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -201,6 +211,7 @@ void TestObjectStreams::expectValidCopy(const QString& source, const QString& ou
     QVERIFY2(qpdfAccepts(output, &report), qPrintable(report));
     QCOMPARE(qpdfPageCount(output), qpdfPageCount(source));
     QCOMPARE(pdftotext(output), pdftotext(source));
+    QCOMPARE(qpdfDocument(output), qpdfDocument(source));
     const QByteArray bytes = fileBytes(output);
     QVERIFY(bytes.startsWith("%PDF-1."));
     QVERIFY(bytes.contains("/Type/XRef"));
@@ -367,6 +378,7 @@ void TestObjectStreams::corpusFilesSavedByMuPDF() {
     QVERIFY2(qpdfAccepts(output, &report) || !qpdfAccepts(saved), qPrintable(report));
     QCOMPARE(qpdfPageCount(output), qpdfPageCount(saved));
     QCOMPARE(pdftotext(output), pdftotext(saved));
+    QCOMPARE(qpdfDocument(output), qpdfDocument(saved));
     QVERIFY(QFileInfo(output).size() <= QFileInfo(saved).size());
 }
 
