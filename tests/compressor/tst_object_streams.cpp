@@ -198,10 +198,12 @@ private slots:
     void keepsTheDocument_data();
     void keepsTheDocument();
     void doesNotGrowAFileThatHadObjectStreams();
+    void writesAnEditedDocumentAsItIsInMemory();
     void mergesIdenticalObjects();
     void stopsMergingWhenTheBudgetIsSpent();
     void leavesAnEncryptedDocumentAlone();
     void aFailedWriteEndsTheWriting();
+    void aDamagedObjectStreamIsAFailure();
     void corpusFilesSavedByMuPDF_data();
     void corpusFilesSavedByMuPDF();
 };
@@ -273,6 +275,36 @@ void TestObjectStreams::doesNotGrowAFileThatHadObjectStreams() {
     expectValidCopy(source, output);
 }
 
+void TestObjectStreams::writesAnEditedDocumentAsItIsInMemory() {
+    const QString source = dir.filePath("to edit.pdf");
+    writeTypesetPDF(source, 3);
+    const PDFDocument doc = openPDF(ctx, source);
+    const Compaction unedited = compact(ctx, doc.get(), dir.filePath("unedited (packed).pdf"));
+    QVERIFY(compacted(unedited));
+
+    // The first page's content replaced by a new stream, its old one left to nobody.
+    const QByteArray content = "BT /F1 24 Tf 72 700 Td (Edited in memory) Tj ET";
+    const auto edit = mupdf::attempt(ctx, [&] {
+        fz_buffer* data =
+            fz_new_buffer_from_copied_data(ctx, reinterpret_cast<const unsigned char*>(content.data()),
+                                           static_cast<std::size_t>(content.size()));
+        pdf_obj* stream = pdf_add_stream(ctx, doc.get(), data, nullptr, 0);
+        pdf_dict_put(ctx, pdf_lookup_page_obj(ctx, doc.get(), 0), PDF_NAME(Contents), stream);
+        pdf_drop_obj(ctx, stream);
+        fz_drop_buffer(ctx, data);
+    });
+    QVERIFY(!edit);
+    const QString output = dir.filePath("edited (packed).pdf");
+    const Compaction edited = compact(ctx, doc.get(), output);
+    QVERIFY(compacted(edited));
+    QCOMPARE(compacted(edited)->objects, compacted(unedited)->objects);
+    QString report;
+    QVERIFY2(qpdfAccepts(output, &report), qPrintable(report));
+    const QString text = pdftotext(output);
+    QVERIFY2(text.contains("Edited in memory") && !text.contains("Section 1 "), qPrintable(text));
+    QVERIFY(text.contains("Section 2 "));
+}
+
 void TestObjectStreams::mergesIdenticalObjects() {
     // Each page has a content stream of its own, the same as every other's.
     const QString source = dir.filePath("identical pages.pdf");
@@ -340,6 +372,27 @@ void TestObjectStreams::aFailedWriteEndsTheWriting() {
         QFAIL("the writing went on past a failed write");
     } catch (const FileError& error) {
         QCOMPARE(error.code, FileError::Code::OutOfSpace);
+    }
+}
+
+void TestObjectStreams::aDamagedObjectStreamIsAFailure() {
+    const QString intact = dir.filePath("intact object streams.pdf");
+    writeTypesetPDFWithObjectStreams(intact, 3);
+    QByteArray bytes = fileBytes(intact);
+    const qsizetype dictionary = bytes.indexOf("/Type /ObjStm");
+    QVERIFY(dictionary > 0);
+    const qsizetype data = bytes.indexOf("stream\n", dictionary) + 7;
+    bytes.replace(data, 16, QByteArray(16, 'x'));
+    const QString source = dir.filePath("damaged object streams.pdf");
+    fixtures::writeBytes(source, bytes);
+
+    const PDFDocument doc = openPDF(ctx, source);
+    try {
+        compact(ctx, doc.get(), dir.filePath("damaged object streams (packed).pdf"));
+        QFAIL("a document with objects that cannot be read was written");
+    } catch (const Failure& failure) {
+        qInfo() << failure.reason;
+        QCOMPARE(failure.kind, Failure::Kind::Damaged);
     }
 }
 
