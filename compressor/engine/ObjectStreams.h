@@ -54,10 +54,18 @@ using Compaction = std::variant<Compacted, NotCompacted>;
 // generation. An encrypted document is NotCompacted: packing would need its encryption
 // rewritten, which is never done silently.
 //
+// A copy made by editing the source in MuPDF is written by calling this on the edited
+// document itself: MuPDF's own save before it would only spell every object once more.
+//
+// Time: in proportion to the objects and the streams' bytes, plus the search for identical
+// objects, which its budget bounds.
+//
 // Memory: MuPDF keeps every object reached parsed with the document (the document's own
-// objects); beside them, about 50 bytes per object of the cross-reference, a 32-byte
-// digest per object while duplicates are searched, one stream's data at a time (twice over
-// while it is deflated), and one object stream of `objectsPerStream` objects.
+// objects); beside them about 40
+// bytes per entry of the cross-reference, about 150 more per object while identical ones
+// are searched (a digest and its table entry), one stream's data at a time (twice over
+// while it is deflated, and once more for its digest when another stream has its length),
+// and one object stream of `objectsPerStream` objects, spelled and deflated.
 //
 // Throws Failure (Damaged when an object cannot be read or the document has no catalog,
 // OutOfMemory), the writer's FileError as soon as a write fails, or Cancelled soon after
