@@ -1,6 +1,7 @@
 // What writing a document again with object streams costs and gives: for each PDF, MuPDF's
 // full save (garbage collected, streams deflated) and then the packing of that save, with
-// their bytes and seconds, and how the search for identical objects ended.
+// their bytes and seconds, how the search for identical objects ended, and what qpdf's
+// check says of the packed file.
 //
 //   quillmote-bench-compaction [--budget=MS] [--mupdf-dedup] [PDF...]
 //
@@ -17,6 +18,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -71,6 +73,17 @@ void writeManyObjects(const QString& path) {
     fixtures::writePDF(path, pages, parts);
 }
 
+QString qpdfCheck(const QString& pdf) {
+    QProcess qpdf;
+    qpdf.setProcessChannelMode(QProcess::MergedChannels);
+    qpdf.start("qpdf", {"--check", pdf});
+    if (!qpdf.waitForFinished(-1))
+        return QStringLiteral("qpdf did not run");
+    const QString output = QString::fromUtf8(qpdf.readAll());
+    const bool clean = qpdf.exitCode() == 0 && !output.contains("WARNING") && !output.contains("ERROR");
+    return clean ? QStringLiteral("clean") : output.trimmed();
+}
+
 void measure(fz_context* ctx, const QString& source, const QString& work, const CompactionOptions& options,
              bool mupdfDedup) {
     std::printf("== %s (%lld bytes)\n", qPrintable(QFileInfo(source).fileName()),
@@ -98,6 +111,7 @@ void measure(fz_context* ctx, const QString& source, const QString& work, const 
     std::printf("  then packed:             %10llu bytes  %7.2f s  %d objects, %d merged, search %s\n",
                 static_cast<unsigned long long>(done.bytes), seconds, done.objects, done.merged,
                 done.deduplicationComplete ? "complete" : "stopped by its budget");
+    std::printf("  qpdf --check of the packed file: %s\n", qPrintable(qpdfCheck(packed)));
 
     if (mupdfDedup) {
         const QString deduplicated = work + "/deduplicated.pdf";

@@ -19,6 +19,10 @@ namespace quillmote::Compressor {
 
 namespace {
 
+// An object stream is closed at this size whatever its count, so that a run of large
+// objects (long arrays of numbers, say) does not gather in memory.
+constexpr qsizetype maxObjectStreamBytes = qsizetype{1} << 20;
+
 Failure damaged(const QString& reason) {
     return {Failure::Kind::Damaged, reason};
 }
@@ -189,7 +193,8 @@ private:
         batch_.offsets += QByteArray::number(number) + ' ' + QByteArray::number(batch_.objects.size());
         appendObject(batch_.objects, ctx_, object.get(), renumber_);
         batch_.numbers.push_back(number);
-        if (static_cast<int>(batch_.numbers.size()) >= options_.objectsPerStream)
+        if (static_cast<int>(batch_.numbers.size()) >= options_.objectsPerStream ||
+            batch_.objects.size() >= maxObjectStreamBytes)
             flush();
     }
 

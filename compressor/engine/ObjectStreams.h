@@ -65,7 +65,8 @@ using Compaction = std::variant<Compacted, NotCompacted>;
 // bytes per entry of the cross-reference, about 150 more per object while identical ones
 // are searched (a digest and its table entry), one stream's data at a time (twice over
 // while it is deflated, and once more for its digest when another stream has its length),
-// and one object stream of `objectsPerStream` objects, spelled and deflated.
+// and one object stream of at most `objectsPerStream` objects or about a megabyte of them,
+// spelled and deflated.
 //
 // Throws Failure (Damaged when an object cannot be read or the document has no catalog,
 // OutOfMemory), the writer's FileError as soon as a write fails, or Cancelled soon after
