@@ -70,11 +70,15 @@ Compaction compact(fz_context* ctx, pdf_document* doc, const QString& output,
 
 // The document as a reader sees it, whatever its objects are numbered: each object the
 // trailer leads to, numbered in the order they are first reached, with its stream's
-// decoded data.
+// decoded data. A reference past the file's objects is null, as a reader takes it.
 QByteArray canonical(fz_context* ctx, pdf_document* doc) {
     std::map<int, int> numbers;
     std::vector<int> order;
+    int size = 0;
+    mupdf::attempt(ctx, [&] { size = pdf_xref_len(ctx, doc); });
     const Renumber visit = [&](int old) {
+        if (old <= 0 || old >= size)
+            return 0;
         const auto [at, added] = numbers.emplace(old, static_cast<int>(numbers.size()) + 1);
         if (added)
             order.push_back(old);
@@ -171,6 +175,20 @@ void writeTypesetPDFWithObjectStreams(const QString& path, int pageCount) {
         qFatal("qpdf cannot pack the fixture: %s", qPrintable(run.output));
 }
 
+// A PDF of these objects (numbered from 1) with a correct cross-reference table and
+// `trailer` as its trailer's entries.
+QByteArray handWrittenPDF(const std::vector<QByteArray>& objects, const QByteArray& trailer) {
+    QByteArray pdf = "%PDF-1.4\n";
+    QByteArray table = "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        table += QByteArray::number(pdf.size()).rightJustified(10, '0') + " 00000 n \n";
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const QByteArray start = QByteArray::number(pdf.size());
+    return pdf + table + "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " " + trailer +
+           " >>\nstartxref\n" + start + "\n%%EOF\n";
+}
+
 fixtures::Page textPage(const QByteArray& text) {
     fixtures::Page page;
     page.text = text;
@@ -197,6 +215,7 @@ class TestObjectStreams : public QObject {
 private slots:
     void keepsTheDocument_data();
     void keepsTheDocument();
+    void spellsEveryKindOfValue();
     void doesNotGrowAFileThatHadObjectStreams();
     void writesAnEditedDocumentAsItIsInMemory();
     void mergesIdenticalObjects();
@@ -253,6 +272,33 @@ void TestObjectStreams::keepsTheDocument() {
     expectValidCopy(source, output);
     const PDFDocument written = openPDF(ctx, output);
     QCOMPARE(canonical(ctx, written.get()), canonical(ctx, doc.get()));
+}
+
+void TestObjectStreams::spellsEveryKindOfValue() {
+    const QByteArray values =
+        "/Empty / /Escaped /A#20b#28#29#23c /Text (a \\(b\\) c\\\\ d\\r e\\001\\377) /Hex <00FF0A0D28>"
+        " /Reals [0.5 -0.25 3.0 12345678901234567890.5 0.00001 123456.75] /Big 9007199254740993 /Flags [true "
+        "false null]"
+        " /Nested [[1 [2 [3 <</Deep [4]>>]]]] /Missing 99 0 R /Number 5 0 R";
+    const std::vector<QByteArray> objects = {
+        "<< /Type /Catalog /Pages 2 0 R /Values 4 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>",
+        "<< " + values + " >>",
+        "42",
+        "(Kept through the information)",
+    };
+    const QString source = dir.filePath("every kind.pdf");
+    fixtures::writeBytes(source, handWrittenPDF(objects, "/Root 1 0 R /Info << /Title 6 0 R >>"));
+    const QString output = dir.filePath("every kind (packed).pdf");
+    const PDFDocument doc = openPDF(ctx, source);
+    QVERIFY(compacted(compact(ctx, doc.get(), output)));
+    QString report;
+    QVERIFY2(qpdfAccepts(output, &report), qPrintable(report));
+    const PDFDocument written = openPDF(ctx, output);
+    QCOMPARE(canonical(ctx, written.get()), canonical(ctx, doc.get()));
+    QVERIFY(canonical(ctx, written.get()).contains("/Missing null"));
+    QVERIFY(runTool("qpdf", {"--show-object=trailer", output}).output.contains("/Title"));
 }
 
 void TestObjectStreams::doesNotGrowAFileThatHadObjectStreams() {
