@@ -71,7 +71,7 @@ public:
             for (const QString& name : sources) {
                 files << shell_.source(name);
             }
-            shell_.batch().start(files);
+            shell_.batch().start(files, BatchSettings::stored());
             QTRY_VERIFY(!shell_.engine.calls.empty());
             shell_.engine.calls.front()->report(4, 10);
         } else if (state == QLatin1String("problem")) {
