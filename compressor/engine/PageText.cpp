@@ -216,9 +216,11 @@ bool takesNoRoom(const fz_stext_char& c, Vector direction) {
     return std::abs(along) < minimumExtent;
 }
 
-// Words of one line do not overlap along it: a reader that finds a word starting before the
-// one ahead of it ends takes the two for one. Words drawn over each other (a bold made by
-// drawing twice) stay as they are.
+// Words of one line that a space parts do not overlap along it: a reader that finds a word
+// starting before the one ahead of it ends takes the two for one. Parts of a word in another
+// style keep their overlap, which tells a reader that an accent drawn on its own goes with
+// the letter under it; words drawn over each other (a bold made by drawing twice) stay as
+// they are.
 void keepApart(PageText& words, std::size_t first) {
     for (std::size_t i = first; i + 1 < words.size(); ++i) {
         PlacedWord& a = words[i];
@@ -227,7 +229,8 @@ void keepApart(PageText& words, std::size_t first) {
         const double startB = b.x * a.dx + b.y * a.dy;
         PlacedWord& earlier = startA <= startB ? a : b;
         const double gap = std::abs(startB - startA);
-        if (a.dx == b.dx && a.dy == b.dy && earlier.width > gap && gap > earlier.width / 2)
+        if (a.dx == b.dx && a.dy == b.dy && earlier.text.back() == U' ' && earlier.width > gap &&
+            gap > earlier.width / 2)
             earlier.width = gap;
     }
 }
@@ -262,10 +265,8 @@ void addWordsOf(const fz_stext_line& line, fz_rect visible, LetterSizes& sizes, 
         } else if (takesNoRoom(*c, direction)) {
             word.add(*c, 0);
         } else {
-            if (styled && changesStyle(*styled, *c)) {
-                word.endBefore(*c);
+            if (styled && changesStyle(*styled, *c))
                 flush();
-            }
             word.add(*c, sizes.of(*c, up));
             styled = c;
         }

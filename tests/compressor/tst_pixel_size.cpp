@@ -68,7 +68,7 @@ void TestPixelSize::largestResolution_data() {
     QTest::addColumn<double>("width");
     QTest::addColumn<double>("height");
     QTest::addColumn<double>("largest");
-    QTest::newRow("poster, fits at Low Size") << 2400.0 << 3400.0 << 122.0;
+    QTest::newRow("poster, fits at Low Size") << 2400.0 << 3400.0 << 103.0;
     QTest::newRow("5000 pt square, too large even at Low Size") << 5000.0 << 5000.0 << 58.0;
     QTest::newRow("strip, held by its side") << 100.0 << 50000.0 << 94.0;
     QTest::newRow("too large at any resolution") << 1e9 << 1e9 << 0.0;

@@ -44,7 +44,7 @@ private slots:
             << Problem::pageTooLarge() << custom72at90 << B::ReplacePDF;
         QTest::newRow("pageTooLarge at 97 dpi") << Problem::pageTooLarge() << S{97, 0.1} << B::TryLowSize;
         QTest::newRow("pageTooLarge that fits at lowSize")
-            << Problem::pageTooLarge({}, 122) << balanced << B::TryLowSize;
+            << Problem::pageTooLarge({}, 103) << balanced << B::TryLowSize;
         QTest::newRow("pageTooLarge that fits at exactly lowSize")
             << Problem::pageTooLarge({}, 96) << balanced << B::TryLowSize;
         QTest::newRow("pageTooLarge even at lowSize")
