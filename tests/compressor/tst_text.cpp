@@ -257,6 +257,7 @@ private slots:
     void picturesAreUnchanged();
     void faithfulText_data();
     void faithfulText();
+    void formValuesAreDrawn();
     void unreadableText_data();
     void unreadableText();
     void oneFontForTheDocument();
@@ -431,6 +432,27 @@ void TestText::faithfulText() {
                                 .arg(baseline - glyphHeight)
                                 .arg(baseline)));
     }
+}
+
+// The value a form asks to be drawn is in the copy's picture, not only in its text, and a
+// form that does not ask keeps the empty appearance it stored.
+void TestText::formValuesAreDrawn() {
+    const auto inkInTheField = [&](bool needAppearances) {
+        const QString source = dir.filePath(QStringLiteral("form-%1.pdf").arg(needAppearances));
+        fixtures::writeObjectsPDF(source, filledInForm(needAppearances, {}));
+        const Picture picture = decodeJPEG(extractedJPEG(copyOf(source, withoutText), 1, dir.path()));
+        // The field's rectangle, 72 to 272 points across and 680 to 700 up a letter page.
+        int ink = 0;
+        for (int y = picture.height * 92 / 792; y < picture.height * 112 / 792; ++y) {
+            for (int x = picture.width * 72 / 612; x < picture.width * 272 / 612; ++x) {
+                const unsigned char* p = &picture.rgb[3 * (static_cast<std::size_t>(y) * picture.width + x)];
+                ink += p[0] < 128 && p[1] < 128 && p[2] < 128;
+            }
+        }
+        return ink;
+    };
+    QVERIFY(inkInTheField(true) > 20);
+    QCOMPARE(inkInTheField(false), 0);
 }
 
 // A page whose text MuPDF finds no Unicode for, or whose font is damaged, keeps its picture;
