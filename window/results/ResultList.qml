@@ -47,12 +47,6 @@ Item {
             grid.positionViewAtIndex(grid.count - 1, GridView.Contain)
     }
 
-    // The tiles moved: flights in the air follow them, or land when theirs left the view.
-    function locationsMoved() {
-        if (motion && motion.hasLandings)
-            motion.collectLocations()
-    }
-
     Component.onCompleted: {
         if (locator)
             locator.viewport = grid
@@ -116,8 +110,6 @@ Item {
 
             width: grid.cellWidth
             height: grid.cellHeight
-            onXChanged: root.locationsMoved()
-            onYChanged: root.locationsMoved()
 
             SavedPDFTile {
                 id: tile
@@ -158,9 +150,6 @@ Item {
             onPressedChanged: root.setFollowsResults(!pressed && root.isAtEnd())
         }
 
-        onHeightChanged: root.locationsMoved()
-        onContentYChanged: root.locationsMoved()
-        onWidthChanged: root.locationsMoved()
         onMovementStarted: root.setFollowsResults(false)
         onMovementEnded: root.setFollowsResults(root.isAtEnd())
         Component.onCompleted: shownCount = count

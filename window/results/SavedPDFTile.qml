@@ -35,6 +35,7 @@ Item {
 
         PDFPreviewImage {
             id: icon
+            objectName: "tileIcon"
             size: 56
             anchors.horizontalCenter: parent.horizontalCenter
             image: tile.landing ? tile.landing.landedImage

@@ -103,6 +103,18 @@ Item {
         overlay: flightOverlay
     }
 
+    // While copies fly or wait to, their tiles are looked up again at every frame, once its
+    // items are laid out: whatever moves a tile's icon (a scroll, the grid's own layout, the
+    // list moving inside the column as the status row goes), its flight heads for where the
+    // icon is now, and lands at once when the icon leaves the list's view. Only frames that
+    // come anyway do this, and once each.
+    Connections {
+        target: fileMotion.hasLandings ? root.Window.window : null
+        function onAfterAnimating() {
+            fileMotion.collectLocations()
+        }
+    }
+
     // Each frame of a fade reads its opacities from the motion's clock; none while nothing fades.
     FrameAnimation {
         running: fileMotion.departing
@@ -218,6 +230,7 @@ Item {
                     }
 
                     ResultList {
+                        objectName: "resultList"
                         Layout.fillWidth: true
                         Layout.fillHeight: true
                         batch: root.batch
