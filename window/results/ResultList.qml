@@ -30,6 +30,10 @@ Item {
             ownFollowsResults = follows
     }
 
+    // Out of the accessibility tree, tiles and scroll bar, while cleared results fade out:
+    // Qt lists the children of an ignored item, so each of them is ignored itself.
+    property bool hiddenFromAccessibility: false
+
     readonly property alias view: grid
     readonly property bool single: grid.count === 1
 
@@ -128,6 +132,7 @@ Item {
                     if (root.locator)
                         root.locator.removeIcon(cell.url, tile.icon)
                 }
+                hiddenFromAccessibility: root.hiddenFromAccessibility
                 url: cell.url
                 uriList: cell.uriList
                 fileName: cell.fileName
@@ -146,7 +151,7 @@ Item {
             policy: grid.scrolls ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
             visible: grid.scrolls
             Accessible.name: qsTr("Results")
-            Accessible.ignored: !visible
+            Accessible.ignored: !visible || root.hiddenFromAccessibility
             onPressedChanged: root.setFollowsResults(!pressed && root.isAtEnd())
         }
 

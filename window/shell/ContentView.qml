@@ -205,7 +205,8 @@ Item {
                 active: model.showsWorkingColumn
                 enabled: !model.departing
                 opacity: model.departing ? fileMotion.departureOpacity : 1
-                // It only holds the column: what it holds is listed in its place.
+                // It only holds the column: what it holds is listed in its place, but for
+                // the fade of cleared results, when the list and the footer leave the tree.
                 Accessible.ignored: true
                 // The column below uses this file's ids, which QML resolves there but Qt 6.4's qmllint
                 // looks for only inside its component.
@@ -233,6 +234,7 @@ Item {
                         objectName: "resultList"
                         Layout.fillWidth: true
                         Layout.fillHeight: true
+                        hiddenFromAccessibility: model.departing
                         batch: root.batch
                         motion: fileMotion
                         locator: resultLocator
@@ -247,6 +249,7 @@ Item {
                     Footer {
                         id: footer
                         Layout.fillWidth: true
+                        hiddenFromAccessibility: model.departing
                         batch: root.batch
                         // The footer tells whether its "Clear" button has keyboard focus.
                         Binding {
