@@ -269,7 +269,7 @@ QCoro::Task<> Batch::process(std::shared_ptr<RunTask> task, QUrl url) {
     if (failure)
         std::rethrow_exception(failure);
     QList<SavedPDF> results = results_;
-    results.append(SavedPDF{QUrl::fromLocalFile(settled->path), settled->sizes, preview});
+    results.append(SavedPDF{settled->url, settled->sizes, preview});
     setResults(std::move(results));
 }
 

@@ -7,7 +7,6 @@
 #include "core/FileError.h"
 #include "core/LocalPath.h"
 
-#include <QDir>
 #include <QFile>
 
 #include <fcntl.h>
@@ -61,18 +60,25 @@ void verifyCopy(const Engine::CountPages& countPages, const QString& copy, std::
             QStringLiteral("the copy holds %1 pages instead of %2").arg(verifiedPages).arg(pageCount)};
 }
 
+// The source's file name as the bytes the file system knows it by.
+QByteArray fileNameOf(const QUrl& source) {
+    const QByteArray path = localPathOf(source);
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
 // Moves the flushed copy to the first free name and makes that name durable; returns the
 // name. A copy whose name could not be made durable is taken back, so that a failure leaves
 // no copy behind.
-QString publish(const TemporaryFile& temporary, const Settling& settling) {
-    const QString stem = CopyName::stem(settling.source.fileName());
+QByteArray publish(const TemporaryFile& temporary, const Settling& settling) {
+    const QByteArray stem = CopyName::stem(fileNameOf(settling.source));
+    const QByteArray folder = QFile::encodeName(settling.folder);
     for (std::int64_t n = 1;; ++n) {
-        const QString name = CopyName::candidate(stem, n);
-        const QString candidate = QDir(settling.folder).filePath(name);
-        if (settling.given.contains(QUrl::fromLocalFile(candidate)))
+        const QByteArray name = CopyName::candidate(stem, n);
+        const QByteArray candidate = folder + '/' + name;
+        if (settling.given.contains(urlOfLocalPath(candidate)))
             continue;
         try {
-            moveWithoutReplacing(temporary.path(), candidate);
+            moveWithoutReplacing(QFile::encodeName(temporary.path()), candidate);
         } catch (const FileError& error) {
             if (error.code != FileError::Code::FileExists)
                 throw;
@@ -105,8 +111,8 @@ SettledCopy settle(const TemporaryFile& temporary, const Settling& settling) {
     // A stop that came meanwhile leaves the copy without a name.
     if (settling.stop.stop_requested())
         throw Cancelled{};
-    const QString name = publish(temporary, settling);
-    return {name, QDir(settling.folder).filePath(name), sizes};
+    const QByteArray name = publish(temporary, settling);
+    return {name, urlOfLocalPath(QFile::encodeName(settling.folder) + '/' + name), sizes};
 }
 
 }  // namespace quillmote

@@ -9,6 +9,7 @@
 #include "core/FileHandle.h"
 #include "core/Problem.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QUrl>
@@ -48,10 +49,10 @@ struct Settling {
     std::stop_token stop;
 };
 
-// A copy kept under its final name in the output folder.
+// A copy kept under its final name in the output folder, by the bytes of that name.
 struct SettledCopy {
-    QString name;
-    QString path;
+    QByteArray name;
+    QUrl url;
     Sizes sizes;
 };
 

@@ -2,8 +2,6 @@
 
 #include "core/FileError.h"
 
-#include <QFile>
-
 #include <fcntl.h>
 #include <unistd.h>
 #include <cerrno>
@@ -23,9 +21,7 @@ void linkThenUnlink(const QByteArray& from, const QByteArray& to) {
 
 }  // namespace
 
-void moveWithoutReplacing(const QString& from, const QString& to) {
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray destination = QFile::encodeName(to);
+void moveWithoutReplacing(const QByteArray& source, const QByteArray& destination) {
     if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, destination.constData(), RENAME_NOREPLACE) == 0)
         return;
     const int error = errno;

@@ -76,14 +76,14 @@ TemporaryFile::TemporaryFile(const QString& folder)
     lock_ = FileHandle(::dup(output_.fd()));
     if (!lock_.isOpen() || ::flock(lock_.fd(), LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
-        removeFromFolder(name_);
+        removeFromFolder(QFile::encodeName(name_));
         throw FileError::fromErrno(error);
     }
 }
 
 // After a successful move the name is gone and unlinkat fails; that is expected.
 TemporaryFile::~TemporaryFile() {
-    removeFromFolder(name_);
+    removeFromFolder(QFile::encodeName(name_));
 }
 
 void TemporaryFile::flush() const {
@@ -98,8 +98,8 @@ void TemporaryFile::flushFolder() const {
         throw FileError::fromErrno(errno);
 }
 
-void TemporaryFile::removeFromFolder(const QString& name) const {
-    static_cast<void>(::unlinkat(folder_.fd(), QFile::encodeName(name).constData(), 0));
+void TemporaryFile::removeFromFolder(const QByteArray& name) const {
+    static_cast<void>(::unlinkat(folder_.fd(), name.constData(), 0));
 }
 
 void TemporaryFile::removeAbandoned(const QString& folder, const QList<QByteArray>& sources) {

@@ -1,5 +1,6 @@
-// quillmote-compress as a user runs it: on the whole corpus, with the stored defaults, with
-// usage errors, and interrupted or killed in the middle of a file.
+// quillmote-compress as a user runs it: what goes to which stream with which exit status, on
+// the whole corpus, with the stored defaults, in German, and interrupted or killed in the
+// middle of a file.
 
 #include "tests/support/ChildProcess.h"
 #include "tests/support/Corpus.h"
@@ -12,9 +13,11 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -47,8 +50,9 @@ private:
     }
     struct Result {
         int exitCode = -1;
-        QStringList lines;
+        QStringList lines;  // standard output's
         QString errors;
+        QStringList errorLines;
     };
     Result run(const QStringList& arguments,
                const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
@@ -59,6 +63,7 @@ private:
         result.exitCode = process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
         result.lines = QString::fromUtf8(process->readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
         result.errors = QString::fromUtf8(process->readAllStandardError());
+        result.errorLines = result.errors.split('\n', Qt::SkipEmptyParts);
         return result;
     }
     QString copyOf(const QString& corpusName, const QString& name) {
@@ -103,27 +108,30 @@ private slots:
             before[source] = Untouched::of(source);
 
         const Result result = run(QStringList{"--preset", "low", "--output", out} + sources);
-        QCOMPARE(result.lines.size(), sources.size());
+        // Each source in its turn: its problem next on standard error, or its copy next on
+        // standard output.
+        QCOMPARE(result.lines.size() + result.errorLines.size(), sources.size());
         QStringList copies;
         int problems = 0;
         static const QRegularExpression copyLine("^(.+-small\\.pdf)  \\S+( \\S+)? → \\S+( \\S+)?$");
-        for (qsizetype i = 0; i < sources.size(); ++i) {
-            const QString& line = result.lines[i];
-            QVERIFY2(!line.contains('\r'), qPrintable(line));
-            const auto copy = copyLine.match(line);
-            if (copy.hasMatch()) {
-                QCOMPARE(QFileInfo(copy.captured(1)).path(), out);
-                copies << QFileInfo(copy.captured(1)).fileName();
-                QProcess check;
-                check.start("qpdf", {"--check", copy.captured(1)});
-                QVERIFY(check.waitForFinished(60000));
-                QVERIFY2(check.exitCode() == 0, qPrintable(line));
+        for (const QString& source : sources) {
+            const QString problem = result.errorLines.value(problems);
+            if (problem.startsWith(source + ": ")) {
+                const QString title = problem.mid(source.size() + 2).section(" — ", 0, 0);
+                QVERIFY2(problemTitles.contains(title), qPrintable(problem));
+                ++problems;
                 continue;
             }
-            QVERIFY2(line.startsWith(sources[i] + ": "), qPrintable(line));
-            const QString title = line.mid(sources[i].size() + 2).section(" — ", 0, 0);
-            QVERIFY2(problemTitles.contains(title), qPrintable(line));
-            ++problems;
+            const QString line = result.lines.value(copies.size());
+            QVERIFY2(!line.contains('\r'), qPrintable(line));
+            const auto copy = copyLine.match(line);
+            QVERIFY2(copy.hasMatch(), qPrintable(source + ": " + line));
+            QCOMPARE(QFileInfo(copy.captured(1)).path(), out);
+            copies << QFileInfo(copy.captured(1)).fileName();
+            QProcess check;
+            check.start("qpdf", {"--check", copy.captured(1)});
+            QVERIFY(check.waitForFinished(60000));
+            QVERIFY2(check.exitCode() == 0, qPrintable(line));
         }
         QVERIFY(!copies.isEmpty());
         QVERIFY(problems > 0);
@@ -133,19 +141,19 @@ private slots:
         for (const QString& source : sources)
             QVERIFY2(Untouched::of(source) == before[source], qPrintable(source));
         QVERIFY(
-            result.lines
+            result.errorLines
                 .filter(QRegularExpression("libreoffice-writer-password\\.pdf: Password required — "
                                            "Choose an unlocked copy \\(the document needs a password\\)$"))
                 .size() == 1);
         QVERIFY(
-            result.lines
+            result.errorLines
                 .filter(QRegularExpression("LICENSE: Not a PDF — Select a PDF document \\(the file's content "
                                            "type is text/plain\\)$"))
                 .size() == 1);
     }
 
-    // A damaged file's line says what MuPDF found wrong, after the advice, and the log says
-    // it too.
+    // A damaged file's line says what MuPDF found wrong, after the advice, and the log, when
+    // asked for, says it too.
     void damagedFileSaysWhy() {
         QDir().mkpath(homePath("in"));
         const QString damaged = homePath("in/damaged.pdf");
@@ -154,17 +162,18 @@ private slots:
         file.write("%PDF-1.4\n1 0 obj <<\n garbage");
         file.close();
 
-        const Result result = run({"--output", out, damaged});
+        const Result result = run({"--verbose", "--output", out, damaged});
         QCOMPARE(result.exitCode, 1);
-        QCOMPARE(result.lines.size(), 1);
+        QVERIFY(result.lines.isEmpty());
+        QCOMPARE(result.errorLines.size(), 2);
         static const QRegularExpression line(
             "^(.+): Cannot read PDF — .+ \\(cannot open the document: (.+)\\)$");
-        const auto match = line.match(result.lines[0]);
-        QVERIFY2(match.hasMatch(), qPrintable(result.lines[0]));
+        const auto match = line.match(result.errorLines[1]);
+        QVERIFY2(match.hasMatch(), qPrintable(result.errors));
         QCOMPARE(match.captured(1), damaged);
-        QVERIFY2(result.errors.contains("quillmote.batch: " + damaged +
-                                        ": cannot be read - cannot open the document: " + match.captured(2)),
-                 qPrintable(result.errors));
+        QCOMPARE(result.errorLines[0],
+                 "quillmote.batch: " + damaged +
+                     ": cannot be read - cannot open the document: " + match.captured(2));
     }
 
     void everyFileCopied() {
@@ -179,22 +188,128 @@ private slots:
         QCOMPARE(entries(out), (QStringList{"a-small.pdf", "b-small.pdf"}));
     }
 
-    void usageErrors_data() {
+    // Copies on standard output, problems on standard error, one line each, and the log only
+    // when asked for. "{in}" stands for the folder of the sources, "{out}" for the output
+    // folder, "{home}" for the home; a line of standard output is given by its start, since
+    // the sizes follow.
+    void streams_data() {
         QTest::addColumn<QStringList>("arguments");
-        QTest::newRow("no file") << QStringList();
-        QTest::newRow("only options") << QStringList{"--preset", "low"};
-        QTest::newRow("preset without a value") << QStringList{"--preset"};
-        QTest::newRow("unknown preset") << QStringList{"--preset", "fast", "a.pdf"};
-        QTest::newRow("unknown option") << QStringList{"--quality", "a.pdf"};
-        QTest::newRow("output without a folder") << QStringList{"a.pdf", "--output"};
-        QTest::newRow("empty output") << QStringList{"--output=", "a.pdf"};
+        QTest::addColumn<QString>("loggingRules");  // QT_LOGGING_RULES
+        QTest::addColumn<bool>("german");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QStringList>("output");
+        QTest::addColumn<QStringList>("errors");
+        const QString notPDF =
+            "{in}/notes.txt: Not a PDF — Select a PDF document (the file's content type is "
+            "text/plain)";
+        const QString notPDFLogged =
+            "quillmote.batch: {in}/notes.txt: not a PDF - the file's content type is "
+            "text/plain";
+        const QString hint = QString::fromUtf8("Try “quillmote-compress --help” for more.");
+        const auto usage = [&hint](const QString& message) {
+            return QStringList{"quillmote-compress: " + message, hint};
+        };
+        const QStringList none;
+
+        QTest::newRow("a copy") << QStringList{"--output", "{out}", "{in}/a.pdf"} << "" << false << 0
+                                << QStringList{"{out}/a-small.pdf  "} << none;
+        QTest::newRow("a problem") << QStringList{"--output", "{out}", "{in}/notes.txt"} << "" << false << 1
+                                   << none << QStringList{notPDF};
+        QTest::newRow("a copy and a problem")
+            << QStringList{"--output", "{out}", "{in}/notes.txt", "{in}/a.pdf"} << "" << false << 1
+            << QStringList{"{out}/a-small.pdf  "} << QStringList{notPDF};
+        QTest::newRow("a missing file")
+            << QStringList{"--output", "{out}", "{in}/missing.pdf"} << "" << false << 1 << none
+            << QStringList{
+                   "{in}/missing.pdf: File does not exist — Check its name "
+                   "and folder"};
+        QTest::newRow("--verbose adds the log")
+            << QStringList{"--verbose", "--output", "{out}", "{in}/notes.txt"} << "" << false << 1 << none
+            << QStringList{notPDFLogged, notPDF};
+        QTest::newRow("the logging rules add the log")
+            << QStringList{"--output", "{out}", "{in}/notes.txt"} << "quillmote.batch.warning=true" << false
+            << 1 << none << QStringList{notPDFLogged, notPDF};
+        QTest::newRow("a missing output folder")
+            << QStringList{"--output", "{home}/nowhere", "{in}/notes.txt"} << "" << false << 1 << none
+            << QStringList{
+                   QString::fromUtf8("quillmote-compress: The folder “{home}/nowhere” does not exist.")};
+        QTest::newRow("a missing output folder, as typed")
+            << QStringList{"--output={home}/nowhere/", "{in}/notes.txt"} << "" << false << 1 << none
+            << QStringList{
+                   QString::fromUtf8("quillmote-compress: The folder “{home}/nowhere/” does not exist.")};
+        QTest::newRow("an output file")
+            << QStringList{"--output", "{in}/notes.txt", "{in}/notes.txt"} << "" << false << 1 << none
+            << QStringList{QString::fromUtf8("quillmote-compress: “{in}/notes.txt” is not a folder.")};
+
+        QTest::newRow("no file") << QStringList() << "" << false << 2 << none << usage("no PDF given");
+        QTest::newRow("only options")
+            << QStringList{"--preset", "low"} << "" << false << 2 << none << usage("no PDF given");
+        const QString presets = "--preset takes low, balanced, high or custom";
+        QTest::newRow("preset without a value")
+            << QStringList{"--preset"} << "" << false << 2 << none << usage(presets);
+        QTest::newRow("unknown preset")
+            << QStringList{"--preset", "fast", "a.pdf"} << "" << false << 2 << none << usage(presets);
+        QTest::newRow("unknown option") << QStringList{"--quality", "a.pdf"} << "" << false << 2 << none
+                                        << usage("unknown option --quality");
+        QTest::newRow("output without a folder") << QStringList{"a.pdf", "--output"} << "" << false << 2
+                                                 << none << usage("--output takes a folder");
+        QTest::newRow("empty output") << QStringList{"--output=", "a.pdf"} << "" << false << 2 << none
+                                      << usage("--output takes a folder");
+
+        // Every word in German, the details in English left to the log.
+        QTest::newRow("German: a problem")
+            << QStringList{"--output", "{out}", "{in}/notes.txt"} << "" << true << 1 << none
+            << QStringList{
+                   QString::fromUtf8("{in}/notes.txt: Keine PDF-Datei — Wählen Sie ein PDF-Dokument")};
+        QTest::newRow("German: a missing file")
+            << QStringList{"--output", "{out}", "{in}/missing.pdf"} << "" << true << 1 << none
+            << QStringList{QString::fromUtf8("{in}/missing.pdf: Datei existiert nicht — Prüfen Sie Namen und "
+                                             "Ordner")};
+        QTest::newRow("German: an output file")
+            << QStringList{"--output", "{in}/notes.txt", "{in}/notes.txt"} << "" << true << 1 << none
+            << QStringList{QString::fromUtf8("quillmote-compress: „{in}/notes.txt“ ist kein Ordner.")};
+        QTest::newRow("German: a missing output folder")
+            << QStringList{"--output", "{home}/nirgends", "{in}/notes.txt"} << "" << true << 1 << none
+            << QStringList{
+                   QString::fromUtf8("quillmote-compress: Der Ordner „{home}/nirgends“ existiert nicht.")};
+        QTest::newRow("German: a usage error")
+            << QStringList{"--preset", "fast", "a.pdf"} << "" << true << 2 << none
+            << QStringList{
+                   QString::fromUtf8("quillmote-compress: --preset erwartet low, balanced, high oder custom"),
+                   QString::fromUtf8("Mehr dazu mit „quillmote-compress --help“.")};
     }
-    void usageErrors() {
+    void streams() {
         QFETCH(QStringList, arguments);
-        const Result result = run(arguments);
-        QCOMPARE(result.exitCode, 2);
-        QVERIFY(result.lines.isEmpty());
-        QVERIFY(result.errors.contains("Usage: quillmote-compress [--preset low|balanced|high|custom]"));
+        QFETCH(QString, loggingRules);
+        QFETCH(bool, german);
+        QFETCH(int, exitCode);
+        QFETCH(QStringList, output);
+        QFETCH(QStringList, errors);
+        const QString in = home->folder("in");
+        if (arguments.contains("{in}/a.pdf")) {
+            QUILLMOTE_SKIP_WITHOUT_CORPUS();
+            copyOf("grayscale-image.pdf", "a.pdf");
+        }
+        QFile notes(QDir(in).filePath("notes.txt"));
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.write("plain text\n");
+        notes.close();
+        const auto placed = [&](QStringList lines) {
+            lines.replaceInStrings("{in}", in).replaceInStrings("{out}", out);
+            return lines.replaceInStrings("{home}", homePath({}).chopped(1));
+        };
+        QProcessEnvironment environment =
+            german ? CliCompress::german() : QProcessEnvironment::systemEnvironment();
+        environment.remove("QT_LOGGING_RULES");
+        if (!loggingRules.isEmpty())
+            environment.insert("QT_LOGGING_RULES", loggingRules);
+
+        const Result result = run(placed(arguments), environment);
+        QCOMPARE(result.errorLines, placed(errors));
+        QCOMPARE(result.lines.size(), output.size());
+        for (qsizetype i = 0; i < output.size(); ++i)
+            QVERIFY2(result.lines[i].startsWith(placed(output)[i]), qPrintable(result.lines[i]));
+        QCOMPARE(result.exitCode, exitCode);
     }
 
     void help() {
@@ -211,34 +326,16 @@ private slots:
         QVERIFY(result.errors.isEmpty());
     }
 
-    void germanProblem() {
-        QDir().mkpath(homePath("in"));
-        const QString notes = homePath("in/notes.txt");
-        QFile file(notes);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("plain text\n");
-        file.close();
-
-        const Result result = run({"--output", out, notes}, german());
-        QCOMPARE(result.exitCode, 1);
-        QCOMPARE(result.lines.size(), 1);
-        QVERIFY2(result.lines[0].startsWith(notes + ": Keine PDF-Datei — Wählen Sie ein PDF-Dokument"),
-                 qPrintable(result.lines[0]));
-    }
-
     void germanHelp() {
         const Result help = run({"--help"}, german());
         QCOMPARE(help.exitCode, 0);
         QVERIFY2(help.lines.value(0).startsWith("Aufruf: quillmote-compress"),
                  qPrintable(help.lines.value(0)));
-        const Result usage = run({"--preset", "fast", "a.pdf"}, german());
-        QCOMPARE(usage.exitCode, 2);
-        QVERIFY2(
-            usage.errors.startsWith("quillmote-compress: --preset erwartet low, balanced, high oder custom"),
-            qPrintable(usage.errors));
+        QVERIFY(help.errors.isEmpty());
     }
 
-    // --keep-text keeps the text for this run only; without it the stored switch decides.
+    // --keep-text keeps the text for this run only, --no-keep-text drops it for this run only;
+    // without them the stored switch decides.
     void keepText() {
         QUILLMOTE_SKIP_WITHOUT_CORPUS();
         // A large scan with a line of text: its copy is smaller.
@@ -259,6 +356,12 @@ private slots:
         TestHome::writePreferences(R"({"keepText": true})");
         QCOMPARE(run({"--output", out, source}).exitCode, 0);
         QVERIFY(textOf(QDir(out).filePath("text-small (3).pdf")).startsWith(sentence));
+        QCOMPARE(run({"--no-keep-text", "--output", out, source}).exitCode, 0);
+        QCOMPARE(textOf(QDir(out).filePath("text-small (4).pdf")), QString());
+        QCOMPARE(run({"--keep-text", "--no-keep-text", "--output", out, source}).exitCode, 0);
+        QCOMPARE(textOf(QDir(out).filePath("text-small (5).pdf")), QString());
+        QCOMPARE(run({"--output", out, source}).exitCode, 0);
+        QVERIFY(textOf(QDir(out).filePath("text-small (6).pdf")).startsWith(sentence));
     }
 
     // Without options the run uses the stored preset and folder, exactly as the window does;
@@ -295,52 +398,45 @@ private slots:
     }
 
     // A name that is not valid UTF-8 is the user's as much as any other: its bytes name the
-    // file, and the copy follows. QProcess passes its arguments as UTF-8, so a shell in the
-    // child's place writes the byte into the argument and execs the program.
-    void nameNotUTF8() {
+    // file, and the copy's name keeps them, so that two such names give two copies. QProcess
+    // passes its arguments as UTF-8, so a shell in the child's place writes the bytes into
+    // the arguments and execs the program.
+    void namesNotUTF8() {
         QUILLMOTE_SKIP_WITHOUT_CORPUS();
         const QByteArray folder = QFile::encodeName(home->folder("in"));
-        const std::string name = folder.toStdString() + "/caf\xe9.pdf";
-        std::filesystem::copy_file(QFile::encodeName(corpus::file("grayscale-image.pdf")).toStdString(),
-                                   name);
+        const QByteArray outBytes = QFile::encodeName(out);
+        std::vector<std::string> sources;
+        for (const char* name : {"/caf\xe9.pdf", "/caf\xe8.pdf"}) {
+            sources.push_back(folder.toStdString() + name);
+            std::filesystem::copy_file(QFile::encodeName(corpus::file("grayscale-image.pdf")).toStdString(),
+                                       sources.back());
+        }
         QProcess process;
-        process.start("/bin/sh", {"-c", R"sh(exec "$0" --output "$1" "$2/$(printf 'caf\351.pdf')")sh",
-                                  program, out, QFile::decodeName(folder)});
+        process.start(
+            "/bin/sh",
+            {"-c", R"sh(exec "$0" --output "$1" "$2/$(printf 'caf\351.pdf')" "$2/$(printf 'caf\350.pdf')")sh",
+             program, out, QFile::decodeName(folder)});
         QVERIFY(process.waitForStarted());
         QVERIFY(process.waitForFinished(120000));
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-        const QString errors = QString::fromUtf8(process.readAllStandardError());
-        QVERIFY2(process.exitCode() == 0, qPrintable(errors));
-        const QStringList lines =
-            QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-        QCOMPARE(lines.size(), 1);
-        const QStringList copies = QDir(out).entryList(QDir::Files);
-        QCOMPARE(copies.size(), 1);
-        QVERIFY2(copies.first().startsWith("caf") && copies.first().endsWith("-small.pdf"),
-                 qPrintable(copies.first()));
-        QVERIFY2(lines.first().startsWith(QDir(out).filePath(copies.first())), qPrintable(lines.first()));
+        const QByteArray errors = process.readAllStandardError();
+        QVERIFY2(process.exitCode() == 0, errors.constData());
+        QVERIFY2(errors.isEmpty(), errors.constData());
+        const QList<QByteArray> lines = process.readAllStandardOutput().split('\n');
+        QCOMPARE(lines.size(), 3);
+        QVERIFY(lines[0].startsWith(outBytes + "/caf\xe9-small.pdf  "));
+        QVERIFY(lines[1].startsWith(outBytes + "/caf\xe8-small.pdf  "));
+        QCOMPARE(lines[2], QByteArray());
+        std::vector<std::string> copies;
+        for (const auto& entry : std::filesystem::directory_iterator(outBytes.toStdString()))
+            copies.push_back(entry.path().filename().string());
+        std::sort(copies.begin(), copies.end());
+        QCOMPARE(copies, (std::vector<std::string>{"caf\xe8-small.pdf", "caf\xe9-small.pdf"}));
         // QTemporaryDir cannot remove a name that does not survive a QString.
-        QVERIFY(std::filesystem::remove(name));
-    }
-
-    // The message and the log name the folder given, never the stored one (Downloads).
-    void outputFolderMissing_data() {
-        QTest::addColumn<QString>("given");
-        QTest::newRow("folder") << "nowhere";
-        QTest::newRow("folder with a slash") << "nowhere/";
-    }
-    void outputFolderMissing() {
-        QFETCH(QString, given);
-        QUILLMOTE_SKIP_WITHOUT_CORPUS();
-        const Result result = run({"--output", homePath(given), copyOf("grayscale-image.pdf", "a.pdf")});
-        QCOMPARE(result.exitCode, 1);
-        QVERIFY(result.lines.isEmpty());
-        QVERIFY2(result.errors.contains(
-                     QString::fromUtf8("Couldn’t Save PDF: “a.pdf” couldn’t be saved to “nowhere”.")),
-                 qPrintable(result.errors));
-        QVERIFY2(result.errors.contains("quillmote.batch: cannot open the output folder nowhere - "),
-                 qPrintable(result.errors));
-        QVERIFY2(!result.errors.contains("Downloads"), qPrintable(result.errors));
+        for (const std::string& name : sources)
+            QVERIFY(std::filesystem::remove(name));
+        for (const std::string& name : copies)
+            QVERIFY(std::filesystem::remove(outBytes.toStdString() + "/" + name));
     }
 
     // Ctrl-C, SIGTERM and SIGHUP end the run after the page in hand and remove the temporary
