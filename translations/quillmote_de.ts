@@ -112,7 +112,8 @@
     </message>
     <message>
         <source>Usage: quillmote-compress [--preset low|balanced|high|custom] [--output DIR]
-                          [--keep-text | --no-keep-text] [--verbose] FILE...
+                          [--keep-text | --no-keep-text] [--mixed | --no-mixed]
+                          [--verbose] FILE...
        quillmote-compress --help | --version
 
 Writes a smaller copy of each PDF, named {name}-small.pdf, into the output folder.
@@ -124,6 +125,9 @@ Writes a smaller copy of each PDF, named {name}-small.pdf, into the output folde
                  that the copy can be searched), links, outline, page labels and title;
                  default: as set in the app
   --no-keep-text keep none of them for this run, whatever the app&apos;s setting
+  --mixed        keep pages as they are where that is smaller than their pictures, so
+                 that they keep their text, drawings, forms and links; --no-mixed makes
+                 every page a picture; default: as set in the app
   --verbose      also print the log&apos;s lines, with what went wrong underneath
 
 Copies are printed on standard output, one line each; problems on standard error.
@@ -133,7 +137,8 @@ could not be saved, 2 for a usage error, 128 + the signal when interrupted: 130 
 Ctrl-C (SIGINT), 143 for SIGTERM, 129 for SIGHUP.
 </source>
         <translation>Aufruf: quillmote-compress [--preset low|balanced|high|custom] [--output ORDNER]
-                           [--keep-text | --no-keep-text] [--verbose] DATEI …
+                           [--keep-text | --no-keep-text] [--mixed | --no-mixed]
+                           [--verbose] DATEI …
        quillmote-compress --help | --version
 
 Schreibt eine kleinere Kopie jeder PDF-Datei mit dem Namen {Name}-small.pdf in den
@@ -148,6 +153,10 @@ Ausgabeordner.
                     Kopie durchsucht werden kann), Links, Lesezeichen, Seitennummern und
                     Titel behalten; Vorgabe: wie in der Anwendung eingestellt
   --no-keep-text    nichts davon behalten, nur für diesen Lauf, gleich wie in der
+                    Anwendung eingestellt
+  --mixed           Seiten so lassen, wie sie sind, wo das kleiner ist als ihr Bild, damit
+                    sie ihren Text, ihre Zeichnungen, Formulare und Links behalten;
+                    --no-mixed macht jede Seite zu einem Bild; Vorgabe: wie in der
                     Anwendung eingestellt
   --verbose         auch die Zeilen des Protokolls ausgeben, mit den Einzelheiten
                     (auf Englisch)

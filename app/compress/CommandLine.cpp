@@ -71,6 +71,8 @@ ParsedCommandLine parseCommandLine(const QList<QByteArray>& rawArguments) {
             options.preset = preset;
         } else if (const auto keepText = switchNamed(argument, u"keep-text")) {
             options.keepText = keepText;
+        } else if (const auto mixedPages = switchNamed(argument, u"mixed")) {
+            options.mixedPages = mixedPages;
         } else if (argument == u"--verbose") {
             options.verbose = true;
         } else if (isOption(argument, QStringLiteral("--output"))) {
@@ -92,7 +94,8 @@ QString usageText() {
     return QCoreApplication::translate(
         "CommandLine",
         "Usage: quillmote-compress [--preset low|balanced|high|custom] [--output DIR]\n"
-        "                          [--keep-text | --no-keep-text] [--verbose] FILE...\n"
+        "                          [--keep-text | --no-keep-text] [--mixed | --no-mixed]\n"
+        "                          [--verbose] FILE...\n"
         "       quillmote-compress --help | --version\n"
         "\n"
         "Writes a smaller copy of each PDF, named {name}-small.pdf, into the output folder.\n"
@@ -104,6 +107,9 @@ QString usageText() {
         "                 that the copy can be searched), links, outline, page labels and title;\n"
         "                 default: as set in the app\n"
         "  --no-keep-text keep none of them for this run, whatever the app's setting\n"
+        "  --mixed        keep pages as they are where that is smaller than their pictures, so\n"
+        "                 that they keep their text, drawings, forms and links; --no-mixed makes\n"
+        "                 every page a picture; default: as set in the app\n"
         "  --verbose      also print the log's lines, with what went wrong underneath\n"
         "\n"
         "Copies are printed on standard output, one line each; problems on standard error.\n"

@@ -2,7 +2,7 @@
 
 // The arguments of quillmote-compress:
 //   quillmote-compress [--preset low|balanced|high|custom] [--output DIR]
-//                      [--keep-text | --no-keep-text] [--verbose] FILE...
+//                      [--keep-text | --no-keep-text] [--mixed | --no-mixed] [--verbose] FILE...
 //   quillmote-compress --help | --version
 
 #include "settings/Quality.h"
@@ -19,11 +19,12 @@
 namespace quillmote::compress {
 
 struct Options {
-    std::optional<Quality> preset;  // none: the stored preset
-    std::optional<QString> output;  // none: the stored output folder
-    std::optional<bool> keepText;   // none: as stored ("Keep text and links")
-    bool verbose = false;           // the batch's log lines on standard error too
-    QList<QUrl> files;              // absolute, with the bytes of their names as given
+    std::optional<Quality> preset;   // none: the stored preset
+    std::optional<QString> output;   // none: the stored output folder
+    std::optional<bool> keepText;    // none: as stored ("Keep text and links")
+    std::optional<bool> mixedPages;  // none: as stored ("Pictures only where smaller")
+    bool verbose = false;            // the batch's log lines on standard error too
+    QList<QUrl> files;               // absolute, with the bytes of their names as given
 };
 
 struct HelpRequested {};

@@ -28,7 +28,8 @@ Batch::FolderName givenFolderName(const QString& folder) {
 // The stored settings, with what the command line sets for this run in their place.
 BatchSettings runSettings(const Options& options) {
     return BatchSettings::of(options.preset.value_or(Quality::current()),
-                             options.keepText.value_or(Preferences::keepText()));
+                             options.keepText.value_or(Preferences::keepText()),
+                             options.mixedPages.value_or(Preferences::mixedPages()));
 }
 
 void printError(const QString& message) {
