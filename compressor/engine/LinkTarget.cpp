@@ -20,10 +20,19 @@ std::optional<double> given(float value) {
 std::optional<fz_rect> boundsOfPage(fz_context* ctx, fz_document* doc, int index) {
     fz_rect bounds{};
     bool found = false;
+    pdf_obj* kept = nullptr;
     const auto error = mupdf::attempt(ctx, [&] {
         pdf_document* pdf = pdf_document_from_fz_document(ctx, doc);
-        pdf_obj* page = pdf ? pdf_lookup_page_obj(ctx, pdf, index) : nullptr;
-        if (!page)
+        if (!pdf)
+            return;
+        // Found through the page tree's map, the page object comes with a reference of its
+        // own (found by walking the tree, without one), which must be given back.
+        const bool mapped = pdf->fwd_page_map != nullptr;
+        pdf_obj* page = pdf_lookup_page_obj(ctx, pdf, index);
+        if (mapped)
+            kept = page;
+        if (!page || !pdf_is_dict(ctx, page) ||
+            !pdf_name_eq(ctx, pdf_dict_get(ctx, page, PDF_NAME(Type)), PDF_NAME(Page)))
             return;
         fz_rect box{};
         fz_matrix ctm = fz_identity;
@@ -31,6 +40,7 @@ std::optional<fz_rect> boundsOfPage(fz_context* ctx, fz_document* doc, int index
         bounds = fz_transform_rect(box, ctm);
         found = true;
     });
+    pdf_drop_obj(ctx, kept);
     if (error || !found)
         return std::nullopt;
     return bounds;
