@@ -35,10 +35,8 @@ std::optional<std::string> entryURI(Reading& reading, pdf_obj* entry) {
     fz_context* ctx = reading.ctx;
     char* uri = nullptr;
     const auto error = mupdf::attempt(ctx, [&] {
-        if (pdf_obj* dest = pdf_dict_get(ctx, entry, PDF_NAME(Dest)))
-            uri = pdf_parse_link_dest(ctx, reading.pdf, dest);
-        else if (pdf_obj* action = pdf_dict_get(ctx, entry, PDF_NAME(A)))
-            uri = pdf_parse_link_action(ctx, reading.pdf, action, -1);
+        uri = parseLinkURI(ctx, reading.pdf, pdf_dict_get(ctx, entry, PDF_NAME(Dest)),
+                           pdf_dict_get(ctx, entry, PDF_NAME(A)), -1);
     });
     if (error || !uri)
         return std::nullopt;

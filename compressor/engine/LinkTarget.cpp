@@ -81,7 +81,34 @@ Destination destinationIn(const fz_link_dest& dest, const PageSpace& space) {
     return out;
 }
 
+// Whether an explicit or named destination leads to a page object that is none of the
+// document's pages. One that says nothing of a page, or gives it by number, is left to
+// MuPDF's reading of it.
+bool leadsToNoPage(fz_context* ctx, pdf_document* pdf, pdf_obj* dest) {
+    if (pdf_is_name(ctx, dest) || pdf_is_string(ctx, dest))
+        dest = pdf_lookup_dest(ctx, pdf, dest);
+    if (pdf_is_dict(ctx, dest))
+        dest = pdf_dict_get(ctx, dest, PDF_NAME(D));
+    if (!pdf_is_array(ctx, dest))
+        return false;
+    pdf_obj* page = pdf_array_get(ctx, dest, 0);
+    if (!page || pdf_is_int(ctx, page))
+        return false;
+    return pdf_lookup_page_number(ctx, pdf, page) < 0;
+}
+
 }  // namespace
+
+char* parseLinkURI(fz_context* ctx, pdf_document* pdf, pdf_obj* dest, pdf_obj* action, int pageIndex) {
+    if (dest)
+        return leadsToNoPage(ctx, pdf, dest) ? nullptr : pdf_parse_link_dest(ctx, pdf, dest);
+    if (!action)
+        return nullptr;
+    if (pdf_name_eq(ctx, pdf_dict_get(ctx, action, PDF_NAME(S)), PDF_NAME(GoTo)) &&
+        leadsToNoPage(ctx, pdf, pdf_dict_get(ctx, action, PDF_NAME(D))))
+        return nullptr;
+    return pdf_parse_link_action(ctx, pdf, action, pageIndex);
+}
 
 std::optional<LinkTarget> resolveLinkTarget(fz_context* ctx, fz_document* doc, const char* uri) {
     if (!uri || !*uri)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "compressor/engine/DocumentExtras.h"
+#include "compressor/engine/ObjectStreams.h"
 #include "compressor/engine/PageImage.h"
 #include "compressor/engine/PageLinks.h"
 #include "compressor/engine/PageText.h"
@@ -11,6 +12,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace quillmote::Compressor {
@@ -54,9 +56,15 @@ private:
     int addLink(const PageLink& link);
     int addOutline(const Outline& outline);
     void addOutlineLevel(const Outline& items, int parent, const std::vector<int>& numbers);
+    QByteArray title(const QString& text);
     void addCatalog(int outline);
     int addInfo();
     void addTextFont();
+    void addObjectStream();
+    bool usesObjectStreams() const;
+    QByteArray trailerEntries(int info) const;
+    void finishWithCrossReferenceTable(int info);
+    void finishWithCrossReferenceStream(int info);
 
     void beginObject(int number);
     void put(const QByteArray& bytes);
@@ -71,6 +79,14 @@ private:
     std::optional<DocumentExtras> extras_;
     TextLayer text_;
     int textFont_ = 0;  // the font's number, given out with the first page that has text
+    // The outline's titles that several entries share, by their one copy, with the number
+    // each is written as once it is.
+    std::unordered_map<const QChar*, int> sharedTitles_;
+    // The links gathered for the next object stream, and for each object in one of those
+    // written so far, by number: the stream's number and the object's place in it. A copy
+    // with links ends with a cross-reference stream, one without them with the table.
+    ObjectStreams packing_;
+    std::vector<std::pair<int, int>> inStream_;
     int pageCount_ = 0;
     bool finished_ = false;
 };

@@ -437,7 +437,7 @@ RenderedPage SourceDocument::render(int index, const Settings& settings, const J
     if (settings.keepText) {
         PartBudget budget(ctx_, onPage("the links of", index), pageLinksMemoryLimit,
                           interruption.stopToken());
-        links = readPageLinks(budget, doc_.get(), page.get(), bounds);
+        links = readPageLinks(budget, doc_.get(), page.get(), index, bounds);
     }
     // The text never changes the picture, and a page whose text cannot be read still has
     // its picture.

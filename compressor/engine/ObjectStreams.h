@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <vector>
+
+namespace quillmote::Compressor {
+
+// Small objects of the copy gathered into compressed object streams (PDF 1.5), where a
+// thousand link annotations that differ only in their numbers take a few bytes each
+// instead of a line of the cross-reference table and a dictionary in the open each.
+class ObjectStreams {
+public:
+    // Objects gathered into one stream: enough that the compression finds what they share,
+    // few enough that a reader unpacks little to reach one of them.
+    static constexpr int objectsPerStream = 256;
+
+    // Gathers object `number`, which is not a stream.
+    void add(int number, const QByteArray& body);
+    bool full() const { return static_cast<int>(numbers_.size()) >= objectsPerStream; }
+    bool empty() const { return numbers_.empty(); }
+
+    // Where a gathered object went.
+    struct Place {
+        int number = 0;  // the object
+        int index = 0;   // its place in the stream
+    };
+    // The body of the stream object holding what was gathered, deflated, and where each of
+    // them is in it; starts gathering afresh.
+    QByteArray takeStream(std::vector<Place>& places);
+
+private:
+    std::vector<int> numbers_;
+    QByteArray offsets_;
+    QByteArray bodies_;
+};
+
+// One object's entry in a cross-reference stream.
+struct CrossReferenceEntry {
+    enum class Type : std::uint8_t { Free = 0, InFile = 1, InStream = 2 };
+    Type type = Type::Free;
+    std::uint64_t field = 0;  // the offset, or the number of the stream holding the object
+    std::uint16_t index = 0;  // the generation, or the object's place in its stream
+};
+
+// The body of a cross-reference stream object (PDF 1.5) over `entries`, indexed by object
+// number, with the trailer's `entries` (the catalog, the information) in its dictionary.
+QByteArray crossReferenceStream(const std::vector<CrossReferenceEntry>& entries, const QByteArray& trailer);
+
+}  // namespace quillmote::Compressor
