@@ -497,6 +497,8 @@ void Batch::fail(std::exception_ptr error) {
             failToSave(fileError.reason());
     } catch (const UnsavedCopy& unsaved) {
         failToSave(unsaved.reason);
+    } catch (const std::bad_alloc& exhausted) {
+        showProblem(problemForOutOfMemory(exhausted));
     } catch (...) {
         failToSave(reasonOf(std::current_exception()));
     }
