@@ -18,8 +18,8 @@ struct Context::Heap {
     std::size_t limit = SIZE_MAX;
     int* abort = nullptr;  // the page's cookie's flag, tripped past the limit
     bool overLimit = false;
-    // Set by a Ceiling: what the context may hold while a part of the page (its text) is
-    // read, and whether an allocation was refused for it.
+    // Set by a Ceiling: what the context may hold while a part of the document (its
+    // outline, a page's text) is read, and whether an allocation was refused for it.
     std::size_t ceiling = SIZE_MAX;
     bool ceilingReached = false;
     std::atomic<std::size_t> allocations{0};

@@ -63,10 +63,11 @@ Context newContext();
 
 // The cookie handed to every MuPDF call that interprets or draws a page, aborted as soon as
 // the run is stopped (from whichever thread stops it) or as soon as an allocation would
-// make the context hold more than `limit` bytes, which is then refused: MuPDF tests it as it goes, so even a
-// page that would never finish drawing, or would take all memory, ends soon after. A call aborted this way
-// may return as if it had finished, or throw; either way `stopped()` and `overLimit()` tell what happened.
-// One at a time per context, made on the thread that uses the context.
+// make the context hold more than `limit` bytes, which is then refused: MuPDF tests it as
+// it goes, so even a page that would never finish drawing, or would take all memory, ends
+// soon after. A call aborted this way may return as if it had finished, or throw; either
+// way `stopped()` and `overLimit()` tell what happened. One at a time per context, made on
+// the thread that uses the context.
 class Interruption {
 public:
     Interruption(const Context& context, std::stop_token stop, std::size_t limit);
@@ -95,9 +96,9 @@ private:
 
 // While one exists, the context may come to hold at most `more` bytes beyond what it held
 // when it was made: an allocation that would pass that is refused (MuPDF then throws
-// FZ_ERROR_MEMORY), without touching the page's cookie. For a part of a page that may be
-// left out, its text, so that it cannot take what the drawing needs. One at a time per
-// context, on the thread that uses it.
+// FZ_ERROR_MEMORY), without touching the page's cookie. For a part of the document that may
+// be left out (its outline, a page's text), so that it cannot take what the rest needs. One
+// at a time per context, on the thread that uses it.
 class Ceiling {
 public:
     Ceiling(const Context& context, std::size_t more);

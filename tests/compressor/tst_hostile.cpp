@@ -141,11 +141,20 @@ void TestHostile::linksToWhatIsNoPageAreDropped() {
     page.links = {{{72, 600, 144, 620}, {}, -1, "/Fit"},
                   {{72, 500, 144, 520}, {}, 50'000, "/Fit"},
                   {{72, 400, 144, 420}, {}, 1, "/Fit"}};
-    fixtures::writePDF(source, {page, fixtures::Page{}});
+    fixtures::DocumentParts parts;
+    parts.outline = {{"(Font)", -1, "/Fit", false, false, {}},
+                     {"(Missing)", 50'000, "/Fit", false, false, {}},
+                     {"(Second page)", 1, "/Fit", false, false, {}}};
+    fixtures::writePDF(source, {page, fixtures::Page{}}, parts);
     const SourceDocument document = SourceDocument::open(source);
     const PageLinks links = document.render(0, Settings{9, 0.5, true}).links;
     QCOMPARE(links.size(), std::size_t{1});
     QCOMPARE(std::get<Destination>(links.front().target).page, 1);
+    const Outline outline = document.readExtras().outline;
+    QCOMPARE(outline.size(), std::size_t{3});
+    QVERIFY(!outline[0].target);
+    QVERIFY(!outline[1].target);
+    QCOMPARE(std::get<Destination>(*outline[2].target).page, 1);
 }
 
 void TestHostile::linksCostBytesInProportion() {
