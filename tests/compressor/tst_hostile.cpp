@@ -15,6 +15,8 @@
 
 #include <mupdf/fitz.h>
 
+#include <optional>
+
 using namespace quillmote;
 using namespace quillmote::testing;
 using namespace quillmote::Compressor;
@@ -40,6 +42,8 @@ class TestHostile : public QObject {
     Q_OBJECT
 
 private slots:
+    void requestPastALimitIsRefusedBeforeItIsMade_data();
+    void requestPastALimitIsRefusedBeforeItIsMade();
     void entriesSharingATitleShareOneCopyOfIt();
     void labelTreeSharingItsArraysReadsLikeItsTwin();
     void longOutlineWatchesTheStopAndIsLeftOutPastItsBudget();
@@ -53,6 +57,38 @@ private slots:
 private:
     QTemporaryDir dir_;
 };
+
+void TestHostile::requestPastALimitIsRefusedBeforeItIsMade_data() {
+    QTest::addColumn<bool>("ceiling");  // a Ceiling of 16 MB, or only the page's limit
+    QTest::addColumn<std::size_t>("request");
+    QTest::addColumn<bool>("refused");
+    constexpr std::size_t gigabytes = std::size_t{2} << 30;
+    QTest::newRow("past the page's limit") << false << gigabytes << true;
+    QTest::newRow("within the page's limit") << false << (std::size_t{1} << 20) << false;
+    QTest::newRow("past a ceiling") << true << (std::size_t{32} << 20) << true;
+    QTest::newRow("within a ceiling") << true << (std::size_t{1} << 20) << false;
+}
+
+void TestHostile::requestPastALimitIsRefusedBeforeItIsMade() {
+    QFETCH(bool, ceiling);
+    QFETCH(std::size_t, request);
+    QFETCH(bool, refused);
+    const mupdf::Context context = mupdf::newContext();
+    fz_context* ctx = context.get();
+    mupdf::Interruption interruption(context, {}, pageMemoryLimit);
+    std::optional<mupdf::Ceiling> part;
+    if (ceiling)
+        part.emplace(context, std::size_t{16} << 20);
+    const std::size_t before = context.heldBytes();
+    void* block = fz_malloc_no_throw(ctx, request);
+    // A refused request never reached the system: the context holds what it held.
+    QCOMPARE(block == nullptr, refused);
+    QCOMPARE(context.heldBytes() == before, refused);
+    QCOMPARE(interruption.overLimit(), refused && !ceiling);
+    QCOMPARE(interruption.cookie()->abort != 0, refused && !ceiling);
+    QCOMPARE(part && part->reached(), refused && ceiling);
+    fz_free(ctx, block);
+}
 
 void TestHostile::entriesSharingATitleShareOneCopyOfIt() {
     const QString source = dir_.filePath("shared-title.pdf");
