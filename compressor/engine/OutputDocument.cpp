@@ -1,8 +1,9 @@
 #include "compressor/engine/OutputDocument.h"
 
+#include "compressor/engine/CrossReferenceStream.h"
 #include "compressor/engine/Deflate.h"
-#include "compressor/engine/ObjectStreams.h"
 #include "compressor/engine/PDFSyntax.h"
+#include "compressor/engine/PackedObjects.h"
 
 #include <cstdio>
 #include <unordered_map>
@@ -138,9 +139,9 @@ void OutputDocument::addPage(const PageImage& image, double width, double height
 
 void OutputDocument::addObjectStream() {
     const int stream = newObject();
-    std::vector<ObjectStreams::Place> places;
+    std::vector<PackedObjects::Place> places;
     const QByteArray body = packing_.takeStream(places);
-    for (const ObjectStreams::Place& place : places) {
+    for (const PackedObjects::Place& place : places) {
         if (inStream_.size() < static_cast<std::size_t>(place.number) + 1)
             inStream_.resize(place.number + 1);
         inStream_[place.number] = {stream, place.index};
@@ -349,18 +350,15 @@ void OutputDocument::finishWithCrossReferenceStream(int info) {
     const int xref = newObject();
     const std::uint64_t start = offset_;
     std::vector<CrossReferenceEntry> entries(static_cast<std::size_t>(xref) + 1);
-    entries[0] = {CrossReferenceEntry::Type::Free, 0, 65535};
+    using Type = CrossReferenceEntry::Type;
     for (std::size_t i = 1; i < entries.size(); ++i) {
-        using Type = CrossReferenceEntry::Type;
         if (i < inStream_.size() && inStream_[i].first != 0)
-            entries[i] = {Type::InStream, static_cast<std::uint64_t>(inStream_[i].first),
-                          static_cast<std::uint16_t>(inStream_[i].second)};
+            entries[i] = {Type::InObjectStream, static_cast<std::uint64_t>(inStream_[i].first),
+                          static_cast<std::uint32_t>(inStream_[i].second)};
         else if (i < offsets_.size() && offsets_[i] != 0)
             entries[i] = {Type::InFile, offsets_[i], 0};
-        else
-            entries[i] = {Type::Free, 0, 1};
     }
-    entries[static_cast<std::size_t>(xref)] = {CrossReferenceEntry::Type::InFile, start, 0};
+    entries[static_cast<std::size_t>(xref)] = {Type::InFile, start, 0};
     beginObject(xref);
     put(crossReferenceStream(entries, trailerEntries(info)) + "\nendobj\nstartxref\n" +
         QByteArray::number(static_cast<qulonglong>(start)) + "\n%%EOF\n");

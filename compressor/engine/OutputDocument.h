@@ -1,7 +1,7 @@
 #pragma once
 
 #include "compressor/engine/DocumentExtras.h"
-#include "compressor/engine/ObjectStreams.h"
+#include "compressor/engine/PackedObjects.h"
 #include "compressor/engine/PageImage.h"
 #include "compressor/engine/PageLinks.h"
 #include "compressor/engine/PageText.h"
@@ -85,7 +85,7 @@ private:
     // The links gathered for the next object stream, and for each object in one of those
     // written so far, by number: the stream's number and the object's place in it. A copy
     // with links ends with a cross-reference stream, one without them with the table.
-    ObjectStreams packing_;
+    PackedObjects packing_;
     std::vector<std::pair<int, int>> inStream_;
     int pageCount_ = 0;
     bool finished_ = false;

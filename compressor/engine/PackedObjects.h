@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 
-#include <cstdint>
 #include <vector>
 
 namespace quillmote::Compressor {
@@ -10,7 +9,7 @@ namespace quillmote::Compressor {
 // Small objects of the copy gathered into compressed object streams (PDF 1.5), where a
 // thousand link annotations that differ only in their numbers take a few bytes each
 // instead of a line of the cross-reference table and a dictionary in the open each.
-class ObjectStreams {
+class PackedObjects {
 public:
     // Objects gathered into one stream: enough that the compression finds what they share,
     // few enough that a reader unpacks little to reach one of them.
@@ -35,17 +34,5 @@ private:
     QByteArray offsets_;
     QByteArray bodies_;
 };
-
-// One object's entry in a cross-reference stream.
-struct CrossReferenceEntry {
-    enum class Type : std::uint8_t { Free = 0, InFile = 1, InStream = 2 };
-    Type type = Type::Free;
-    std::uint64_t field = 0;  // the offset, or the number of the stream holding the object
-    std::uint16_t index = 0;  // the generation, or the object's place in its stream
-};
-
-// The body of a cross-reference stream object (PDF 1.5) over `entries`, indexed by object
-// number, with the trailer's `entries` (the catalog, the information) in its dictionary.
-QByteArray crossReferenceStream(const std::vector<CrossReferenceEntry>& entries, const QByteArray& trailer);
 
 }  // namespace quillmote::Compressor
