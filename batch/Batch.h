@@ -14,7 +14,7 @@
 #include "batch/SaveFailure.h"
 #include "core/FileError.h"
 #include "core/Problem.h"
-#include "settings/Preferences.h"
+#include "settings/BatchSettings.h"
 #include "settings/Quality.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -33,6 +33,8 @@
 
 namespace quillmote {
 
+struct PreparedFile;
+
 struct SavedPDF {
     QUrl url;  // the copy under its final name
     Sizes sizes;
@@ -44,7 +46,6 @@ class Batch : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("The application owns the one batch")
 
-    Q_PROPERTY(PhaseKind phaseKind READ phaseKind NOTIFY phaseChanged)
     Q_PROPERTY(qint64 index READ index NOTIFY indexChanged)
     Q_PROPERTY(QList<QUrl> files READ files NOTIFY filesChanged)
     Q_PROPERTY(int resultCount READ resultCount NOTIFY resultsChanged)
@@ -59,9 +60,6 @@ public:
     using SavedPDF = quillmote::SavedPDF;
     using SaveFailure = quillmote::SaveFailure;
 
-    enum class PhaseKind { Idle, Checking, Compressing, Problem, Finished };
-    Q_ENUM(PhaseKind)
-
     // Opens the output folder for a new batch and returns its absolute path, or throws.
     using OpenFolder = std::function<QString()>;
     // Reveals files in the desktop's file manager.
@@ -70,15 +68,14 @@ public:
     // Names the folder that OpenFolder opens, in the save failure when it cannot be opened.
     using FolderName = std::function<QString()>;
 
-    // Over the real engine; an empty hook opens OutputFolder::open(), an empty name is
-    // OutputFolder::name(). Linked from quillmote_standard_batch.
-    explicit Batch(OpenFolder openFolder, FolderName folderName = {}, QObject* parent = nullptr);
+    // Over the real engine, with the output folder as the caller opens and names it (the
+    // stored one is OutputFolder's). Linked from quillmote_standard_batch.
+    Batch(OpenFolder openFolder, FolderName folderName, QObject* parent = nullptr);
     // The same with another engine, so that a test can drive the run loop.
-    Batch(OpenFolder openFolder, Engine engine, QObject* parent = nullptr);
+    Batch(OpenFolder openFolder, FolderName folderName, Engine engine, QObject* parent = nullptr);
     ~Batch() override;
 
     const Phase& phase() const { return phase_; }
-    PhaseKind phaseKind() const;
     const QList<QUrl>& files() const { return files_; }
     std::int64_t index() const { return index_; }
     const QList<SavedPDF>& results() const { return results_; }
@@ -92,15 +89,15 @@ public:
     bool canStart() const;
     bool hasNextFile() const;
 
-    void start(const QList<QUrl>& files, Quality quality, bool keepText);
-    void start(const QList<QUrl>& files, Quality quality) { start(files, quality, Preferences::keepText()); }
-    Q_INVOKABLE void start(const QList<QUrl>& files) { start(files, Quality::current()); }
+    // Starts a batch of the files, when one can start, made with the settings given for all of
+    // it: the batch reads no preference of its own.
+    void start(const QList<QUrl>& files, const BatchSettings& settings);
     Q_INVOKABLE void stop();
     Q_INVOKABLE void clear();
     Q_INVOKABLE void skipFile();
-    void retry(std::optional<Quality> quality);
-    Q_INVOKABLE void retry() { retry(std::nullopt); }
-    Q_INVOKABLE void retryWithLowSize() { retry(Quality(Quality::lowSize)); }
+    // Tries the file again as it was made, or at the Low Size preset, which needs nothing stored.
+    Q_INVOKABLE void retry();
+    Q_INVOKABLE void retryWithLowSize();
     Q_INVOKABLE void replaceFile(const QUrl& file);
     Q_INVOKABLE void showInFinder();
     // What the window does when its save-failure alert is dismissed.
@@ -131,7 +128,6 @@ signals:
 
 private:
     struct RunTask;
-    struct PreparedFile;
 
     void run();
     QCoro::Task<> runLoop(std::shared_ptr<RunTask> task);
@@ -159,7 +155,7 @@ private:
     QList<SavedPDF> results_;
     Quality quality_ = Quality::balanced;
     std::optional<SaveFailure> saveFailure_;
-    Quality::Settings settings_ = Quality(Quality::balanced).settings();
+    Quality::Settings settings_;
     bool keepText_ = false;
     std::optional<QString> folder_;
     std::shared_ptr<RunTask> task_;

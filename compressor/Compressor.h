@@ -5,6 +5,7 @@
 #include "core/Cancelled.h"
 #include "core/FileError.h"
 #include "core/FileHandle.h"
+#include "core/PageSettings.h"
 
 #include <QByteArray>
 #include <QFuture>
@@ -24,8 +25,8 @@ namespace quillmote::Compressor {
 // page's picture, so that the copy can be searched and its text selected), links, outline,
 // page labels and document information.
 struct Settings {
-    double dpi = 144;
-    double jpegQuality = 0.75;
+    double dpi = PageSettings::defaultDPI;
+    double jpegQuality = PageSettings::defaultJPEGQuality;
     bool keepText = false;
     friend bool operator==(const Settings&, const Settings&) = default;
 };

@@ -126,9 +126,8 @@ void SettingsModel::chooseFolder(const QUrl& folder) {
 }
 
 void SettingsModel::reload() {
-    assign(Quality::current().rawValue(), Preferences::number(Preferences::customDPIKey).value_or(144),
-           Preferences::number(Preferences::customJPEGKey).value_or(75), Preferences::keepText(),
-           OutputFolder::name());
+    assign(Quality::current().rawValue(), Quality::customDPI(), Quality::customJPEGPercent(),
+           Preferences::keepText(), OutputFolder::name());
 }
 
 void SettingsModel::assign(int quality, double dpi, double jpeg, bool keepText, const QString& folder) {

@@ -1,5 +1,7 @@
 #include "window/FileCommands.h"
 
+#include "settings/BatchSettings.h"
+
 namespace quillmote {
 
 void FileCommands::follow(Batch& batch) {
@@ -21,7 +23,7 @@ void FileCommands::setGlobalMenu(bool globalMenu) {
 
 void FileCommands::open(const QList<QUrl>& files) {
     if (batch() && canOpen()) {
-        batch()->start(files);
+        batch()->start(files, BatchSettings::stored());
     }
 }
 

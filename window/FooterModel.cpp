@@ -30,7 +30,7 @@ void FooterModel::recover() {
             b->retry();
             break;
         case texts::RecoveryButton::TryLowSize:
-            b->retry(Quality(Quality::lowSize));
+            b->retryWithLowSize();
             break;
         case texts::RecoveryButton::ReplacePDF:
             break;

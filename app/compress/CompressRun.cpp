@@ -22,8 +22,8 @@ CompressRun::CompressRun(Batch::OpenFolder openFolder, Batch::FolderName folderN
     connect(&batch_, &Batch::saveFailureChanged, this, &CompressRun::saveFailed);
 }
 
-void CompressRun::start(const QList<QUrl>& files, Quality quality, bool keepText) {
-    batch_.start(files, quality, keepText);
+void CompressRun::start(const QList<QUrl>& files, const BatchSettings& settings) {
+    batch_.start(files, settings);
     if (batch_.phase().isIdle())
         end();
 }

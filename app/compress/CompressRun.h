@@ -20,12 +20,11 @@ public:
     // After a signal that interrupts the run, the shell's status for it: 128 + its number.
     enum ExitCode { AllCopied = 0, SomeFailed = 1, Usage = 2, Interrupted = 128 };
 
-    // `folderName` names the folder that `openFolder` opens when it cannot be opened; empty
-    // hooks: the stored folder.
+    // `folderName` names the folder that `openFolder` opens when it cannot be opened.
     CompressRun(Batch::OpenFolder openFolder, Batch::FolderName folderName, QObject* parent = nullptr);
 
     // Starts the batch; finished() follows once it has ended and its run task wound down.
-    void start(const QList<QUrl>& files, Quality quality, bool keepText);
+    void start(const QList<QUrl>& files, const BatchSettings& settings);
     // Cancels the batch after the page in hand; the run ends with Interrupted + signal.
     void interrupt(int signal);
 

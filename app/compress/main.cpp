@@ -4,6 +4,8 @@
 #include "CompressRun.h"
 #include "app/interrupts/Interrupts.h"
 #include "core/FileError.h"
+#include "settings/BatchSettings.h"
+#include "settings/OutputFolder.h"
 #include "settings/Preferences.h"
 #include "texts/Translations.h"
 
@@ -35,6 +37,12 @@ Batch::OpenFolder openGivenFolder(const QString& folder) {
 // The folder as the user gave it, "out/" as "out".
 Batch::FolderName givenFolderName(const QString& folder) {
     return [name = QFileInfo(QDir::cleanPath(folder)).fileName()] { return name; };
+}
+
+// The stored settings, with what the command line sets for this run in their place.
+BatchSettings runSettings(const Options& options) {
+    return BatchSettings::of(options.preset.value_or(Quality::current()),
+                             options.keepText || Preferences::keepText());
 }
 
 int usageError(const QString& message) {
@@ -70,11 +78,11 @@ int main(int argc, char* argv[]) {
     const Options& options = std::get<Options>(parsed);
 
     Interrupts interrupts;
-    CompressRun run(options.output ? openGivenFolder(*options.output) : Batch::OpenFolder{},
-                    options.output ? givenFolderName(*options.output) : Batch::FolderName{});
+    CompressRun run(
+        options.output ? openGivenFolder(*options.output) : Batch::OpenFolder(OutputFolder::open),
+        options.output ? givenFolderName(*options.output) : Batch::FolderName(OutputFolder::name));
     QObject::connect(&interrupts, &Interrupts::interrupted, &run, &CompressRun::interrupt);
     QObject::connect(&run, &CompressRun::finished, &app, &QCoreApplication::exit, Qt::QueuedConnection);
-    run.start(options.files, options.preset.value_or(Quality::current()),
-              options.keepText || Preferences::keepText());
+    run.start(options.files, runSettings(options));
     return QCoreApplication::exec();
 }

@@ -191,6 +191,21 @@ private slots:
         QTRY_COMPARE(model.jpeg(), 41.0);
     }
 
+    // The sliders' ends, and a hand-edited file past them shown at the end it passed, as the
+    // engine is given it; the file itself is left as it is.
+    void customValuesKeepToTheSlidersEnds() {
+        TestHome::writePreferences(R"({"quality": 3, "customDPI": 600, "customJPEG": 5})");
+        SettingsModel model;
+        QCOMPARE(model.minimumDPI(), 72.0);
+        QCOMPARE(model.maximumDPI(), 240.0);
+        QCOMPARE(model.minimumJPEG(), 30.0);
+        QCOMPARE(model.maximumJPEG(), 95.0);
+        QCOMPARE(model.dpi(), 240.0);
+        QCOMPARE(model.jpeg(), 30.0);
+        QCOMPARE(model.resolutionLabel(), QStringLiteral("Resolution (240 DPI)"));
+        QCOMPARE(storedObject(), (QJsonObject{{"quality", 3}, {"customDPI", 600}, {"customJPEG", 5}}));
+    }
+
     void chooseFolder() {
         SettingsModel model;
         const auto reports = home_->folder("Reports");

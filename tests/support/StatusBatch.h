@@ -21,7 +21,8 @@ class StatusBatch {
 public:
     StatusBatch() {
         home_.folder("in");
-        batch = std::make_unique<quillmote::Batch>([out = home_.folder("out")] { return out; }, engine());
+        batch = std::make_unique<quillmote::Batch>([out = home_.folder("out")] { return out; },
+                                                   [] { return QStringLiteral("out"); }, engine());
     }
 
     // Writes a source of 5000 bytes per name into the input folder.
@@ -38,7 +39,7 @@ public:
 
     // Starts with the sources at the preset and waits until the batch stops or finishes.
     void run(const QStringList& names, quillmote::Quality quality = quillmote::Quality::balanced) {
-        batch->start(sources(names), quality);
+        batch->start(sources(names), quillmote::BatchSettings::of(quality));
         settle();
     }
 

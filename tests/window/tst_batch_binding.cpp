@@ -4,6 +4,7 @@
 #include "tests/support/ShellBatch.h"
 #include "window/BatchStatusModel.h"
 #include "window/ContentModel.h"
+#include "window/ContentMotion.h"
 #include "window/FileCommands.h"
 #include "window/ProblemAnnouncer.h"
 #include "window/ResultsModel.h"
@@ -31,7 +32,7 @@ FileScript locked() {
 // Starts the batch on one file that waits for the test; the batch is then checking.
 void startHeld(ShellBatch& shell, const QString& name) {
     shell.engine.scripts = {held()};
-    shell.batch().start({shell.source(name)});
+    shell.batch().start({shell.source(name)}, BatchSettings::stored());
     QVERIFY(shell.batch().phase().isChecking());
 }
 
@@ -42,7 +43,7 @@ void finishWith(ShellBatch& shell, const QStringList& names) {
         files << shell.source(name);
     }
     shell.engine.scripts = std::vector<FileScript>(names.size(), copy());
-    shell.batch().start(files);
+    shell.batch().start(files, BatchSettings::stored());
     QVERIFY(QTest::qWaitFor([&] { return shell.batch().phase().isFinished(); }));
 }
 
@@ -146,17 +147,19 @@ private slots:
     void onlyTheFollowedBatchIsAnnounced() {
         ShellBatch left;
         ShellBatch followed;
+        ContentMotion motion;
         ProblemAnnouncer announcer;
+        announcer.setMotion(&motion);
         QStringList spoken;
         connect(announcer.speaker(), &QObject::objectNameChanged, this,
                 [&](const QString& name) { spoken << name; });
-        announcer.setBatch(&left.batch());
-        announcer.setBatch(&followed.batch());
+        motion.setBatch(&left.batch());
+        motion.setBatch(&followed.batch());
 
         left.engine.scripts = {locked()};
-        left.batch().start({left.source("left.pdf")});
+        left.batch().start({left.source("left.pdf")}, BatchSettings::stored());
         followed.engine.scripts = {locked()};
-        followed.batch().start({followed.source("followed.pdf")});
+        followed.batch().start({followed.source("followed.pdf")}, BatchSettings::stored());
         QVERIFY(QTest::qWaitFor([&] { return left.batch().phase().isProblem(); }));
         QVERIFY(QTest::qWaitFor([&] { return followed.batch().phase().isProblem(); }));
         QCOMPARE(spoken.size(), 1);

@@ -71,7 +71,7 @@ public:
             for (const QString& name : sources) {
                 files << shell_.source(name);
             }
-            shell_.batch().start(files);
+            shell_.batch().start(files, BatchSettings::stored());
             QTRY_VERIFY(!shell_.engine.calls.empty());
             shell_.engine.calls.front()->report(4, 10);
         } else if (state == QLatin1String("problem")) {
@@ -84,7 +84,7 @@ public:
             QMetaObject::invokeMethod(cardMenu(), "close");
         } else if (state == QLatin1String("results")) {
             shell_.batch().skipFile();
-            QTRY_COMPARE_WITH_TIMEOUT(shell_.batch().phaseKind(), Batch::PhaseKind::Finished, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(shell_.batch().phase().isFinished(), 10000);
         } else if (state == QLatin1String("settings")) {
             QMetaObject::invokeMethod(window_.property("settings").value<QObject*>(), "show");
         } else if (state == QLatin1String("settings closed")) {
