@@ -97,6 +97,31 @@ bool leadsToNoPage(fz_context* ctx, pdf_document* pdf, pdf_obj* dest) {
     return pdf_lookup_page_number(ctx, pdf, page) < 0;
 }
 
+// MuPDF 1.21 resolves a link through the page tree's map by loading the object of the page
+// it leads to, and keeps that reference: each link and outline entry read would keep its
+// target page parsed for as long as the document is open. Resolving `uri` once more with
+// the object held shows whether that happened, and then both references go back.
+void giveBackPageReferences(fz_context* ctx, fz_document* doc, const char* uri, int page) {
+    pdf_obj* object = nullptr;
+    int kept = 0;
+    static_cast<void>(mupdf::attempt(ctx, [&] {
+        pdf_document* pdf = pdf_document_from_fz_document(ctx, doc);
+        if (!pdf || !pdf->fwd_page_map || page < 0 || page >= pdf->map_page_count)
+            return;
+        object = pdf_load_object(ctx, pdf, pdf->fwd_page_map[page]);
+        const int before = pdf_obj_refs(ctx, object);
+        fz_resolve_link_dest(ctx, doc, uri);
+        kept = pdf_obj_refs(ctx, object) - before;
+    }));
+    if (!object)
+        return;
+    if (kept == 1) {
+        pdf_drop_obj(ctx, object);
+        pdf_drop_obj(ctx, object);
+    }
+    pdf_drop_obj(ctx, object);
+}
+
 }  // namespace
 
 char* parseLinkURI(fz_context* ctx, pdf_document* pdf, pdf_obj* dest, pdf_obj* action, int pageIndex) {
@@ -127,6 +152,8 @@ std::optional<LinkTarget> resolveLinkTarget(fz_context* ctx, fz_document* doc, c
         dest = fz_resolve_link_dest(ctx, doc, uri);
         pageCount = fz_count_pages(ctx, doc);
     });
+    if (!error)
+        giveBackPageReferences(ctx, doc, uri, dest.loc.page);
     if (error || dest.loc.chapter != 0 || dest.loc.page < 0 || dest.loc.page >= pageCount)
         return std::nullopt;
     const std::optional<fz_rect> bounds = boundsOfPage(ctx, doc, dest.loc.page);

@@ -218,7 +218,11 @@ void TestHostile::linksCostBytesInProportion() {
 
 void TestHostile::renderingKeepsNoMemoryFromPageToPage() {
     const QString source = dir_.filePath("book.pdf");
-    fixtures::writePDF(source, fixtures::pages(300, textPage("A page of a long book")));
+    // Each page leads to the next, as a book's references do.
+    std::vector<fixtures::Page> book = fixtures::pages(300, textPage("A page of a long book"));
+    for (int i = 0; i < 300; ++i)
+        book[i].links = {{{72, 72, 144, 96}, {}, (i + 1) % 300, "/XYZ 72 700 null"}};
+    fixtures::writePDF(source, book);
     const SourceDocument document = SourceDocument::open(source);
     const auto heldAfter = [&](int from, int to) {
         for (int i = from; i < to; ++i)
