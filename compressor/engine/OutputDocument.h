@@ -20,7 +20,8 @@ namespace quillmote::Compressor {
 // Streams a PDF whose pages each show one JPEG over their whole media box. Each page goes
 // out through the writer as soon as it is added; only the objects' offsets and the pages'
 // object numbers are kept, so memory does not grow with the document beyond a dozen bytes
-// per page and object (and, with text, a few bytes per distinct character of it).
+// per page and object (and, with text, a few bytes per distinct character of it; with
+// links, the few hundred waiting for their object stream).
 class OutputDocument {
 public:
     // Writes the file header: a copy of pictures and nothing else.
@@ -38,8 +39,9 @@ public:
                  const PageText& text = {});
 
     // Writes the page tree (and for a copy with extras the outline, the catalog and the
-    // document information), the cross-reference table and the trailer; later calls do
-    // nothing. Outline entries and labels of pages that were never added are left out.
+    // document information), the cross-reference table and the trailer (for a copy with
+    // links, the last object stream and a cross-reference stream); later calls do nothing.
+    // Outline entries and labels of pages that were never added are left out.
     void finish();
 
     int pageCount() const { return pageCount_; }
