@@ -47,6 +47,7 @@ private slots:
     void entriesSharingATitleShareOneCopyOfIt();
     void labelTreeSharingItsArraysReadsLikeItsTwin();
     void longOutlineWatchesTheStopAndIsLeftOutPastItsBudget();
+    void informationPastItsBudgetIsLeftOut();
     void glyphWithAnAbsurdBoxIsRefusedItsMemory();
     void pageWithTooMuchTextKeepsItsPicture_data();
     void pageWithTooMuchTextKeepsItsPicture();
@@ -139,6 +140,20 @@ void TestHostile::longOutlineWatchesTheStopAndIsLeftOutPastItsBudget() {
     QVERIFY_THROWS_EXCEPTION(Cancelled, document.readExtras(stop.get_token()));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("left out the outline"));
     QVERIFY(document.readExtras().outline.empty());
+}
+
+void TestHostile::informationPastItsBudgetIsLeftOut() {
+    const QString within = dir_.filePath("information.pdf");
+    const QString past = dir_.filePath("long-information.pdf");
+    fixtures::writeLongInformation(within, 1'000'000);
+    fixtures::writeLongInformation(past, 10'000'000);
+    QCOMPARE(SourceDocument::open(within).readExtras().info.author, QStringLiteral("Ann Author"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("left out the document information"));
+    QCOMPARE(SourceDocument::open(past).readExtras().info, DocumentInfo{});
+    const QString copy = dir_.filePath("long-information-copy.pdf");
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("left out the document information"));
+    QCOMPARE(runEngine(past, copy, keeping).outcome(), QStringLiteral("pages 1"));
+    QVERIFY(sizeOf(copy) < 1 << 20);
 }
 
 void TestHostile::glyphWithAnAbsurdBoxIsRefusedItsMemory() {
