@@ -23,11 +23,13 @@ namespace quillmote::Compressor {
 // What a copy is made at: the pages' resolution in dots per inch and the JPEG quality as a
 // fraction of 1; with keepText, the copy also keeps the source's text (invisible over each
 // page's picture, so that the copy can be searched and its text selected), links, outline,
-// page labels and document information.
+// page labels and document information. With mixedPages, the copy may keep pages as they
+// are where that is smaller than their pictures ("Pictures only where smaller").
 struct Settings {
     double dpi = PageSettings::defaultDPI;
     double jpegQuality = PageSettings::defaultJPEGQuality;
     bool keepText = false;
+    bool mixedPages = false;
     friend bool operator==(const Settings&, const Settings&) = default;
 };
 

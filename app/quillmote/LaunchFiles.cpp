@@ -2,7 +2,7 @@
 
 #include "core/LocalPath.h"
 #include "settings/BatchSettings.h"
-#include "window/DropFilter.h"
+#include "window/rules/DropFilter.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -184,5 +184,7 @@ using Document = Owner<fz_document, fz_drop_document>;
 using PageTree = Owner<pdf_document, pdf_drop_page_tree>;
 using Page = Owner<fz_page, fz_drop_page>;
 using DisplayList = Owner<fz_display_list, fz_drop_display_list>;
+using Object = Owner<pdf_obj, pdf_drop_obj>;
+using Buffer = Owner<fz_buffer, fz_drop_buffer>;
 
 }  // namespace quillmote::Compressor::mupdf
