@@ -12,7 +12,7 @@ Problem problemFor(const Compressor::Failure& failure) {
         case Kind::Damaged:
             return Problem::unreadable(failure.reason);
         case Kind::PageTooLarge:
-            return Problem::pageTooLarge(failure.reason);
+            return Problem::pageTooLarge(failure.reason, failure.largestDPI);
         case Kind::OutOfMemory:
             return Problem::unreadable(QStringLiteral("out of memory: ") + failure.reason);
         case Kind::Internal:

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <stop_token>
 
 class QObject;
@@ -47,6 +48,9 @@ struct Failure {
 
     Kind kind = Kind::Damaged;
     QString reason;  // in English, for the log and the command line
+    // Of a page too large for the bitmap's bounds: the highest whole resolution its bitmap
+    // fits them at (0 when none does). None when another bound was the page's limit.
+    std::optional<double> largestDPI{};
 
     friend bool operator==(const Failure&, const Failure&) = default;
 };

@@ -167,6 +167,47 @@ std::vector<pdf_annot*> distinctAnnotations(fz_context* ctx, pdf_page* page, int
     return distinct;
 }
 
+// A form that asks for it (/NeedAppearances) has its text and choice fields drawn from their
+// values, as viewers draw them: the appearances stored with them may show nothing of what was
+// filled in. Buttons keep theirs, which their state picks. MuPDF builds the new appearances
+// in the document it holds in memory, for this drawing only; the source file is never
+// written. A field whose appearance cannot be built is drawn as MuPDF then has it; only
+// running out of memory says anything about the page.
+void buildFieldAppearances(fz_context* ctx, pdf_page* page, int index) {
+    bool asked = false;
+    if (const auto error = mupdf::attempt(
+            ctx,
+            [&] {
+                pdf_obj* form = pdf_dict_getp(ctx, pdf_trailer(ctx, page->doc), "Root/AcroForm");
+                asked = pdf_to_bool(ctx, pdf_dict_gets(ctx, form, "NeedAppearances")) != 0;
+            });
+        error && error->code == FZ_ERROR_MEMORY)
+        throw mupdf::failureOf(*error, onPage("cannot read the form of", index));
+    if (!asked)
+        return;
+    std::vector<pdf_annot*> fields;
+    if (const auto error = mupdf::attempt(ctx, [&] {
+            for (pdf_annot* field = pdf_first_widget(ctx, page); field; field = pdf_next_widget(ctx, field)) {
+                const int type = pdf_widget_type(ctx, field);
+                if (type == PDF_WIDGET_TYPE_TEXT || type == PDF_WIDGET_TYPE_COMBOBOX ||
+                    type == PDF_WIDGET_TYPE_LISTBOX)
+                    fields.push_back(field);
+            }
+        }))
+        throw mupdf::failureOf(*error, onPage("cannot read the form fields of", index));
+    for (pdf_annot* field : fields) {
+        // MuPDF builds an appearance for a field without one; asked to rebuild one, it does
+        // so only in a document already changed.
+        const auto error = mupdf::attempt(ctx, [&] {
+            pdf_dict_del(ctx, pdf_annot_obj(ctx, field), PDF_NAME(AP));
+            pdf_annot_request_resynthesis(ctx, field);
+            pdf_update_annot(ctx, field);
+        });
+        if (error && error->code == FZ_ERROR_MEMORY)
+            throw mupdf::failureOf(*error, onPage("cannot draw the form fields of", index));
+    }
+}
+
 // Records the page once, its contents and then each distinct annotation and form field, as
 // MuPDF draws a page, with the cookie that stops it; and shows `text`, when given, the
 // page's text as it goes.
@@ -175,6 +216,8 @@ mupdf::DisplayList recordPage(fz_context* ctx, fz_page* page, int index, mupdf::
     pdf_page* pdfPage = nullptr;
     if (const auto error = mupdf::attempt(ctx, [&] { pdfPage = pdf_page_from_fz_page(ctx, page); }))
         throw mupdf::failureOf(*error, onPage("cannot read", index));
+    if (pdfPage)
+        buildFieldAppearances(ctx, pdfPage, index);
     const std::vector<pdf_annot*> annotations =
         pdfPage ? distinctAnnotations(ctx, pdfPage, index) : std::vector<pdf_annot*>{};
     fz_display_list* made = nullptr;

@@ -631,6 +631,9 @@ private slots:
         QTest::newRow("page too large")
             << Kind::PageTooLarge << "9000 x 9000 pixels" << Problem::pageTooLarge("9000 x 9000 pixels")
             << "a page too large - 9000 x 9000 pixels";
+        QTest::newRow("page too large up to 58 dpi")
+            << Kind::PageTooLarge << "10000 x 10000 pixels"
+            << Problem::pageTooLarge("10000 x 10000 pixels", 58) << "a page too large - 10000 x 10000 pixels";
         QTest::newRow("out of memory") << Kind::OutOfMemory << "libjpeg: Insufficient memory"
                                        << Problem::unreadable("out of memory: libjpeg: Insufficient memory")
                                        << "cannot be read - out of memory: libjpeg: Insufficient memory";
@@ -645,7 +648,8 @@ private slots:
         QFETCH(Problem, problem);
         QFETCH(QString, logged);
 
-        engine.scripts = {FileScript{.end = FileScript::End::Failure, .failure = {kind, reason}}};
+        engine.scripts = {
+            FileScript{.end = FileScript::End::Failure, .failure = {kind, reason, problem.largestDPI}}};
         const QList<QUrl> files = sources(1);
         QTest::ignoreMessage(QtWarningMsg, qPrintable(files[0].toLocalFile() + ": " + logged));
         batch->start(files, BatchSettings::of(Quality::balanced));
