@@ -109,6 +109,7 @@ void Batch::start(const QList<QUrl>& files, const BatchSettings& settings) {
     setQuality(settings.quality);
     settings_ = settings.page;
     keepText_ = settings.keepText;
+    mixedPages_ = settings.mixedPages;
     run();
 }
 
@@ -288,8 +289,9 @@ QCoro::Task<std::int64_t> Batch::runEngine(std::shared_ptr<RunTask> task, Prepar
     // Cancelled: silently when this task was cancelled, as a failure to save otherwise.
     const Compressor::Outcome outcome =
         co_await engine_
-            .compress(file.source.path, file.temporary.takeOutput(), engineSettings(settings_, keepText_),
-                      std::move(firstPageJPEG), std::move(progress), task->stop.get_token(), this)
+            .compress(file.source.path, file.temporary.takeOutput(),
+                      engineSettings(settings_, keepText_, mixedPages_), std::move(firstPageJPEG),
+                      std::move(progress), task->stop.get_token(), this)
             .onCanceled([] {
                 return Compressor::Outcome{0, std::make_exception_ptr(Cancelled{})};
             });

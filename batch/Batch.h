@@ -157,6 +157,7 @@ private:
     std::optional<SaveFailure> saveFailure_;
     Quality::Settings settings_;
     bool keepText_ = false;
+    bool mixedPages_ = false;
     std::optional<QString> folder_;
     std::shared_ptr<RunTask> task_;
     OpenFolder openFolder_;

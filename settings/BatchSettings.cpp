@@ -4,12 +4,12 @@
 
 namespace quillmote {
 
-BatchSettings BatchSettings::of(Quality quality, bool keepText) {
-    return {quality, quality.settings(), keepText};
+BatchSettings BatchSettings::of(Quality quality, bool keepText, bool mixedPages) {
+    return {quality, quality.settings(), keepText, mixedPages};
 }
 
 BatchSettings BatchSettings::stored() {
-    return of(Quality::current(), Preferences::keepText());
+    return of(Quality::current(), Preferences::keepText(), Preferences::mixedPages());
 }
 
 }  // namespace quillmote

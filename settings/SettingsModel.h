@@ -32,6 +32,7 @@ class SettingsModel : public QObject {
     Q_PROPERTY(double minimumJPEG READ minimumJPEG CONSTANT)
     Q_PROPERTY(double maximumJPEG READ maximumJPEG CONSTANT)
     Q_PROPERTY(bool keepText READ keepText WRITE setKeepText NOTIFY keepTextChanged)
+    Q_PROPERTY(bool mixedPages READ mixedPages WRITE setMixedPages NOTIFY mixedPagesChanged)
     Q_PROPERTY(QString folder READ folder NOTIFY folderChanged)
     // Where the folder chooser opens: the output folder as it is now.
     Q_PROPERTY(QUrl folderLocation READ folderLocation NOTIFY folderChanged)
@@ -68,6 +69,9 @@ public:
     // "Keep text and links".
     bool keepText() const { return keepText_; }
     void setKeepText(bool keep);
+    // "Pictures only where smaller".
+    bool mixedPages() const { return mixedPages_; }
+    void setMixedPages(bool mixed);
     QString folder() const { return folder_; }
     QUrl folderLocation() const;
     bool failed() const { return failed_; }
@@ -93,19 +97,21 @@ signals:
     void dpiChanged();
     void jpegChanged();
     void keepTextChanged();
+    void mixedPagesChanged();
     void folderChanged();
     void failedChanged();
 
 private:
     void watch();
     void store(const QString& key, const QJsonValue& value);
-    void assign(int quality, double dpi, double jpeg, bool keepText, const QString& folder);
+    void assign(int quality, double dpi, double jpeg, bool keepText, bool mixedPages, const QString& folder);
 
     QFileSystemWatcher watcher_;
     int quality_ = 1;
     double dpi_ = PageSettings::defaultDPI;
     double jpeg_ = PageSettings::defaultJPEGQuality * 100;
     bool keepText_ = false;
+    bool mixedPages_ = false;
     QString folder_;
     bool failed_ = false;
 };

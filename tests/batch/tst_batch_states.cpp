@@ -314,6 +314,11 @@ private slots:
             << customOn << BatchSettings{Quality::custom, {100, 0.5}, false};
         QTest::newRow("text not kept stored, kept given")
             << balancedOff << BatchSettings{Quality::custom, {180, 0.6}, true};
+        QTest::newRow("mixed pages given")
+            << balancedOff << BatchSettings{Quality::balanced, {144, 0.75}, false, true};
+        QTest::newRow("mixed pages stored, not given")
+            << QByteArray(R"({"mixedPages": true})")
+            << BatchSettings{Quality::lowSize, {96, 0.55}, true, false};
     }
     void givenSettingsHoldForTheBatch() {
         QFETCH(QByteArray, stored);
@@ -324,12 +329,13 @@ private slots:
         batch->start(sources(1), given);
         settle();
         TestHome::writePreferences(R"({"quality": 0, "customDPI": 72, "customJPEG": 30, "keepText": )" +
-                                   QByteArray(given.keepText ? "false" : "true") + "}");
+                                   QByteArray(given.keepText ? "false" : "true") + R"(, "mixedPages": )" +
+                                   QByteArray(given.mixedPages ? "false" : "true") + "}");
         batch->retry();
         settle();
         QCOMPARE(engine.calls.size(), 2u);
-        QCOMPARE(engine.calls[0]->settings, engineSettings(given.page, given.keepText));
-        QCOMPARE(engine.calls[1]->settings, engineSettings(given.page, given.keepText));
+        QCOMPARE(engine.calls[0]->settings, engineSettings(given.page, given.keepText, given.mixedPages));
+        QCOMPARE(engine.calls[1]->settings, engineSettings(given.page, given.keepText, given.mixedPages));
         QCOMPARE(batch->quality(), given.quality);
         QCOMPARE(batch->settings(), given.page);
     }

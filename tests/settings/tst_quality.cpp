@@ -147,13 +147,19 @@ private slots:
             << BatchSettings{Quality::custom, {240, 0.5}, false};
         QTest::newRow("switch not a boolean") << QByteArray(R"({"quality": 0, "keepText": "yes"})")
                                               << BatchSettings{Quality::lowSize, {96, 0.55}, false};
+        QTest::newRow("pictures only where smaller")
+            << QByteArray(R"({"mixedPages": true, "keepText": true})")
+            << BatchSettings{Quality::balanced, {144, 0.75}, true, true};
+        QTest::newRow("mixed pages not a boolean")
+            << QByteArray(R"({"mixedPages": 1})")
+            << BatchSettings{Quality::balanced, {144, 0.75}, false, false};
     }
     void storedBatchSettings() {
         QFETCH(QByteArray, file);
         QFETCH(BatchSettings, expected);
         TestHome::writePreferences(file);
         QCOMPARE(BatchSettings::stored(), expected);
-        QCOMPARE(BatchSettings::of(expected.quality, expected.keepText), expected);
+        QCOMPARE(BatchSettings::of(expected.quality, expected.keepText, expected.mixedPages), expected);
     }
 
     // An out-of-range value is read as balanced but left in the store as it is.

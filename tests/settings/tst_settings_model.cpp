@@ -215,21 +215,28 @@ private slots:
         QCOMPARE(storedObject().keys(), (QStringList{"outputBookmark", "outputName"}));
     }
 
-    // The switch is off until the user turns it on; each turn stores the key alone, and a
+    // Each switch is off until the user turns it on; each turn stores its key alone, and a
     // change made elsewhere shows.
-    void keepText() {
+    void switches_data() {
+        QTest::addColumn<QString>("key");
+        QTest::newRow("keep text and links") << QStringLiteral("keepText");
+        QTest::newRow("pictures only where smaller") << QStringLiteral("mixedPages");
+    }
+    void switches() {
+        QFETCH(QString, key);
         SettingsModel model;
-        QVERIFY(!model.keepText());
-        QSignalSpy changed(&model, &SettingsModel::keepTextChanged);
-        model.setKeepText(true);
-        QVERIFY(model.keepText());
-        QCOMPARE(storedObject(), (QJsonObject{{"keepText", true}}));
-        QVERIFY(quillmote::Preferences::keepText());
-        model.setKeepText(false);
-        QCOMPARE(storedObject(), (QJsonObject{{"keepText", false}}));
+        const auto property = model.metaObject()->property(model.metaObject()->indexOfProperty(key.toUtf8()));
+        QVERIFY(!property.read(&model).toBool());
+        QSignalSpy changed(&model, property.notifySignal());
+        QVERIFY(property.write(&model, true));
+        QVERIFY(property.read(&model).toBool());
+        QCOMPARE(storedObject(), (QJsonObject{{key, true}}));
+        QVERIFY(quillmote::Preferences::boolean(key).value_or(false));
+        QVERIFY(property.write(&model, false));
+        QCOMPARE(storedObject(), (QJsonObject{{key, false}}));
         QCOMPARE(changed.count(), 2);
-        TestHome::writePreferences(R"({"keepText": true, "quality": 0})");
-        QTRY_VERIFY(model.keepText());
+        TestHome::writePreferences(QStringLiteral(R"({"%1": true, "quality": 0})").arg(key).toUtf8());
+        QTRY_VERIFY(property.read(&model).toBool());
         QCOMPARE(model.quality(), 0);
     }
 

@@ -12,6 +12,9 @@ RowLayout {
     required property Batch batch
     // What is shown.
     property FooterModel footer: FooterModel { batch: root.batch }
+    // Out of the accessibility tree, every control of the row, while the column fades out:
+    // Qt lists the children of an ignored item, so each of them is ignored itself.
+    property bool hiddenFromAccessibility: false
     // Whether "Clear" has keyboard focus: the window then gives it to "Choose PDFs…" when the
     // drop zone comes back.
     readonly property bool clearFocused: clearButton.activeFocus
@@ -52,18 +55,20 @@ RowLayout {
         font.pixelSize: 13
         elide: Text.ElideRight
         Layout.fillWidth: true
-        Accessible.ignored: !visible
+        Accessible.ignored: !visible || root.hiddenFromAccessibility
     }
 
     GlassButton {
         id: cancelButton
         objectName: "cancelButton"
+        Accessible.ignored: !visible || root.hiddenFromAccessibility
         visible: root.running || root.problemWithNext
         text: qsTr("Cancel")
         onClicked: root.batch.stop()
     }
     GlassButton {
         objectName: "skipButton"
+        Accessible.ignored: !visible || root.hiddenFromAccessibility
         visible: root.problemWithNext
         text: qsTr("Skip File")
         onClicked: root.batch.skipFile()
@@ -71,6 +76,7 @@ RowLayout {
     GlassButton {
         id: endButton
         objectName: "endButton"
+        Accessible.ignored: !visible || root.hiddenFromAccessibility
         visible: root.problemLast
         text: root.footer.endTitle
         onClicked: root.batch.stop()
@@ -78,6 +84,7 @@ RowLayout {
     GlassButton {
         id: showButton
         objectName: "showButton"
+        Accessible.ignored: !visible || root.hiddenFromAccessibility
         visible: root.ended
         text: qsTr("Show in Folder")
         onClicked: root.batch.showInFinder()
@@ -91,6 +98,7 @@ RowLayout {
     GlassButton {
         id: recoveryButton
         objectName: "recoveryButton"
+        Accessible.ignored: !visible || root.hiddenFromAccessibility
         visible: root.problem
         prominent: true
         text: root.footer.recoveryTitle
@@ -99,6 +107,7 @@ RowLayout {
     GlassButton {
         id: clearButton
         objectName: "clearButton"
+        Accessible.ignored: !visible || root.hiddenFromAccessibility
         visible: root.ended
         text: qsTr("Clear")
         onClicked: root.batch.clear()

@@ -30,6 +30,10 @@ Item {
             ownFollowsResults = follows
     }
 
+    // Out of the accessibility tree, tiles and scroll bar, while cleared results fade out:
+    // Qt lists the children of an ignored item, so each of them is ignored itself.
+    property bool hiddenFromAccessibility: false
+
     readonly property alias view: grid
     readonly property bool single: grid.count === 1
 
@@ -45,12 +49,6 @@ Item {
     function showLast() {
         if (followsResults && grid.count > 0)
             grid.positionViewAtIndex(grid.count - 1, GridView.Contain)
-    }
-
-    // The tiles moved: flights in the air follow them, or land when theirs left the view.
-    function locationsMoved() {
-        if (motion && motion.hasLandings)
-            motion.collectLocations()
     }
 
     Component.onCompleted: {
@@ -116,8 +114,6 @@ Item {
 
             width: grid.cellWidth
             height: grid.cellHeight
-            onXChanged: root.locationsMoved()
-            onYChanged: root.locationsMoved()
 
             SavedPDFTile {
                 id: tile
@@ -136,6 +132,7 @@ Item {
                     if (root.locator)
                         root.locator.removeIcon(cell.url, tile.icon)
                 }
+                hiddenFromAccessibility: root.hiddenFromAccessibility
                 url: cell.url
                 uriList: cell.uriList
                 fileName: cell.fileName
@@ -154,13 +151,10 @@ Item {
             policy: grid.scrolls ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
             visible: grid.scrolls
             Accessible.name: qsTr("Results")
-            Accessible.ignored: !visible
+            Accessible.ignored: !visible || root.hiddenFromAccessibility
             onPressedChanged: root.setFollowsResults(!pressed && root.isAtEnd())
         }
 
-        onHeightChanged: root.locationsMoved()
-        onContentYChanged: root.locationsMoved()
-        onWidthChanged: root.locationsMoved()
         onMovementStarted: root.setFollowsResults(false)
         onMovementEnded: root.setFollowsResults(root.isAtEnd())
         Component.onCompleted: shownCount = count

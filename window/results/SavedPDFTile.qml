@@ -18,11 +18,13 @@ Item {
     required property ResultPreview preview
     // The flight landing on this tile, while there is one.
     property var landing: null
+    property bool hiddenFromAccessibility: false
 
     readonly property alias icon: icon
 
     implicitHeight: column.implicitHeight + 2 * 6
 
+    Accessible.ignored: hiddenFromAccessibility
     Accessible.role: Accessible.ListItem
     Accessible.name: accessibleName
     Accessible.description: qsTr("Drag into another app to attach this PDF, or use Show in Folder")
@@ -35,6 +37,7 @@ Item {
 
         PDFPreviewImage {
             id: icon
+            objectName: "tileIcon"
             size: 56
             anchors.horizontalCenter: parent.horizontalCenter
             image: tile.landing ? tile.landing.landedImage

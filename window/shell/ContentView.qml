@@ -103,6 +103,18 @@ Item {
         overlay: flightOverlay
     }
 
+    // While copies fly or wait to, their tiles are looked up again at every frame, once its
+    // items are laid out: whatever moves a tile's icon (a scroll, the grid's own layout, the
+    // list moving inside the column as the status row goes), its flight heads for where the
+    // icon is now, and lands at once when the icon leaves the list's view. Only frames that
+    // come anyway do this, and once each.
+    Connections {
+        target: fileMotion.hasLandings ? root.Window.window : null
+        function onAfterAnimating() {
+            fileMotion.collectLocations()
+        }
+    }
+
     // Each frame of a fade reads its opacities from the motion's clock; none while nothing fades.
     FrameAnimation {
         running: fileMotion.departing
@@ -193,7 +205,8 @@ Item {
                 active: model.showsWorkingColumn
                 enabled: !model.departing
                 opacity: model.departing ? fileMotion.departureOpacity : 1
-                // It only holds the column: what it holds is listed in its place.
+                // It only holds the column: what it holds is listed in its place, but for
+                // the fade of cleared results, when the list and the footer leave the tree.
                 Accessible.ignored: true
                 // The column below uses this file's ids, which QML resolves there but Qt 6.4's qmllint
                 // looks for only inside its component.
@@ -218,8 +231,10 @@ Item {
                     }
 
                     ResultList {
+                        objectName: "resultList"
                         Layout.fillWidth: true
                         Layout.fillHeight: true
+                        hiddenFromAccessibility: model.departing
                         batch: root.batch
                         motion: fileMotion
                         locator: resultLocator
@@ -234,6 +249,7 @@ Item {
                     Footer {
                         id: footer
                         Layout.fillWidth: true
+                        hiddenFromAccessibility: model.departing
                         batch: root.batch
                         // The footer tells whether its "Clear" button has keyboard focus.
                         Binding {

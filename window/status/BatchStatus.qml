@@ -38,6 +38,7 @@ Item {
             spacing: 8
 
             PDFPreviewImage {
+                objectName: "progressIcon"
                 size: 32
                 opacity: root.receiptInFlight ? 0 : 1
                 Layout.alignment: Qt.AlignTop

@@ -6,6 +6,7 @@
 #include "settings/BatchSettings.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/ShellBatch.h"
+#include "tests/support/TestJPEG.h"
 #include "window/content/ContentModel.h"
 #include "window/content/ContentMotion.h"
 #include "window/status/ProblemAnnouncer.h"
@@ -47,13 +48,17 @@ struct Scene {
         return files;
     }
 
-    // Gives a copy of the file in work and waits until the batch lists it.
-    bool finishFile() {
+    // Gives a copy of the file in work, with this first page when there is one, and waits
+    // until the batch lists it.
+    bool finishFile(const QByteArray& firstPage = {}) {
         const qsizetype before = shell.batch().results().size();
         if (!QTest::qWaitFor([&] { return shell.engine.calls.size() > static_cast<std::size_t>(before); })) {
             return false;
         }
         EngineCall& call = *shell.engine.calls.at(before);
+        if (!firstPage.isEmpty()) {
+            call.firstPageJPEG(firstPage);
+        }
         call.writeCopy(2, 100);
         call.finish(2);
         return QTest::qWaitFor([&] { return shell.batch().results().size() > before; });
@@ -303,16 +308,20 @@ private slots:
         QVERIFY(!scene.motion.hasLandings());
     }
 
+    // It lands with the image its preview holds then, which the tile shows.
     void aTileOutOfViewLandsAtOnce() {
         Scene scene(QSizeF(0, 0));
         scene.content.choose(scene.sources(2));
-        QVERIFY(scene.finishFile());
+        QVERIFY(scene.finishFile(testJPEG(60, 80)));
         const QUrl url = scene.copy(0);
+        const std::shared_ptr<ResultPreview> preview = scene.shell.batch().results().at(0).preview;
+        QVERIFY(QTest::qWaitFor([&] { return preview->hasImage(); }));
         scene.motion.setLocations(
             {.viewport = QRectF(0, 70, 408, 200), .icons = {{url, QRectF(20, 400, 56, 56)}}});
         scene.clock.advance(0);
         const auto landed = scene.motion.landing(url);
         QVERIFY(landed && landed->hasLanded);
+        QCOMPARE(landed->landedImage, preview->image());
         QVERIFY(!scene.motion.landingFlight(url)->inAir());
         scene.clock.advance(0.04);
         QVERIFY(!scene.motion.landing(url));
