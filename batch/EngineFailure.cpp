@@ -21,4 +21,8 @@ Problem problemFor(const Compressor::Failure& failure) {
     return Problem::unreadable(failure.reason);
 }
 
+Problem problemForOutOfMemory(const std::bad_alloc& exhausted) {
+    return problemFor({Compressor::Failure::Kind::OutOfMemory, QString::fromLatin1(exhausted.what())});
+}
+
 }  // namespace quillmote

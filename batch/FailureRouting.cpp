@@ -19,6 +19,8 @@ FileFailure routeFailure(std::exception_ptr error) {
         return UnsavedCopy{fileError.reason()};
     } catch (const UnsavedCopy& unsaved) {
         return unsaved;
+    } catch (const std::bad_alloc& exhausted) {
+        return problemForOutOfMemory(exhausted);
     } catch (...) {
         return UnsavedCopy{reasonOf(std::current_exception())};
     }

@@ -42,12 +42,12 @@ int usageError(const QString& message) {
     return CompressRun::Usage;
 }
 
-// The batch's log repeats every problem, with its details, on standard error. Here it is
-// there only when asked for: with --verbose, or by Qt's logging rules from QT_LOGGING_RULES
-// or QT_LOGGING_CONF, which take precedence over these.
+// The batch's log repeats every problem, with its details, on standard error, and the
+// engine's says what it left out of a copy. Here they are there only when asked for: with --verbose, or by
+// Qt's logging rules from QT_LOGGING_RULES or QT_LOGGING_CONF, which take precedence over these.
 void quietLogUnless(bool verbose) {
     if (!verbose)
-        QLoggingCategory::setFilterRules(QStringLiteral("quillmote.batch=false"));
+        QLoggingCategory::setFilterRules(QStringLiteral("quillmote.*=false"));
 }
 
 }  // namespace

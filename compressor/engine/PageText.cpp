@@ -292,12 +292,14 @@ struct Relay<void (*fz_device::*)(fz_context*, fz_device*, Args...)> {
     static void call(fz_context* ctx, fz_device* device, Args... args) {
         PageTextReader& reader = *listening;
         if (fz_device* text = reader.device(); text && text->*callback) {
+            reader.enter();
             fz_try(ctx) {
                 (text->*callback)(ctx, text, args...);
             }
             fz_catch(ctx) {
                 reader.fail();
             }
+            reader.leave();
         }
         if (const auto record = reader.recorder().*callback)
             record(ctx, device, args...);
@@ -309,7 +311,9 @@ constexpr auto relay = &Relay<decltype(callback)>::template call<callback>;
 
 }  // namespace
 
-PageTextReader::PageTextReader(fz_context* ctx, fz_rect visible) : ctx_(ctx), visible_(visible) {
+PageTextReader::PageTextReader(const mupdf::Context& context, fz_rect visible, std::size_t memoryLimit)
+    : context_(context), ctx_(context.get()), visible_(visible), memoryLimit_(memoryLimit) {
+    fz_context* ctx = ctx_;
     fz_stext_page* page = nullptr;
     const auto error = mupdf::attempt(ctx, [&] { page = fz_new_stext_page(ctx, visible); });
     page_ = TextPage(ctx, page);
@@ -344,6 +348,25 @@ void PageTextReader::listenTo(fz_device* recorder) {
     recorder->clip_text = relay<&fz_device::clip_text>;
     recorder->clip_stroke_text = relay<&fz_device::clip_stroke_text>;
     recorder->ignore_text = relay<&fz_device::ignore_text>;
+}
+
+void PageTextReader::enter() {
+    entered_ = context_.heldBytes();
+    ceiling_.emplace(context_, memoryLimit_ - std::min(held_, memoryLimit_));
+}
+
+void PageTextReader::leave() {
+    const bool reached = ceiling_->reached();
+    ceiling_.reset();
+    const std::size_t now = context_.heldBytes();
+    held_ += now > entered_ ? now - entered_ : 0;
+    if (!reached)
+        return;
+    // What the text held goes now, not after the page: the drawing may need it.
+    tooLarge_ = true;
+    failed_ = true;
+    device_ = {};
+    page_ = {};
 }
 
 fz_device* PageTextReader::device() const {

@@ -167,6 +167,14 @@ private slots:
             << started(2) + QStringList{"checking",  "problem locked",  "index 1",         "checking",
                                         "checking",  "compressing 0/2", "compressing 1/2", "compressing 2/2",
                                         "results 1", "index 2",         "finished"};
+        QTest::newRow("out of memory, then the next file")
+            << 2 << std::vector{FileScript{.end = FileScript::End::OutOfMemory}, copy()} << QString() << 0
+            << QStringList{"skip"} << started(2) + QStringList{"checking",        "problem unreadable",
+                                                               "index 1",         "checking",
+                                                               "checking",        "compressing 0/2",
+                                                               "compressing 1/2", "compressing 2/2",
+                                                               "results 1",       "index 2",
+                                                               "finished"};
         QTest::newRow("retry with low size")
             << 1 << std::vector{failure(Compressor::Failure::Kind::PageTooLarge), copy()} << QString() << 0
             << QStringList{"retryLow"}

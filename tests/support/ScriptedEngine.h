@@ -23,7 +23,7 @@
 #include <vector>
 
 struct FileScript {
-    enum class End { Copy, Larger, UnreadableCopy, Failure, FailedWrite, Hold };
+    enum class End { Copy, Larger, UnreadableCopy, Failure, OutOfMemory, FailedWrite, Hold };
 
     End end = End::Copy;
     std::int64_t pages = 2;
@@ -140,6 +140,10 @@ private:
         co_await QCoro::sleepFor(0ms);
         if (script.end == FileScript::End::Failure) {
             call->fail(script.failure);
+            co_return;
+        }
+        if (script.end == FileScript::End::OutOfMemory) {
+            call->fail(std::bad_alloc());
             co_return;
         }
         call->report(0, script.pages);
