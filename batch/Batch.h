@@ -84,6 +84,8 @@ public:
     const std::optional<SaveFailure>& saveFailure() const { return saveFailure_; }
     bool hasSaveFailure() const { return saveFailure_.has_value(); }
     const Quality::Settings& settings() const { return settings_; }
+    // Whether this batch keeps pages as they are where that is smaller.
+    bool mixedPages() const { return mixedPages_; }
     const std::optional<QString>& folder() const { return folder_; }
 
     bool canStart() const;

@@ -32,7 +32,7 @@ Pane {
     }
 
     implicitWidth: 440
-    implicitHeight: 320
+    implicitHeight: 364
     padding: 0
 
     SettingsModel {
@@ -249,6 +249,33 @@ Pane {
                     Accessible.name: qsTr("Keep text and links")
                     Accessible.description: qsTr("Copies keep the original’s text, hidden text included.")
                     onToggled: settings.keepText = checked
+                }
+            }
+            Separator {}
+            FormRow {
+                Layout.preferredHeight: mixedPagesColumn.implicitHeight + 2 * view.captionPadding
+                ColumnLayout {
+                    id: mixedPagesColumn
+                    Layout.fillWidth: true
+                    spacing: 0
+                    Label {
+                        text: qsTr("Pictures only where smaller")
+                    }
+                    Label {
+                        objectName: "mixedPagesExplanation"
+                        Layout.fillWidth: true
+                        text: qsTr("Other pages keep their text, drawings, forms and links.")
+                        font.pixelSize: Math.round(view.font.pixelSize * 0.85)
+                        opacity: view.secondaryOpacity
+                        elide: Text.ElideRight
+                    }
+                }
+                Switch {
+                    objectName: "mixedPagesSwitch"
+                    checked: settings.mixedPages
+                    Accessible.name: qsTr("Pictures only where smaller")
+                    Accessible.description: qsTr("Other pages keep their text, drawings, forms and links.")
+                    onToggled: settings.mixedPages = checked
                 }
             }
         }

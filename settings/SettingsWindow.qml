@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Window
 
-// The settings window: a fixed 440 × 320 window around SettingsView, over the store as it is
+// The settings window: a fixed 440 × 364 window around SettingsView, over the store as it is
 // when the window opens. Escape and Ctrl+W close it, as they close a desktop's dialogs, and
 // Ctrl+Q asks the application to quit, as from its main window.
 Window {
@@ -12,7 +12,7 @@ Window {
     // The desktop adds the application's name to the title itself.
     title: qsTr("Settings")
     width: 440
-    height: 320
+    height: 364
     minimumWidth: width
     maximumWidth: width
     minimumHeight: height

@@ -45,6 +45,13 @@ QString problemAdvice(const Problem& problem) {
     return {};
 }
 
+QString problemHint(const Problem& problem, bool mixedPages) {
+    if (problem.kind != Kind::OriginalSmaller || mixedPages)
+        return {};
+    return QCoreApplication::translate(
+        "Problem", "\u201cPictures only where smaller\u201d in Settings keeps such pages.");
+}
+
 QString spokenAdvice(const Problem& problem) {
     if (problem.kind == Kind::OriginalSmaller) {
         return QCoreApplication::translate("Problem", "Copy discarded. %1").arg(spokenSizes(problem.sizes));

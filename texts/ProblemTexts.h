@@ -11,6 +11,9 @@ namespace quillmote::texts {
 
 QString problemTitle(const Problem& problem);
 QString problemAdvice(const Problem& problem);
+// Where a setting could have avoided the problem, the line that names it; else empty. A copy
+// no smaller than its source may be, with "Pictures only where smaller" off.
+QString problemHint(const Problem& problem, bool mixedPages);
 // What assistive technology reads for the advice line.
 QString spokenAdvice(const Problem& problem);
 // The spoken announcement when a batch stops at the file named fileName.

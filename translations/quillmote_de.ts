@@ -366,6 +366,10 @@ bei einer Unterbrechung: 130 für Strg+C (SIGINT), 143 für SIGTERM, 129 für SI
         <source>%1, %2. %3</source>
         <translation>%1, %2. %3</translation>
     </message>
+    <message>
+        <source>“Pictures only where smaller” in Settings keeps such pages.</source>
+        <translation>„Bilder nur, wo kleiner“ in den Einstellungen behält solche Seiten.</translation>
+    </message>
 </context>
 <context>
     <name>Quality</name>
@@ -495,6 +499,14 @@ bei einer Unterbrechung: 130 für Strg+C (SIGINT), 143 für SIGTERM, 129 für SI
     <message>
         <source>Choose Output Folder</source>
         <translation>Ausgabeordner auswählen</translation>
+    </message>
+    <message>
+        <source>Pictures only where smaller</source>
+        <translation>Bilder nur, wo kleiner</translation>
+    </message>
+    <message>
+        <source>Other pages keep their text, drawings, forms and links.</source>
+        <translation>Andere Seiten bleiben mit Text und Links, wie sie sind.</translation>
     </message>
 </context>
 <context>

@@ -83,6 +83,26 @@ private slots:
         QCOMPARE(texts::problemAnnouncement(problem, QStringLiteral("a.pdf")), title + ", a.pdf. " + spoken);
     }
 
+    // Only a copy no smaller than its source points at the switch that could have helped,
+    // and only while that switch was off.
+    void problemHint_data() {
+        QTest::addColumn<Problem>("problem");
+        QTest::addColumn<bool>("mixedPages");
+        QTest::addColumn<QString>("hint");
+        const QString hint =
+            QString::fromUtf8("\u201cPictures only where smaller\u201d in Settings keeps such pages.");
+        QTest::newRow("original smaller") << Problem::originalSmaller({1, 2}) << false << hint;
+        QTest::newRow("original smaller, mixed") << Problem::originalSmaller({1, 2}) << true << QString();
+        QTest::newRow("page too large") << Problem::pageTooLarge() << false << QString();
+        QTest::newRow("locked") << Problem::locked() << false << QString();
+    }
+    void problemHint() {
+        QFETCH(Problem, problem);
+        QFETCH(bool, mixedPages);
+        QFETCH(QString, hint);
+        QCOMPARE(texts::problemHint(problem, mixedPages), hint);
+    }
+
     void lockedAnnouncement() {
         QCOMPARE(texts::problemAnnouncement(Problem::locked(), QStringLiteral("a.pdf")),
                  QStringLiteral("Password required, a.pdf. Choose an unlocked copy"));

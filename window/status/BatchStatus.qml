@@ -155,6 +155,19 @@ Item {
                 // Read as part of the problem's own name.
                 Accessible.ignored: true
             }
+
+            Label {
+                objectName: "hint"
+                visible: text !== ""
+                text: root.status.hint
+                color: Appearance.secondaryText
+                font.pixelSize: 12
+                wrapMode: Text.Wrap
+                Layout.fillWidth: true
+                Accessible.name: text
+                // Qt 6.4 still lists a hidden item's face.
+                Accessible.ignored: !visible
+            }
         }
     }
     // qmllint enable unqualified

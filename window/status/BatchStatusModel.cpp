@@ -26,6 +26,7 @@ void BatchStatusModel::refresh() {
     problemTitle_ = problem ? texts::problemTitle(*problem) : QString();
     advice_ = problem ? texts::problemAdvice(*problem) : QString();
     spokenAdvice_ = problem ? texts::spokenAdvice(*problem) : QString();
+    hint_ = problem ? texts::problemHint(*problem, batch()->mixedPages()) : QString();
     announcement_ = problem ? texts::problemAnnouncement(*problem, currentFile_) : QString();
 }
 

@@ -12,7 +12,7 @@ TestCase {
     when: windowShown
     visible: true
     width: 440
-    height: 320
+    height: 364
 
     Component {
         id: hostComponent
@@ -23,7 +23,7 @@ TestCase {
         id: viewComponent
         SettingsView {
             width: 440
-            height: 320
+            height: 364
         }
     }
 
@@ -68,26 +68,34 @@ TestCase {
         compare(Preferences.stored(), "")
     }
 
-    // The switch starts off, says what it keeps, and stores its key alone when flipped.
-    function test_keepTextSwitch() {
+    // Each switch starts off, says what it keeps, and stores its key alone when flipped.
+    function test_switches_data() {
+        return [
+            {tag: "keep text", key: "keepText", title: "Keep text and links",
+             explanation: "Copies keep the original’s text, hidden text included."},
+            {tag: "mixed pages", key: "mixedPages", title: "Pictures only where smaller",
+             explanation: "Other pages keep their text, drawings, forms and links."},
+        ]
+    }
+    function test_switches(data) {
         const view = createView()
-        const keep = child(view, "keepTextSwitch")
-        verify(keep.visible)
-        verify(!keep.checked)
-        compare(keep.Accessible.name, "Keep text and links")
-        const explanation = child(view, "keepTextExplanation")
+        const toggle = child(view, data.key + "Switch")
+        verify(toggle.visible)
+        verify(!toggle.checked)
+        compare(toggle.Accessible.name, data.title)
+        const explanation = child(view, data.key + "Explanation")
         verify(explanation.visible)
-        compare(explanation.text, "Copies keep the original’s text, hidden text included.")
+        compare(explanation.text, data.explanation)
         verify(!explanation.truncated)
         compare(explanation.lineCount, 1)
-        mouseClick(keep)
-        verify(keep.checked)
-        compare(stored(), {"keepText": true})
-        mouseClick(keep)
-        verify(!keep.checked)
-        compare(stored(), {"keepText": false})
-        Preferences.replace('{"keepText": true}')
-        tryCompare(keep, "checked", true)
+        mouseClick(toggle)
+        verify(toggle.checked)
+        compare(stored(), {[data.key]: true})
+        mouseClick(toggle)
+        verify(!toggle.checked)
+        compare(stored(), {[data.key]: false})
+        Preferences.replace('{"' + data.key + '": true}')
+        tryCompare(toggle, "checked", true)
     }
 
     // Every row fits in the fixed window, the custom preset's sliders too.
