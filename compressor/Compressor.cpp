@@ -1,16 +1,25 @@
 #include "compressor/Compressor.h"
 
 #include "compressor/engine/EngineOptions.h"
+#include "compressor/engine/MixedCopy.h"
 #include "compressor/engine/OutputDocument.h"
 #include "compressor/engine/PageWorkers.h"
 #include "compressor/engine/SourceDocument.h"
 #include "compressor/engine/SourceFile.h"
 #include "compressor/engine/Writer.h"
 
+#include <QDir>
+#include <QFile>
+
+#include <fcntl.h>
 #include <sched.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <thread>
 
@@ -21,6 +30,108 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr auto progressInterval = std::chrono::milliseconds(100);
 
+// The mixed copy while it is being made, or why it is not: whatever goes wrong with it
+// leaves the copy of pictures as the run's copy.
+struct MixedCandidate {
+    std::optional<MixedCopy> copy;
+    QString note;
+
+    void prepare(const std::shared_ptr<const SourceFile>& file, const Settings& settings) {
+        attempt([&] { copy.emplace(MixedCopy::prepare(file, settings)); });
+    }
+
+    void offer(int index, const RenderedPage& page) {
+        if (copy)
+            attempt([&] { copy->offer(index, page); });
+    }
+
+    template <class Body>
+    void attempt(Body&& body) {
+        try {
+            body();
+        } catch (const Failure& failure) {
+            giveUp(failure.reason);
+        } catch (const std::bad_alloc&) {
+            giveUp(QStringLiteral("out of memory"));
+        }
+    }
+
+    void giveUp(const QString& reason) {
+        copy.reset();
+        note = QStringLiteral("no mixed copy: ") + reason;
+    }
+};
+
+std::int64_t sizeOf(const FileHandle& file) {
+    struct stat status {};
+    if (fstat(file.fd(), &status) != 0)
+        throw FileError::fromErrno(errno);
+    return status.st_size;
+}
+
+// An unnamed file in the temporary folder, gone as soon as it is closed, whatever ends the
+// process.
+FileHandle scratchFile() {
+    const QByteArray folder = QFile::encodeName(QDir::tempPath());
+    int fd = -1;
+    do
+        fd = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        throw Failure{Failure::Kind::Internal,
+                      QStringLiteral("cannot make a scratch file in %1: %2")
+                          .arg(QDir::tempPath(), QString::fromLocal8Bit(std::strerror(errno)))};
+    return FileHandle(fd);
+}
+
+// Replaces what `file` holds with what `from` holds.
+void replaceContents(FileHandle& file, const FileHandle& from) {
+    if (ftruncate(file.fd(), 0) != 0 || lseek(file.fd(), 0, SEEK_SET) != 0)
+        throw FileError::fromErrno(errno);
+    std::vector<char> buffer(std::size_t{1} << 20);
+    for (off_t offset = 0;;) {
+        const ssize_t read = pread(from.fd(), buffer.data(), buffer.size(), offset);
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read < 0)
+            throw FileError::fromErrno(errno);
+        if (read == 0)
+            return;
+        file.writeAll(buffer.data(), static_cast<std::size_t>(read));
+        offset += read;
+    }
+}
+
+// Writes the mixed copy beside the finished copy of pictures in `file`, and puts it in
+// `file`'s place when it is smaller and opens to as many pages.
+Made keepSmaller(MixedCandidate& mixed, FileHandle& file, int count) {
+    Made made{count, false, count, {}};
+    FileHandle scratch;
+    std::int64_t pictures = 0;
+    mixed.attempt([&] {
+        scratch = scratchFile();
+        pictures = mixed.copy->write(scratch);
+        const int pages = countPDFPages(QStringLiteral("/proc/self/fd/%1").arg(scratch.fd()));
+        if (pages != count)
+            throw Failure{Failure::Kind::Internal, QStringLiteral("it opens to %1 pages").arg(pages)};
+    });
+    if (!mixed.copy) {
+        made.mixedNote = mixed.note;
+        return made;
+    }
+    const std::int64_t mixedSize = sizeOf(scratch);
+    const std::int64_t picturesSize = sizeOf(file);
+    if (mixedSize >= picturesSize) {
+        made.mixedNote =
+            QStringLiteral("the mixed copy (%1 bytes) is no smaller than the copy of pictures (%2 bytes)")
+                .arg(mixedSize)
+                .arg(picturesSize);
+        return made;
+    }
+    replaceContents(file, scratch);
+    return {count, true, pictures, {}};
+}
+
 // Writes every page in order as the workers finish them. Cancellation is tested before
 // each page is started (by the workers) and before each is written (here); a failed write
 // surfaces after the page during which it happened; the first failure in page order is
@@ -28,7 +139,8 @@ constexpr auto progressInterval = std::chrono::milliseconds(100);
 // last report is reported once those 100 ms are over, if the next page is not ready by
 // then: the count shown never lags the file by more than that.
 void writePages(PageWorkers& workers, int count, OutputDocument& document, const Writer& writer,
-                const FirstPageJPEG& firstPageJPEG, const Progress& progress, const std::stop_token& stop) {
+                MixedCandidate& mixed, const FirstPageJPEG& firstPageJPEG, const Progress& progress,
+                const std::stop_token& stop) {
     auto lastReport = Clock::now();
     int reported = 0;
     const auto report = [&](int done, Clock::time_point now) {
@@ -48,6 +160,7 @@ void writePages(PageWorkers& workers, int count, OutputDocument& document, const
         document.addPage(rendered->image, rendered->width, rendered->height, rendered->links, rendered->text);
         if (writer.error())
             throw *writer.error();
+        mixed.offer(page - 1, *rendered);
         if (page == 1 && firstPageJPEG)
             firstPageJPEG(rendered->image.jpeg);
         const auto now = Clock::now();
@@ -70,9 +183,9 @@ int automaticThreadCount() {
     return std::clamp(processors, 1, maxPageThreads);
 }
 
-std::int64_t compressPages(const QString& source, FileHandle output, const Settings& settings,
-                           const FirstPageJPEG& firstPageJPEG, const Progress& progress, std::stop_token stop,
-                           const EngineOptions& options) {
+Made compressPages(const QString& source, FileHandle output, const Settings& settings,
+                   const FirstPageJPEG& firstPageJPEG, const Progress& progress, std::stop_token stop,
+                   const EngineOptions& options) {
     // Owned here so that it is closed before this returns or throws, whatever happens.
     FileHandle file = std::move(output);
     const auto sourceFile = SourceFile::open(source);
@@ -80,6 +193,10 @@ std::int64_t compressPages(const QString& source, FileHandle output, const Setti
     const int count = document.pageCount();
     if (progress)
         progress(0, count);
+
+    MixedCandidate mixed;
+    if (settings.mixedPages)
+        mixed.prepare(sourceFile, settings);
 
     Writer writer(file);
     // The outline and the rest are read before the workers take the document over.
@@ -95,7 +212,7 @@ std::int64_t compressPages(const QString& source, FileHandle output, const Setti
         PageWorkers workers(
             {sourceFile, count, settings, options.jpeg, options.memoryPerPage, stop, options.pageFinished},
             std::move(document), threads);
-        writePages(workers, count, out, writer, firstPageJPEG, progress, stop);
+        writePages(workers, count, out, writer, mixed, firstPageJPEG, progress, stop);
         // Every page was read from the file as it was opened, but a copy of a file that has
         // since been rewritten or replaced is a copy of neither version the user knows.
         if (sourceFile->changed())
@@ -110,13 +227,18 @@ std::int64_t compressPages(const QString& source, FileHandle output, const Setti
     out.finish();
     if (writer.error())
         throw *writer.error();
+    Made made{count, false, count, mixed.note};
+    if (mixed.copy) {
+        if (stop.stop_requested())
+            throw Cancelled{};
+        made = keepSmaller(mixed, file, count);
+    }
     file.closeQuietly();
-    return count;
+    return made;
 }
 
-std::int64_t compressHere(const QString& source, FileHandle output, const Settings& settings,
-                          const FirstPageJPEG& firstPageJPEG, const Progress& progress,
-                          std::stop_token stop) {
+Made compressHere(const QString& source, FileHandle output, const Settings& settings,
+                  const FirstPageJPEG& firstPageJPEG, const Progress& progress, std::stop_token stop) {
     return compressPages(source, std::move(output), settings, firstPageJPEG, progress, std::move(stop), {});
 }
 

@@ -1,0 +1,560 @@
+#include "compressor/engine/MixedCopy.h"
+
+#include "compressor/engine/Deflate.h"
+#include "compressor/engine/PDFSyntax.h"
+#include "compressor/engine/RewrittenPDF.h"
+
+#include <array>
+#include <cstring>
+#include <utility>
+
+namespace quillmote::Compressor {
+
+namespace {
+
+Failure damaged(const QString& reason) {
+    return {Failure::Kind::Damaged, reason};
+}
+
+// What a picture adds beside its JPEG: its image dictionary, its content and its resources.
+constexpr std::int64_t pictureOverhead = 240;
+
+// What a page object draws with, which its picture replaces; everything else a page has
+// (its annotations, actions, metadata) stays.
+constexpr std::array drawingKeys = {"Contents", "Resources", "Group", "Thumb", "PieceInfo", "SeparationInfo"};
+
+// The attributes a page may inherit from the page tree.
+constexpr std::array inheritedKeys = {"Resources", "MediaBox", "CropBox", "Rotate"};
+
+bool isDrawingKey(const char* key) {
+    for (const char* drawing : drawingKeys) {
+        if (std::strcmp(key, drawing) == 0)
+            return true;
+    }
+    return false;
+}
+
+// How each object of the document takes part in the weighing.
+enum class Role : char {
+    Unseen,
+    PageNode,   // a page or a node of the page tree: never walked into
+    Protected,  // reached from outside the pages' drawing: stays whatever the pages become
+};
+
+// Goes from `root` through dictionaries, arrays and references. `admit(number)` decides
+// whether a referenced object is entered (and marks it); `found(ref)` is told of each
+// entered object. /Parent and /P lead back up (to a page tree node, an annotation's page, a
+// structure element's parent) and are never followed. Only plain values live here: MuPDF
+// may jump out of any call.
+template <class Admit, class Found>
+void walk(fz_context* ctx, pdf_obj* root, std::vector<pdf_obj*>& stack, int objectCount, Admit&& admit,
+          Found&& found) {
+    stack.clear();
+    stack.push_back(root);
+    while (!stack.empty()) {
+        pdf_obj* obj = stack.back();
+        stack.pop_back();
+        if (pdf_is_indirect(ctx, obj)) {
+            const int number = pdf_to_num(ctx, obj);
+            if (number <= 0 || number >= objectCount || !admit(number))
+                continue;
+            found(obj);
+            obj = pdf_resolve_indirect(ctx, obj);
+        }
+        if (pdf_is_dict(ctx, obj)) {
+            const int length = pdf_dict_len(ctx, obj);
+            for (int i = 0; i < length; ++i) {
+                pdf_obj* key = pdf_dict_get_key(ctx, obj, i);
+                if (pdf_name_eq(ctx, key, PDF_NAME(Parent)) || pdf_name_eq(ctx, key, PDF_NAME(P)))
+                    continue;
+                stack.push_back(pdf_dict_get_val(ctx, obj, i));
+            }
+        } else if (pdf_is_array(ctx, obj)) {
+            const int length = pdf_array_len(ctx, obj);
+            for (int i = 0; i < length; ++i)
+                stack.push_back(pdf_array_get(ctx, obj, i));
+        }
+    }
+}
+
+// The number of the object `obj` is or refers to: MuPDF hands out some objects resolved.
+int objectNumber(fz_context* ctx, pdf_obj* obj) {
+    return pdf_is_indirect(ctx, obj) ? pdf_to_num(ctx, obj) : pdf_obj_parent_num(ctx, obj);
+}
+
+// The bytes an object takes when written out again: its text, and a stream's data as stored.
+std::int64_t writtenSize(fz_context* ctx, pdf_obj* ref) {
+    pdf_obj* obj = pdf_resolve_indirect(ctx, ref);
+    std::size_t length = 0;
+    char* text = pdf_sprint_obj(ctx, nullptr, 0, &length, obj, 1, 0);
+    fz_free(ctx, text);
+    std::int64_t size = static_cast<std::int64_t>(length) + 40;  // "n 0 obj", "endobj", its xref entry
+    if (pdf_is_stream(ctx, ref))
+        size += pdf_dict_get_int(ctx, obj, PDF_NAME(Length));
+    return size;
+}
+
+bool hasWidget(fz_context* ctx, pdf_obj* page) {
+    pdf_obj* annotations = pdf_dict_get(ctx, page, PDF_NAME(Annots));
+    const int count = pdf_array_len(ctx, annotations);
+    for (int i = 0; i < count; ++i) {
+        if (pdf_name_eq(ctx, pdf_dict_get(ctx, pdf_array_get(ctx, annotations, i), PDF_NAME(Subtype)),
+                        PDF_NAME(Widget)))
+            return true;
+    }
+    return false;
+}
+
+// Whether a signature field holds a signature (or the form says one exists), which a
+// rewrite of the file would break.
+bool isSigned(fz_context* ctx, pdf_document* doc, std::vector<pdf_obj*>& stack) {
+    pdf_obj* form = pdf_dict_getp(ctx, pdf_trailer(ctx, doc), "Root/AcroForm");
+    if (pdf_dict_get_int(ctx, form, PDF_NAME(SigFlags)) & 1)
+        return true;
+    stack.clear();
+    stack.push_back(pdf_dict_get(ctx, form, PDF_NAME(Fields)));
+    // A field tree deeper or wider than any form has is damaged, not signed.
+    for (int visited = 0; !stack.empty() && visited < 1000000; ++visited) {
+        pdf_obj* field = stack.back();
+        stack.pop_back();
+        if (pdf_is_array(ctx, field)) {
+            for (int i = 0; i < pdf_array_len(ctx, field); ++i)
+                stack.push_back(pdf_array_get(ctx, field, i));
+            continue;
+        }
+        if (pdf_name_eq(ctx, pdf_dict_get(ctx, field, PDF_NAME(FT)), PDF_NAME(Sig)) &&
+            pdf_dict_get(ctx, field, PDF_NAME(V)))
+            return true;
+        stack.push_back(pdf_dict_get(ctx, field, PDF_NAME(Kids)));
+    }
+    return false;
+}
+
+// MuPDF's object of the page's kind, parsed from our own spelling of it.
+pdf_obj* parsedObject(fz_context* ctx, pdf_document* doc, const QByteArray& text) {
+    pdf_obj* obj = nullptr;
+    fz_var(obj);
+    fz_stream* stream = fz_open_memory(ctx, reinterpret_cast<const unsigned char*>(text.constData()),
+                                       static_cast<std::size_t>(text.size()));
+    pdf_lexbuf lexbuf;
+    pdf_lexbuf_init(ctx, &lexbuf, PDF_LEXBUF_SMALL);
+    fz_try(ctx) {
+        obj = pdf_parse_stm_obj(ctx, doc, stream, &lexbuf);
+    }
+    fz_always(ctx) {
+        pdf_lexbuf_fin(ctx, &lexbuf);
+        fz_drop_stream(ctx, stream);
+    }
+    fz_catch(ctx) {
+        fz_rethrow(ctx);
+    }
+    return obj;
+}
+
+// Our spelling of one object, its dictionary apart from its stream's data when it has one.
+struct SpelledObject {
+    QByteArray dictionary;
+    std::optional<QByteArray> data;
+};
+
+SpelledObject split(const QByteArray& object) {
+    static const QByteArray begin = "\nstream\n";
+    static const QByteArray end = "\nendstream";
+    const qsizetype start = object.indexOf(begin);
+    if (start < 0)
+        return {object, std::nullopt};
+    const qsizetype dataStart = start + begin.size();
+    return {object.left(start), object.mid(dataStart, object.lastIndexOf(end) - dataStart)};
+}
+
+}  // namespace
+
+struct MixedCopy::State {
+    SourceDocument document;
+    Settings settings;
+    PageCosts costs;
+    std::vector<std::optional<std::int64_t>> pictureCost;
+    struct Picture {
+        PageImage image;
+        QByteArray words;  // the page's invisible text, set in copy space
+    };
+    std::map<int, Picture> pictures;
+    TextLayer text;
+    std::vector<pdf_obj*> stack;  // the walks' own, kept for its memory
+
+    fz_context* ctx() const { return document.context().get(); }
+    pdf_document* pdf() const { return document.pdf(); }
+    int pageCount() const { return document.pageCount(); }
+
+    void refuseRewriting();
+    void weigh();
+    void pushDownInherited();
+    void makePicture(int index, const Picture& picture, int& font);
+    void addTextFont(int font);
+    void dropStructureTree();
+};
+
+void MixedCopy::State::refuseRewriting() {
+    if (!pdf())
+        throw damaged(QStringLiteral("the document is not read as a PDF"));
+    if (pdf()->crypt)
+        throw damaged(QStringLiteral("the document is encrypted, and a rewrite would drop its encryption"));
+    bool signedDocument = false;
+    if (const auto error = mupdf::attempt(ctx(), [&] { signedDocument = isSigned(ctx(), pdf(), stack); }))
+        throw mupdf::failureOf(*error, QStringLiteral("cannot read the form"));
+    if (signedDocument)
+        throw damaged(QStringLiteral("the document is signed, and a rewrite would break its signature"));
+}
+
+void MixedCopy::State::weigh() {
+    fz_context* c = ctx();
+    pdf_document* doc = pdf();
+    int objectCount = 0;
+    if (const auto error = mupdf::attempt(c, [&] { objectCount = pdf_xref_len(c, doc); }))
+        throw mupdf::failureOf(*error, QStringLiteral("cannot count the objects"));
+    std::vector<Role> roles(static_cast<std::size_t>(objectCount), Role::Unseen);
+    std::vector<int> seenOnPage(static_cast<std::size_t>(objectCount), -1);
+    std::vector<int> indexOf(static_cast<std::size_t>(objectCount), -1);
+    const int pages = pageCount();
+    costs.objects.assign(static_cast<std::size_t>(pages), {});
+    costs.mustKeep.assign(static_cast<std::size_t>(pages), false);
+    pictureCost.assign(static_cast<std::size_t>(pages), std::nullopt);
+    stack.reserve(1024);
+
+    const auto roleOf = [&](int number) -> Role& { return roles[static_cast<std::size_t>(number)]; };
+    const auto markPageNodes = [&] {
+        for (int i = 0; i < pages; ++i) {
+            pdf_obj* node = pdf_lookup_page_obj(c, doc, i);
+            // The walk up stops at a node already marked, which also ends a loop of parents.
+            while (node) {
+                const int number = objectNumber(c, node);
+                if (number <= 0 || number >= objectCount || roleOf(number) == Role::PageNode)
+                    break;
+                roleOf(number) = Role::PageNode;
+                node = pdf_dict_get(c, node, PDF_NAME(Parent));
+            }
+        }
+    };
+    const auto protect = [&](pdf_obj* root) {
+        walk(
+            c, root, stack, objectCount,
+            [&](int number) {
+                if (roleOf(number) != Role::Unseen)
+                    return false;
+                roleOf(number) = Role::Protected;
+                return true;
+            },
+            [](pdf_obj*) {});
+    };
+    const auto protectOutside = [&] {
+        protect(pdf_trailer(c, doc));
+        for (int i = 0; i < pages; ++i) {
+            pdf_obj* page = pdf_lookup_page_obj(c, doc, i);
+            const int length = pdf_dict_len(c, page);
+            for (int k = 0; k < length; ++k) {
+                const char* key = pdf_to_name(c, pdf_dict_get_key(c, page, k));
+                if (!isDrawingKey(key) && std::strcmp(key, "Parent") != 0)
+                    protect(pdf_dict_get_val(c, page, k));
+            }
+        }
+    };
+    if (const auto error = mupdf::attempt(c, [&] {
+            markPageNodes();
+            protectOutside();
+        }))
+        throw mupdf::failureOf(*error, QStringLiteral("cannot read the document's objects"));
+
+    for (int i = 0; i < pages; ++i) {
+        auto& objects = costs.objects[static_cast<std::size_t>(i)];
+        bool widgets = false;
+        const auto error = mupdf::attempt(c, [&] {
+            pdf_obj* page = pdf_lookup_page_obj(c, doc, i);
+            widgets = hasWidget(c, page);
+            for (const char* key : drawingKeys) {
+                pdf_obj* value = std::strcmp(key, "Resources") == 0
+                                     ? pdf_dict_get_inheritable(c, page, PDF_NAME(Resources))
+                                     : pdf_dict_gets(c, page, key);
+                walk(
+                    c, value, stack, objectCount,
+                    [&](int number) {
+                        auto& seen = seenOnPage[static_cast<std::size_t>(number)];
+                        if (roleOf(number) != Role::Unseen || seen == i)
+                            return false;
+                        seen = i;
+                        return true;
+                    },
+                    [&](pdf_obj* ref) {
+                        auto& index = indexOf[static_cast<std::size_t>(pdf_to_num(c, ref))];
+                        if (index < 0) {
+                            index = static_cast<int>(costs.sizes.size());
+                            costs.sizes.push_back(writtenSize(c, ref));
+                        }
+                        objects.push_back(index);
+                    });
+            }
+        });
+        if (error)
+            throw mupdf::failureOf(*error, QStringLiteral("cannot read the objects of page %1").arg(i + 1));
+        costs.mustKeep[static_cast<std::size_t>(i)] = widgets;
+    }
+}
+
+void MixedCopy::State::pushDownInherited() {
+    fz_context* c = ctx();
+    pdf_document* doc = pdf();
+    // An inherited dictionary written in a tree node is given a number of its own, so that
+    // the pages share it rather than each holding a copy.
+    std::vector<std::pair<pdf_obj*, pdf_obj*>> numbered;
+    const auto error = mupdf::attempt(c, [&] {
+        for (int i = 0; i < pageCount(); ++i) {
+            pdf_obj* page = pdf_lookup_page_obj(c, doc, i);
+            for (const char* key : inheritedKeys) {
+                if (pdf_dict_gets(c, page, key))
+                    continue;
+                pdf_obj* value = pdf_dict_get_inheritable(c, page, pdf_new_name(c, key));
+                if (!value)
+                    continue;
+                if (pdf_is_dict(c, value) && !pdf_is_indirect(c, value)) {
+                    pdf_obj* ref = nullptr;
+                    for (const auto& [direct, indirect] : numbered) {
+                        if (direct == value)
+                            ref = indirect;
+                    }
+                    if (!ref) {
+                        ref = pdf_add_object(c, doc, value);
+                        numbered.emplace_back(value, ref);
+                    }
+                    value = ref;
+                }
+                pdf_dict_puts(c, page, key, value);
+            }
+        }
+        for (int i = 0; i < pageCount(); ++i) {
+            pdf_obj* node = pdf_dict_get(c, pdf_lookup_page_obj(c, doc, i), PDF_NAME(Parent));
+            for (int depth = 0; node && depth < 64; ++depth) {
+                for (const char* key : inheritedKeys)
+                    pdf_dict_dels(c, node, key);
+                node = pdf_dict_get(c, node, PDF_NAME(Parent));
+            }
+        }
+    });
+    // The tree nodes' inherited values are no longer needed, but the numbered copies are.
+    static_cast<void>(mupdf::attempt(c, [&] {
+        for (const auto& [direct, indirect] : numbered)
+            pdf_drop_obj(c, indirect);
+    }));
+    if (error)
+        throw mupdf::failureOf(*error, QStringLiteral("cannot give the pages their inherited attributes"));
+}
+
+void MixedCopy::State::makePicture(int index, const Picture& picture, int& font) {
+    fz_context* c = ctx();
+    pdf_document* doc = pdf();
+    fz_rect box{};
+    fz_matrix pageMatrix = fz_identity;
+    if (const auto error = mupdf::attempt(
+            c, [&] { pdf_page_obj_transform(c, pdf_lookup_page_obj(c, doc, index), &box, &pageMatrix); }))
+        throw mupdf::failureOf(*error, QStringLiteral("cannot measure page %1").arg(index + 1));
+    // The picture shows the page upright, as MuPDF bounds it; the page keeps its boxes and
+    // rotation (which its links and every destination on it are given in), so the picture
+    // is drawn back through the page's own transform.
+    const fz_rect bounds = fz_transform_rect(box, pageMatrix);
+    const fz_matrix toPage =
+        fz_concat(fz_make_matrix(1, 0, 0, -1, bounds.x0, bounds.y1), fz_invert_matrix(pageMatrix));
+    const double width = static_cast<double>(bounds.x1) - bounds.x0;
+    const double height = static_cast<double>(bounds.y1) - bounds.y0;
+    const QByteArray content =
+        "q " + pdf::points(toPage.a) + ' ' + pdf::points(toPage.b) + ' ' + pdf::points(toPage.c) + ' ' +
+        pdf::points(toPage.d) + ' ' + pdf::points(toPage.e) + ' ' + pdf::points(toPage.f) + " cm q " +
+        pdf::points(width) + " 0 0 " + pdf::points(height) + " 0 0 cm /Im0 Do Q\n" + picture.words + "Q";
+    const QByteArray& jpeg = picture.image.jpeg;
+    const auto error = mupdf::attempt(c, [&] {
+        pdf_obj* page = pdf_lookup_page_obj(c, doc, index);
+        pdf_obj* image = pdf_new_dict(c, doc, 8);
+        pdf_obj* imageRef = nullptr;
+        pdf_obj* contentRef = nullptr;
+        fz_buffer* buffer = nullptr;
+        fz_var(imageRef);
+        fz_var(contentRef);
+        fz_var(buffer);
+        fz_try(c) {
+            pdf_dict_put(c, image, PDF_NAME(Type), PDF_NAME(XObject));
+            pdf_dict_put(c, image, PDF_NAME(Subtype), PDF_NAME(Image));
+            pdf_dict_put_int(c, image, PDF_NAME(Width), picture.image.width);
+            pdf_dict_put_int(c, image, PDF_NAME(Height), picture.image.height);
+            pdf_dict_put(c, image, PDF_NAME(ColorSpace),
+                         picture.image.components == 1 ? PDF_NAME(DeviceGray) : PDF_NAME(DeviceRGB));
+            pdf_dict_put_int(c, image, PDF_NAME(BitsPerComponent), 8);
+            pdf_dict_put(c, image, PDF_NAME(Filter), PDF_NAME(DCTDecode));
+            buffer =
+                fz_new_buffer_from_copied_data(c, reinterpret_cast<const unsigned char*>(jpeg.constData()),
+                                               static_cast<std::size_t>(jpeg.size()));
+            imageRef = pdf_add_stream(c, doc, buffer, image, 1);
+            fz_drop_buffer(c, buffer);
+            buffer = nullptr;
+            buffer =
+                fz_new_buffer_from_copied_data(c, reinterpret_cast<const unsigned char*>(content.constData()),
+                                               static_cast<std::size_t>(content.size()));
+            contentRef = pdf_add_stream(c, doc, buffer, nullptr, 0);
+
+            pdf_obj* resources = pdf_dict_put_dict(c, page, PDF_NAME(Resources), 2);
+            pdf_dict_put(c, pdf_dict_put_dict(c, resources, PDF_NAME(XObject), 1), pdf_new_name(c, "Im0"),
+                         imageRef);
+            if (!picture.words.isEmpty()) {
+                if (font == 0)
+                    font = pdf_create_object(c, doc);
+                pdf_dict_put_drop(c, pdf_dict_put_dict(c, resources, PDF_NAME(Font), 1),
+                                  pdf_new_name(c, TextLayer::fontName), pdf_new_indirect(c, doc, font, 0));
+            }
+            pdf_dict_put(c, page, PDF_NAME(Contents), contentRef);
+            for (const char* key : drawingKeys) {
+                if (std::strcmp(key, "Contents") != 0 && std::strcmp(key, "Resources") != 0)
+                    pdf_dict_dels(c, page, key);
+            }
+            pdf_dict_del(c, page, PDF_NAME(StructParents));
+            // The picture shows every annotation but links, which stay live: only links
+            // are left on the page, so that nothing is drawn twice.
+            pdf_obj* annotations = pdf_dict_get(c, page, PDF_NAME(Annots));
+            if (annotations) {
+                pdf_obj* links = pdf_new_array(c, doc, 4);
+                for (int i = 0; i < pdf_array_len(c, annotations); ++i) {
+                    pdf_obj* annotation = pdf_array_get(c, annotations, i);
+                    if (pdf_name_eq(c, pdf_dict_get(c, annotation, PDF_NAME(Subtype)), PDF_NAME(Link)))
+                        pdf_array_push(c, links, annotation);
+                }
+                if (pdf_array_len(c, links) > 0)
+                    pdf_dict_put_drop(c, page, PDF_NAME(Annots), links);
+                else {
+                    pdf_drop_obj(c, links);
+                    pdf_dict_del(c, page, PDF_NAME(Annots));
+                }
+            }
+        }
+        fz_always(c) {
+            fz_drop_buffer(c, buffer);
+            pdf_drop_obj(c, contentRef);
+            pdf_drop_obj(c, imageRef);
+            pdf_drop_obj(c, image);
+        }
+        fz_catch(c) {
+            fz_rethrow(c);
+        }
+    });
+    if (error)
+        throw mupdf::failureOf(*error, QStringLiteral("cannot make page %1 a picture").arg(index + 1));
+}
+
+void MixedCopy::State::addTextFont(int font) {
+    fz_context* c = ctx();
+    pdf_document* doc = pdf();
+    int first = 0;
+    if (const auto error = mupdf::attempt(c, [&] { first = pdf_xref_len(c, doc); }))
+        throw mupdf::failureOf(*error, QStringLiteral("cannot add the text's font"));
+    const std::vector<QByteArray> objects = text.fontObjects(first);
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        const SpelledObject spelled = split(objects[i]);
+        const auto error = mupdf::attempt(c, [&] {
+            const int number = i == 0 ? font : pdf_create_object(c, doc);
+            if (i > 0 && number != first + static_cast<int>(i) - 1)
+                fz_throw(c, FZ_ERROR_GENERIC, "the font's objects are not numbered in sequence");
+            pdf_obj* obj = parsedObject(c, doc, spelled.dictionary);
+            fz_buffer* data = nullptr;
+            pdf_obj* ref = nullptr;
+            fz_var(data);
+            fz_var(ref);
+            fz_try(c) {
+                pdf_update_object(c, doc, number, obj);
+                if (spelled.data) {
+                    data = fz_new_buffer_from_copied_data(
+                        c, reinterpret_cast<const unsigned char*>(spelled.data->constData()),
+                        static_cast<std::size_t>(spelled.data->size()));
+                    ref = pdf_new_indirect(c, doc, number, 0);
+                    pdf_update_stream(c, doc, ref, data, 1);
+                }
+            }
+            fz_always(c) {
+                pdf_drop_obj(c, ref);
+                fz_drop_buffer(c, data);
+                pdf_drop_obj(c, obj);
+            }
+            fz_catch(c) {
+                fz_rethrow(c);
+            }
+        });
+        if (error)
+            throw mupdf::failureOf(*error, QStringLiteral("cannot add the text's font"));
+    }
+}
+
+void MixedCopy::State::dropStructureTree() {
+    fz_context* c = ctx();
+    pdf_document* doc = pdf();
+    const auto error = mupdf::attempt(c, [&] {
+        pdf_obj* catalog = pdf_dict_get(c, pdf_trailer(c, doc), PDF_NAME(Root));
+        if (!pdf_dict_gets(c, catalog, "StructTreeRoot"))
+            return;
+        // The tree would lead to marked content that the pictures no longer have: it goes,
+        // and with it every page's and annotation's key into it.
+        pdf_dict_dels(c, catalog, "StructTreeRoot");
+        pdf_dict_dels(c, catalog, "MarkInfo");
+        for (int i = 0; i < pageCount(); ++i) {
+            pdf_obj* page = pdf_lookup_page_obj(c, doc, i);
+            pdf_dict_del(c, page, PDF_NAME(StructParents));
+            pdf_obj* annotations = pdf_dict_get(c, page, PDF_NAME(Annots));
+            for (int k = 0; k < pdf_array_len(c, annotations); ++k)
+                pdf_dict_del(c, pdf_array_get(c, annotations, k), PDF_NAME(StructParent));
+        }
+    });
+    if (error)
+        throw mupdf::failureOf(*error, QStringLiteral("cannot drop the structure tree"));
+}
+
+MixedCopy::MixedCopy(std::unique_ptr<State> state) : state_(std::move(state)) {}
+MixedCopy::MixedCopy(MixedCopy&&) noexcept = default;
+MixedCopy& MixedCopy::operator=(MixedCopy&&) noexcept = default;
+MixedCopy::~MixedCopy() = default;
+
+MixedCopy MixedCopy::prepare(std::shared_ptr<const SourceFile> file, const Settings& settings) {
+    auto state =
+        std::make_unique<State>(State{SourceDocument::open(std::move(file)), settings, {}, {}, {}, {}, {}});
+    state->refuseRewriting();
+    state->weigh();
+    return MixedCopy(std::move(state));
+}
+
+void MixedCopy::offer(int index, const RenderedPage& page) {
+    State& s = *state_;
+    const auto i = static_cast<std::size_t>(index);
+    if (s.costs.mustKeep[i])
+        return;
+    QByteArray words = s.settings.keepText ? s.text.contentOf(page.text) : QByteArray();
+    const std::int64_t cost = page.image.jpeg.size() + pictureOverhead + deflated(words).size();
+    if (cost >= s.costs.mostFreedBy(index))
+        return;
+    s.pictureCost[i] = cost;
+    s.pictures.emplace(index, State::Picture{page.image, std::move(words)});
+}
+
+std::int64_t MixedCopy::write(const FileHandle& target) {
+    State& s = *state_;
+    const MixedChoice choice = choosePictures(s.costs, s.pictureCost);
+    std::int64_t pictures = 0;
+    for (const bool picture : choice)
+        pictures += picture ? 1 : 0;
+    if (pictures > 0) {
+        s.pushDownInherited();
+        int font = 0;
+        for (int index = 0; index < s.pageCount(); ++index) {
+            if (choice[static_cast<std::size_t>(index)])
+                s.makePicture(index, s.pictures.at(index), font);
+        }
+        if (font != 0)
+            s.addTextFont(font);
+        s.dropStructureTree();
+    }
+    s.pictures.clear();
+    writeRewrittenPDF(s.ctx(), s.pdf(), target);
+    return pictures;
+}
+
+}  // namespace quillmote::Compressor

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "compressor/Compressor.h"
+#include "compressor/engine/MixedPlan.h"
+#include "compressor/engine/SourceDocument.h"
+#include "compressor/engine/TextLayer.h"
+
+#include <QByteArray>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace quillmote::Compressor {
+
+// A copy made from the source document itself: each page stays as it is or becomes its
+// picture (the same JPEG as in the copy of pictures, with its text when the settings keep
+// text), whichever leaves the smaller file, objects shared between pages weighed for the
+// pages together. Kept pages keep their contents, annotations and form fields untouched;
+// what the document holds besides its pages (outline, form, names, metadata, output
+// intents) stays as it is.
+//
+// Memory: the source's own objects, which MuPDF holds once read (every object a page draws
+// from is read to weigh it, and the rewrite reads all of them), in one context of its own
+// beside the page workers'; and the pictures of the pages that may become pictures, each
+// kept only while it is smaller than every object its page draws from, so that together
+// they are never more than the source's own objects.
+class MixedCopy {
+public:
+    // Opens another copy of the source to edit and weighs what each page costs to keep.
+    // Throws Failure when no mixed copy may be made (the document is encrypted or signed,
+    // which a rewrite would undo) or the document cannot be read that far.
+    static MixedCopy prepare(std::shared_ptr<const SourceFile> file, const Settings& settings);
+
+    MixedCopy(MixedCopy&&) noexcept;
+    MixedCopy& operator=(MixedCopy&&) noexcept;
+    ~MixedCopy();
+
+    // Takes page `index`'s picture, keeping it only when it could be smaller than the page.
+    void offer(int index, const RenderedPage& page);
+
+    // Chooses the pages to become pictures, edits the document so and writes it into the
+    // empty file `target`. Returns how many pages became pictures. Throws Failure.
+    std::int64_t write(const FileHandle& target);
+
+private:
+    struct State;
+    explicit MixedCopy(std::unique_ptr<State> state);
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace quillmote::Compressor
