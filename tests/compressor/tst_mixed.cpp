@@ -1,0 +1,392 @@
+// Mixed copies: the source rewritten with each page kept or made its picture. What the
+// engine chooses for documents whose pages share objects, inherit them or must not be
+// rewritten, and what independent readers (qpdf, pdftotext, pdfimages) and MuPDF find in
+// the copies it keeps.
+
+#include "compressor/engine/MixedPlan.h"
+#include "compressor/engine/SourceDocument.h"
+#include "tests/compressor/EngineRun.h"
+#include "tests/compressor/PDFTools.h"
+#include "tests/fixtures/PDFFixtures.h"
+#include "tests/support/Corpus.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace quillmote;
+using namespace quillmote::testing;
+using fixtures::pdfOfObjects;
+using fixtures::streamObject;
+
+Q_DECLARE_METATYPE(std::vector<bool>)
+
+namespace {
+
+constexpr Compressor::Settings mixedLowSize{96, 0.55, false, true};
+
+// Bytes no coder can shrink, the same every run.
+QByteArray noise(int size, unsigned seed) {
+    QByteArray bytes(size, '\0');
+    for (char& byte : bytes) {
+        seed = seed * 1103515245u + 12345u;
+        byte = static_cast<char>(seed >> 16);
+    }
+    return bytes;
+}
+
+// A 200 x 200 image of noise: far more bytes than a picture of the page that shows it.
+QByteArray noiseImage(unsigned seed, bool grey = false) {
+    const int components = grey ? 1 : 3;
+    return streamObject("/Type /XObject /Subtype /Image /Width 200 /Height 200 /ColorSpace " +
+                            QByteArray(grey ? "/DeviceGray" : "/DeviceRGB") + " /BitsPerComponent 8",
+                        noise(200 * 200 * components, seed) + "\n");
+}
+
+// A one-pixel image.
+QByteArray greyDot() {
+    return streamObject(
+        "/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray "
+        "/BitsPerComponent 8",
+        "\x80\n");
+}
+
+// A TrueType font padded with noise, as a subset-less embedded font is large.
+QByteArray largeFontFile(unsigned seed) {
+    return streamObject({}, noise(150000, seed) + "\n");
+}
+
+QByteArray content(const QByteArray& text, bool image = false) {
+    return streamObject({}, (image ? QByteArray("q 100 0 0 100 50 20 cm /Im Do Q\n") : QByteArray()) +
+                                "BT /F1 12 Tf 20 170 Td (" + text + ") Tj ET\n");
+}
+
+QByteArray page(const QByteArray& entries) {
+    return "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] " + entries + " >>";
+}
+
+const QByteArray helvetica = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
+
+// Objects 1 and 2 are the catalog and the page tree of `kids`.
+std::vector<QByteArray> document(const QByteArray& kids, int count, std::vector<QByteArray> rest,
+                                 const QByteArray& catalog = {}, const QByteArray& tree = {}) {
+    std::vector<QByteArray> objects{
+        "<< /Type /Catalog /Pages 2 0 R " + catalog + " >>",
+        "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(count) + " " + tree + " >>"};
+    objects.insert(objects.end(), rest.begin(), rest.end());
+    return objects;
+}
+
+// Two pages drawing one image and a third of text alone: neither of the two frees the image
+// on its own, both together do.
+QByteArray sharedImage() {
+    const QByteArray resources = "/Resources << /Font << /F1 9 0 R >> /XObject << /Im 10 0 R >> >>";
+    return pdfOfObjects(document(
+        "3 0 R 5 0 R 7 0 R", 3,
+        {page(resources + " /Contents 4 0 R"), content("Shared one"), page(resources + " /Contents 6 0 R"),
+         content("Shared two"), page("/Resources << /Font << /F1 9 0 R >> >> /Contents 8 0 R"),
+         content("Only text"), helvetica, noiseImage(1)}));
+}
+
+// The same with a large embedded font that the first two pages set their text in.
+QByteArray sharedFont() {
+    const QByteArray resources = "/Resources << /Font << /F1 9 0 R >> >>";
+    return pdfOfObjects(document(
+        "3 0 R 5 0 R 7 0 R", 3,
+        {page(resources + " /Contents 4 0 R"), content("Large font one"),
+         page(resources + " /Contents 6 0 R"), content("Large font two"),
+         page("/Resources << /Font << /F1 10 0 R >> >> /Contents 8 0 R"), content("Only text"),
+         "<< /Type /Font /Subtype /TrueType /BaseFont /Padded /FirstChar 32 /LastChar 32 /Widths [500] "
+         "/FontDescriptor 11 0 R >>",
+         helvetica,
+         "<< /Type /FontDescriptor /FontName /Padded /Flags 32 /FontBBox [0 0 500 700] /ItalicAngle 0 "
+         "/Ascent 700 /Descent 0 /CapHeight 700 /StemV 80 /FontFile2 12 0 R >>",
+         largeFontFile(2)}));
+}
+
+// The page tree gives every page its font, and the first page its image; the second page
+// inherits its resources and stays.
+QByteArray inheritedResources() {
+    return pdfOfObjects(
+        document("3 0 R 5 0 R", 2,
+                 {page("/Contents 4 0 R /Resources << /Font << /F1 7 0 R >> /XObject << /Im 8 0 R "
+                       ">> >>"),
+                  content("Own resources", true), page("/Contents 6 0 R"), content("Inherited resources"),
+                  helvetica, noiseImage(3)},
+                 {}, "/Resources << /Font << /F1 7 0 R >> >>"));
+}
+
+// The image itself is inherited by the two pages that draw it.
+QByteArray inheritedImage() {
+    return pdfOfObjects(document(
+        "3 0 R 5 0 R 7 0 R", 3,
+        {page("/Contents 4 0 R"), content("Inherits one", true), page("/Contents 6 0 R"),
+         content("Inherits two", true), page("/Contents 8 0 R /Resources << /Font << /F1 9 0 R >> >>"),
+         content("Own resources"), helvetica, noiseImage(4)},
+        {}, "/Resources << /Font << /F1 9 0 R >> /XObject << /Im 10 0 R >> >>"));
+}
+
+// Two pages with one content stream, which shows each page's own image; with `field`, the
+// second page holds a form field and must stay, and with it the stream it shares.
+QByteArray sharedContent(bool field) {
+    const QByteArray font = "/Font << /F1 8 0 R >>";
+    const QByteArray widget = field ? " /Annots [11 0 R]" : "";
+    return pdfOfObjects(document(
+        "3 0 R 5 0 R 6 0 R", 3,
+        {page("/Resources << " + font + " /XObject << /Im 9 0 R >> >> /Contents 4 0 R"),
+         content("Shared content", true),
+         page("/Resources << " + font + " /XObject << /Im 10 0 R >> >> /Contents 4 0 R" + widget),
+         page("/Resources << " + font + " >> /Contents 7 0 R"), content("Only text"), helvetica,
+         noiseImage(5), field ? greyDot() : noiseImage(9),
+         "<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /V (value) /Rect [10 10 90 30] /P 5 0 R >>"},
+        field ? "/AcroForm << /Fields [11 0 R] >>" : ""));
+}
+
+// Marked content tied to a structure tree, on a page that becomes a picture and one that
+// stays.
+QByteArray tagged() {
+    const QByteArray resources = "/Resources << /Font << /F1 7 0 R >> /XObject << /Im 8 0 R >> >>";
+    const auto marked = [](const QByteArray& text, bool image) {
+        return streamObject({}, "/P << /MCID 0 >> BDC " +
+                                    (image ? QByteArray("q 100 0 0 100 50 20 cm /Im Do Q ") : QByteArray()) +
+                                    "BT /F1 12 Tf 20 170 Td (" + text + ") Tj ET EMC\n");
+    };
+    return pdfOfObjects(
+        document("3 0 R 5 0 R", 2,
+                 {page(resources + " /Contents 4 0 R /StructParents 0"), marked("Tagged picture", true),
+                  page("/Resources << /Font << /F1 7 0 R >> >> /Contents 6 0 R /StructParents 1"),
+                  marked("Tagged text", false), helvetica, noiseImage(6),
+                  "<< /Type /StructTreeRoot /K [10 0 R 11 0 R] /ParentTree << /Nums [0 [10 0 R] 1 "
+                  "[11 0 R]] >> /ParentTreeNextKey 2 >>",
+                  "<< /Type /StructElem /S /P /P 9 0 R /Pg 3 0 R /K 0 >>",
+                  "<< /Type /StructElem /S /P /P 9 0 R /Pg 5 0 R /K 0 >>"},
+                 "/StructTreeRoot 9 0 R /MarkInfo << /Marked true >>"));
+}
+
+// A signature field with a value: a rewrite would break what it signs.
+QByteArray signedDocument() {
+    return pdfOfObjects(document(
+        "3 0 R 5 0 R", 2,
+        {page("/Resources << /Font << /F1 7 0 R >> /XObject << /Im 8 0 R >> >> /Contents 4 0 R /Annots [9 0 "
+              "R]"),
+         content("Signed picture", true), page("/Resources << /Font << /F1 7 0 R >> >> /Contents 6 0 R"),
+         content("Signed text"), helvetica, noiseImage(7),
+         "<< /Type /Annot /Subtype /Widget /FT /Sig /T (Signature1) /Rect [0 0 0 0] /P 3 0 R /V 10 0 R >>",
+         "<< /Type /Sig /Filter /Adobe.PPKLite /SubFilter /adbe.pkcs7.detached /ByteRange [0 0 0 0] "
+         "/Contents "
+         "<00> >>"},
+        "/AcroForm << /Fields [9 0 R] /SigFlags 3 >>"));
+}
+
+// A page drawing a grey image, and a page of text.
+QByteArray greyImage() {
+    return pdfOfObjects(document("3 0 R 5 0 R", 2,
+                                 {page("/Resources << /Font << /F1 7 0 R >> /XObject << /Im 8 0 R >> >> "
+                                       "/Contents 4 0 R"),
+                                  content("Grey picture", true),
+                                  page("/Resources << /Font << /F1 7 0 R >> >> "
+                                       "/Contents 6 0 R"),
+                                  content("Grey text"), helvetica, noiseImage(8, true)}));
+}
+
+QString pdftotext(const QString& pdf, int page) {
+    const QString number = QString::number(page);
+    const ToolRun run = runTool("pdftotext", {"-f", number, "-l", number, pdf, "-"});
+    return run.exitCode == 0 ? run.output.simplified() : QStringLiteral("(pdftotext failed)");
+}
+
+// Page `index` drawn by MuPDF at 72 dpi and encoded: the same bytes for the same drawing.
+QByteArray drawn(const QString& pdf, int index) {
+    return Compressor::SourceDocument::open(pdf).render(index, {72, 0.9}).image.jpeg;
+}
+
+QString qdfOf(const QString& pdf) {
+    const QString qdf = pdf + ".qdf";
+    runTool("qpdf", {"--qdf", "--object-streams=disable", pdf, qdf});
+    QFile file(qdf);
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
+}
+
+}  // namespace
+
+class MixedCopies : public QObject {
+    Q_OBJECT
+
+private slots:
+    void choosesPagesForTheSmallerFile_data();
+    void choosesPagesForTheSmallerFile();
+    void refusesSourcesARewriteWouldChange_data();
+    void refusesSourcesARewriteWouldChange();
+    void dropsTheStructureTreeOfPicturePages();
+    void picturesOfGreyPagesAreGrey();
+    void planWeighsSharedObjectsTogether();
+    void offByDefault();
+    void corpusCopiesAreNoBiggerThanPictures();
+
+private:
+    QString write(const QString& name, const QByteArray& bytes) {
+        const QString path = dir_.filePath(name + ".pdf");
+        fixtures::writeBytes(path, bytes);
+        return path;
+    }
+    EngineRun compress(const QString& source, Compressor::Settings settings = mixedLowSize) {
+        return runEngine(source, source + ".copy.pdf", settings);
+    }
+
+    QTemporaryDir dir_;
+};
+
+void MixedCopies::choosesPagesForTheSmallerFile_data() {
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<bool>("keepText");
+    QTest::addColumn<std::vector<bool>>("pictures");
+    QTest::newRow("image shared by two pages") << sharedImage() << false << std::vector{true, true, false};
+    QTest::newRow("image shared, text kept") << sharedImage() << true << std::vector{true, true, false};
+    QTest::newRow("font shared by two pages") << sharedFont() << false << std::vector{true, true, false};
+    QTest::newRow("inherited resources kept") << inheritedResources() << false << std::vector{true, false};
+    QTest::newRow("inherited image freed") << inheritedImage() << false << std::vector{true, true, false};
+    QTest::newRow("shared content stream") << sharedContent(false) << false << std::vector{true, true, false};
+    QTest::newRow("shared with a form field's page")
+        << sharedContent(true) << false << std::vector{true, false, false};
+}
+
+// Every mixed copy is sound to qpdf, has the source's pages, draws the pages it keeps as
+// the source does and keeps their words; picture pages keep theirs when text is kept.
+void MixedCopies::choosesPagesForTheSmallerFile() {
+    QFETCH(QByteArray, source);
+    QFETCH(bool, keepText);
+    QFETCH(std::vector<bool>, pictures);
+    const QString path = write(QTest::currentDataTag(), source);
+    Compressor::Settings settings = mixedLowSize;
+    settings.keepText = keepText;
+    const EngineRun run = compress(path, settings);
+    QCOMPARE(run.outcome(), QStringLiteral("pages %1").arg(pictures.size()));
+    QVERIFY2(run.made->mixed, qPrintable(run.made->mixedNote));
+    QCOMPARE(run.made->picturePages, std::count(pictures.begin(), pictures.end(), true));
+    const QString copy = path + ".copy.pdf";
+    QString report;
+    QVERIFY2(qpdfAccepts(copy, &report), qPrintable(report));
+    QCOMPARE(qpdfPageCount(copy), static_cast<int>(pictures.size()));
+    QVERIFY(QFileInfo(copy).size() < QFileInfo(path).size());
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        const int index = static_cast<int>(i);
+        const QString words = pdftotext(copy, index + 1);
+        if (!pictures[i]) {
+            QVERIFY2(drawn(copy, index) == drawn(path, index),
+                     qPrintable(QStringLiteral("page %1").arg(index + 1)));
+            QCOMPARE(words, pdftotext(path, index + 1));
+        } else {
+            QCOMPARE(words, keepText ? pdftotext(path, index + 1) : QString());
+        }
+    }
+}
+
+void MixedCopies::refusesSourcesARewriteWouldChange_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("encrypted") << "encrypted"
+                               << "encrypted";
+    QTest::newRow("signed") << "signed"
+                            << "signed";
+}
+
+// The copy of pictures stays, and the run says why there is no mixed copy.
+void MixedCopies::refusesSourcesARewriteWouldChange() {
+    QFETCH(QString, kind);
+    QFETCH(QString, note);
+    const QString path = dir_.filePath(kind + ".pdf");
+    if (kind == "encrypted") {
+        fixtures::writeBytes(path, greyImage());
+        fixtures::Page text;
+        text.text = "Encrypted text";
+        fixtures::writeEncryptedPDF(path, {text, text}, "", "owner");
+    } else {
+        fixtures::writeBytes(path, signedDocument());
+    }
+    const EngineRun run = compress(path);
+    QCOMPARE(run.outcome(), QStringLiteral("pages 2"));
+    QVERIFY(!run.made->mixed);
+    QCOMPARE(run.made->picturePages, 2);
+    QVERIFY2(run.made->mixedNote.contains(note), qPrintable(run.made->mixedNote));
+    QCOMPARE(listedImages(path + ".copy.pdf").size(), std::size_t{2});
+}
+
+void MixedCopies::dropsTheStructureTreeOfPicturePages() {
+    const QString path = write("tagged", tagged());
+    const EngineRun run = compress(path);
+    QVERIFY2(run.made && run.made->mixed, qPrintable(run.outcome()));
+    QCOMPARE(run.made->picturePages, 1);
+    const QString copy = path + ".copy.pdf";
+    QVERIFY(qpdfAccepts(copy));
+    const QString objects = qdfOf(copy);
+    QVERIFY(!objects.isEmpty());
+    QVERIFY(!objects.contains("/StructTreeRoot"));
+    QVERIFY(!objects.contains("/StructParents"));
+    QVERIFY(!objects.contains("/StructElem"));
+    QVERIFY(drawn(copy, 1) == drawn(path, 1));
+}
+
+// A grey page's picture is a one-component JPEG, and is labelled so.
+void MixedCopies::picturesOfGreyPagesAreGrey() {
+    const QString path = write("grey", greyImage());
+    const EngineRun run = compress(path);
+    QVERIFY2(run.made && run.made->mixed, qPrintable(run.outcome()));
+    QCOMPARE(run.made->picturePages, 1);
+    const auto images = listedImages(path + ".copy.pdf");
+    QCOMPARE(images.size(), std::size_t{1});
+    QCOMPARE(images[0].page, 1);
+    QCOMPARE(images[0].encoding, QStringLiteral("jpeg"));
+    QCOMPARE(images[0].components, 1);
+    QVERIFY(qdfOf(path + ".copy.pdf").contains("/ColorSpace /DeviceGray"));
+}
+
+// Of three pages sharing a large object two may be pictures and one must stay: the object
+// stays, so no page gains by being a picture; once all may go, all go together.
+void MixedCopies::planWeighsSharedObjectsTogether() {
+    Compressor::PageCosts costs{{{0, 1}, {0, 2}, {0, 3}}, {900000, 100, 100, 100}, {false, false, true}};
+    const std::vector<std::optional<std::int64_t>> pictureCost{50000, 50000, 50000};
+    QCOMPARE(Compressor::choosePictures(costs, pictureCost), (Compressor::MixedChoice{false, false, false}));
+    costs.mustKeep[2] = false;
+    const auto all = Compressor::choosePictures(costs, pictureCost);
+    QCOMPARE(all, (Compressor::MixedChoice{true, true, true}));
+    QCOMPARE(Compressor::costOf(costs, pictureCost, all), 150000);
+    // A page with a picture far larger than what it alone draws from stays.
+    costs.sizes[0] = 100;
+    QCOMPARE(Compressor::choosePictures(costs, pictureCost), (Compressor::MixedChoice{false, false, false}));
+}
+
+void MixedCopies::offByDefault() {
+    QVERIFY(!Compressor::Settings{}.mixedPages);
+    const QString path = write("default", sharedImage());
+    const EngineRun run = compress(path, {96, 0.55});
+    QVERIFY(run.made);
+    QCOMPARE(*run.made, (Compressor::Made{3, false, 3, {}}));
+    QCOMPARE(listedImages(path + ".copy.pdf").size(), std::size_t{3});
+}
+
+// On real documents the mixed switch never makes a copy bigger than the copy of pictures,
+// and each mixed copy is sound and complete.
+void MixedCopies::corpusCopiesAreNoBiggerThanPictures() {
+    QUILLMOTE_SKIP_WITHOUT_CORPUS();
+    for (const QString& file : QDir(corpus::folder()).entryList({"*.pdf"}, QDir::Files, QDir::Name)) {
+        const QString source = corpus::file(file);
+        const QString name = QFileInfo(source).completeBaseName();
+        const EngineRun pictures = runEngine(source, dir_.filePath(name + "-pictures.pdf"), {96, 0.55});
+        const QString copy = dir_.filePath(name + "-mixed.pdf");
+        const EngineRun mixed = runEngine(source, copy, mixedLowSize);
+        QCOMPARE(mixed.pageCount.has_value(), pictures.pageCount.has_value());
+        if (!mixed.pageCount)
+            continue;
+        QVERIFY2(QFileInfo(copy).size() <= QFileInfo(dir_.filePath(name + "-pictures.pdf")).size(),
+                 qPrintable(name));
+        if (!mixed.made->mixed)
+            continue;
+        QString report;
+        QVERIFY2(qpdfAccepts(copy, &report), qPrintable(name + ": " + report));
+        QCOMPARE(qpdfPageCount(copy), static_cast<int>(*mixed.pageCount));
+    }
+}
+
+QTEST_GUILESS_MAIN(MixedCopies)
+#include "tst_mixed.moc"
