@@ -195,9 +195,6 @@ Made compressPages(const QString& source, FileHandle output, const Settings& set
         progress(0, count);
 
     MixedCandidate mixed;
-    if (settings.mixedPages)
-        mixed.prepare(sourceFile, settings);
-
     Writer writer(file);
     // The outline and the rest are read before the workers take the document over.
     const auto copy = settings.keepText
@@ -212,6 +209,9 @@ Made compressPages(const QString& source, FileHandle output, const Settings& set
         PageWorkers workers(
             {sourceFile, count, settings, options.jpeg, options.memoryPerPage, stop, options.pageFinished},
             std::move(document), threads);
+        // Weighed here, while the workers draw the first pages.
+        if (settings.mixedPages)
+            mixed.prepare(sourceFile, settings);
         writePages(workers, count, out, writer, mixed, firstPageJPEG, progress, stop);
         // Every page was read from the file as it was opened, but a copy of a file that has
         // since been rewritten or replaced is a copy of neither version the user knows.

@@ -190,6 +190,45 @@ QByteArray greyImage() {
                                   content("Grey text"), helvetica, noiseImage(8, true)}));
 }
 
+// A page drawing an image and a page of text, whose catalog leads to an outline kept in an
+// object stream that is garbage: drawing never reads it, a rewrite must.
+QByteArray brokenObjectStream() {
+    const QByteArray garbage = "this is not an object stream at all\n";
+    const std::vector<QByteArray> objects =
+        document("3 0 R 5 0 R", 2,
+                 {page("/Resources << /Font << /F1 7 0 R >> /XObject << /Im 8 0 R >> >> /Contents 4 0 R"),
+                  content("Damaged picture", true),
+                  page("/Resources << /Font << /F1 7 0 R >> >> /Contents 6 0 R"), content("Damaged text"),
+                  helvetica, noiseImage(10), streamObject("/Type /ObjStm /N 1 /First 5", garbage)},
+                 "/Outlines 10 0 R");
+    QByteArray out = "%PDF-1.7\n";
+    std::vector<qsizetype> offsets;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(out.size());
+        out += QByteArray::number(static_cast<qulonglong>(i + 1)) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    // Entries of one type byte, four offset bytes and two bytes of generation or index.
+    const auto entry = [](int type, qsizetype field, int index) {
+        QByteArray row(7, '\0');
+        row[0] = static_cast<char>(type);
+        for (int i = 0; i < 4; ++i)
+            row[1 + i] = static_cast<char>(field >> (8 * (3 - i)));
+        row[5] = static_cast<char>(index >> 8);
+        row[6] = static_cast<char>(index);
+        return row;
+    };
+    QByteArray rows = entry(0, 0, 65535);
+    for (const qsizetype offset : offsets)
+        rows += entry(1, offset, 0);
+    const int objectStream = static_cast<int>(objects.size());
+    rows += entry(2, objectStream, 0);  // the outline, object 10
+    const qsizetype xref = out.size();
+    rows += entry(1, xref, 0);  // the cross-reference stream itself, object 11
+    out += "11 0 obj\n" + streamObject("/Type /XRef /Size 12 /W [1 4 2] /Root 1 0 R", rows + "\n") +
+           "\nendobj\n";
+    return out + "startxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+}
+
 QString pdftotext(const QString& pdf, int page) {
     const QString number = QString::number(page);
     const ToolRun run = runTool("pdftotext", {"-f", number, "-l", number, pdf, "-"});
@@ -289,20 +328,22 @@ void MixedCopies::refusesSourcesARewriteWouldChange_data() {
                                << "encrypted";
     QTest::newRow("signed") << "signed"
                             << "signed";
+    QTest::newRow("damaged object stream") << "damaged"
+                                           << "corrupt object stream";
 }
 
-// The copy of pictures stays, and the run says why there is no mixed copy.
+// The copy of pictures stays, and the run says why there is no mixed copy: the source must
+// not be rewritten, or the mixed copy failed.
 void MixedCopies::refusesSourcesARewriteWouldChange() {
     QFETCH(QString, kind);
     QFETCH(QString, note);
     const QString path = dir_.filePath(kind + ".pdf");
     if (kind == "encrypted") {
-        fixtures::writeBytes(path, greyImage());
         fixtures::Page text;
         text.text = "Encrypted text";
         fixtures::writeEncryptedPDF(path, {text, text}, "", "owner");
     } else {
-        fixtures::writeBytes(path, signedDocument());
+        fixtures::writeBytes(path, kind == "signed" ? signedDocument() : brokenObjectStream());
     }
     const EngineRun run = compress(path);
     QCOMPARE(run.outcome(), QStringLiteral("pages 2"));
