@@ -36,8 +36,21 @@ struct MixedCandidate {
     std::optional<MixedCopy> copy;
     QString note;
 
-    void prepare(const std::shared_ptr<const SourceFile>& file, const Settings& settings) {
-        attempt([&] { copy.emplace(MixedCopy::prepare(file, settings)); });
+    void prepare(const std::shared_ptr<const SourceFile>& file, const Settings& settings,
+                 const JPEGOptions& jpeg) {
+        attempt([&] { copy.emplace(MixedCopy::prepare(file, settings, jpeg)); });
+    }
+
+    // Whether the copy of pictures is given up for this one, its pages that cannot become
+    // pictures left undrawn from now on.
+    bool leavesPagesUndrawn(const SourceFile& file, UndrawnPages& undrawn) const {
+        if (!copy)
+            return false;
+        std::vector<bool> pages = copy->undrawnPages(file.size());
+        if (std::find(pages.begin(), pages.end(), true) == pages.end())
+            return false;
+        undrawn.set(std::move(pages));
+        return true;
     }
 
     void offer(int index, const RenderedPage& page) {
@@ -102,9 +115,10 @@ void replaceContents(FileHandle& file, const FileHandle& from) {
     }
 }
 
-// Writes the mixed copy beside the finished copy of pictures in `file`, and puts it in
-// `file`'s place when it is smaller and opens to as many pages.
-Made keepSmaller(MixedCandidate& mixed, FileHandle& file, int count) {
+// Writes the mixed copy, and puts it in `file`'s place when it is smaller than
+// `picturesSize`, the copy of pictures in `file` or the least it could have been, and opens
+// to as many pages.
+Made keepSmaller(MixedCandidate& mixed, FileHandle& file, int count, std::int64_t picturesSize) {
     Made made{count, false, count, {}};
     FileHandle scratch;
     std::int64_t pictures = 0;
@@ -120,7 +134,6 @@ Made keepSmaller(MixedCandidate& mixed, FileHandle& file, int count) {
         return made;
     }
     const std::int64_t mixedSize = sizeOf(scratch);
-    const std::int64_t picturesSize = sizeOf(file);
     if (mixedSize >= picturesSize) {
         made.mixedNote =
             QStringLiteral("the mixed copy (%1 bytes) is no smaller than the copy of pictures (%2 bytes)")
@@ -138,7 +151,7 @@ Made keepSmaller(MixedCandidate& mixed, FileHandle& file, int count) {
 // the one thrown, since pages are taken in order. A page written within 100 ms of the
 // last report is reported once those 100 ms are over, if the next page is not ready by
 // then: the count shown never lags the file by more than that.
-void writePages(PageWorkers& workers, int count, OutputDocument& document, const Writer& writer,
+void writePages(PageWorkers& workers, int count, OutputDocument* document, const Writer& writer,
                 MixedCandidate& mixed, const FirstPageJPEG& firstPageJPEG, const Progress& progress,
                 const std::stop_token& stop) {
     auto lastReport = Clock::now();
@@ -157,7 +170,9 @@ void writePages(PageWorkers& workers, int count, OutputDocument& document, const
             report(page - 1, Clock::now());
         if (stop.stop_requested())
             throw Cancelled{};
-        document.addPage(rendered->image, rendered->width, rendered->height, rendered->links, rendered->text);
+        if (document)
+            document->addPage(rendered->image, rendered->width, rendered->height, rendered->links,
+                              rendered->text);
         if (writer.error())
             throw *writer.error();
         mixed.offer(page - 1, *rendered);
@@ -167,6 +182,20 @@ void writePages(PageWorkers& workers, int count, OutputDocument& document, const
         if (page == count || now - lastReport >= progressInterval)
             report(page, now);
     }
+}
+
+// The copy of pictures after all, when it was given up for a mixed copy that then failed or
+// came out bigger than it could have been: every page drawn again, with no callbacks, as
+// they have had their say.
+Made picturesAfterAll(const QString& source, FileHandle file, const Settings& settings, std::stop_token stop,
+                      const EngineOptions& options, const QString& why) {
+    if (ftruncate(file.fd(), 0) != 0 || lseek(file.fd(), 0, SEEK_SET) != 0)
+        throw FileError::fromErrno(errno);
+    Settings pictures = settings;
+    pictures.mixedPages = false;
+    Made made = compressPages(source, std::move(file), pictures, {}, {}, std::move(stop), options);
+    made.mixedNote = why;
+    return made;
 }
 
 }  // namespace
@@ -195,6 +224,8 @@ Made compressPages(const QString& source, FileHandle output, const Settings& set
         progress(0, count);
 
     MixedCandidate mixed;
+    const auto undrawn = std::make_shared<UndrawnPages>();
+    bool picturesGivenUp = false;
     Writer writer(file);
     // The outline and the rest are read before the workers take the document over.
     const auto copy = settings.keepText
@@ -206,13 +237,16 @@ Made compressPages(const QString& source, FileHandle output, const Settings& set
         // reading all of it: such a document is rendered by the worker that opened it.
         const int wanted = options.threads > 0 ? options.threads : automaticThreadCount();
         const int threads = document.wasRepaired() ? 1 : std::min(wanted, count);
-        PageWorkers workers(
-            {sourceFile, count, settings, options.jpeg, options.memoryPerPage, stop, options.pageFinished},
-            std::move(document), threads);
+        PageWorkers workers({sourceFile, count, settings, options.jpeg, options.memoryPerPage, stop,
+                             options.pageFinished, undrawn},
+                            std::move(document), threads);
         // Weighed here, while the workers draw the first pages.
-        if (settings.mixedPages)
-            mixed.prepare(sourceFile, settings);
-        writePages(workers, count, out, writer, mixed, firstPageJPEG, progress, stop);
+        if (settings.mixedPages) {
+            mixed.prepare(sourceFile, settings, options.jpeg);
+            picturesGivenUp = mixed.leavesPagesUndrawn(*sourceFile, *undrawn);
+        }
+        writePages(workers, count, picturesGivenUp ? nullptr : &out, writer, mixed, firstPageJPEG, progress,
+                   stop);
         // Every page was read from the file as it was opened, but a copy of a file that has
         // since been rewritten or replaced is a copy of neither version the user knows.
         if (sourceFile->changed())
@@ -231,8 +265,11 @@ Made compressPages(const QString& source, FileHandle output, const Settings& set
     if (mixed.copy) {
         if (stop.stop_requested())
             throw Cancelled{};
-        made = keepSmaller(mixed, file, count);
+        made = keepSmaller(mixed, file, count,
+                           picturesGivenUp ? mixed.copy->leastPicturesBytes() : sizeOf(file));
     }
+    if (picturesGivenUp && !made.mixed)
+        return picturesAfterAll(source, std::move(file), settings, stop, options, made.mixedNote);
     file.closeQuietly();
     return made;
 }

@@ -2,10 +2,12 @@
 
 #include "compressor/engine/Deflate.h"
 #include "compressor/engine/PDFSyntax.h"
+#include "compressor/engine/PixelSize.h"
 #include "compressor/engine/RewrittenPDF.h"
 
 #include <array>
 #include <cstring>
+#include <numeric>
 #include <utility>
 
 namespace quillmote::Compressor {
@@ -130,6 +132,19 @@ bool isSigned(fz_context* ctx, pdf_document* doc, std::vector<pdf_obj*>& stack) 
     return false;
 }
 
+// The JPEG of a white page of `size` pixels.
+std::int64_t blankPictureBytes(PixelSize size, double quality, const JPEGOptions& jpeg,
+                               std::vector<unsigned char>& greyRows) {
+    const int width = static_cast<int>(size.width);
+    const int height = static_cast<int>(size.height);
+    constexpr int bandRows = 16;
+    const std::vector<unsigned char> white(static_cast<std::size_t>(width) * 3 * bandRows, 0xFF);
+    PageEncoder encoder(width, height, quality, jpeg, greyRows);
+    for (int y = 0; y < height; y += bandRows)
+        encoder.addRows(white.data(), std::min(bandRows, height - y), 3 * static_cast<std::ptrdiff_t>(width));
+    return encoder.finish().jpeg.size();
+}
+
 // MuPDF's object of the page's kind, parsed from our own spelling of it.
 pdf_obj* parsedObject(fz_context* ctx, pdf_document* doc, const QByteArray& text) {
     pdf_obj* obj = nullptr;
@@ -172,6 +187,7 @@ SpelledObject split(const QByteArray& object) {
 struct MixedCopy::State {
     SourceDocument document;
     Settings settings;
+    JPEGOptions jpeg;
     PageCosts costs;
     std::vector<std::optional<std::int64_t>> pictureCost;
     struct Picture {
@@ -180,7 +196,9 @@ struct MixedCopy::State {
     };
     std::map<int, Picture> pictures;
     TextLayer text;
-    std::vector<pdf_obj*> stack;  // the walks' own, kept for its memory
+    std::vector<pdf_obj*> stack;           // the walks' own, kept for its memory
+    std::vector<std::int64_t> blankBytes;  // per page: its picture were it blank, 0 when unknown
+    std::int64_t offeredBytes = 0;         // of the pictures offered, blank ones for undrawn pages
 
     fz_context* ctx() const { return document.context().get(); }
     pdf_document* pdf() const { return document.pdf(); }
@@ -188,6 +206,7 @@ struct MixedCopy::State {
 
     void refuseRewriting();
     void weigh();
+    void measureBlankPictures();
     void pushDownInherited();
     void makePicture(int index, const Picture& picture, int& font);
     void addTextFont(int font);
@@ -296,6 +315,32 @@ void MixedCopy::State::weigh() {
         if (error)
             throw mupdf::failureOf(*error, QStringLiteral("cannot read the objects of page %1").arg(i + 1));
         costs.mustKeep[static_cast<std::size_t>(i)] = widgets;
+    }
+}
+
+void MixedCopy::State::measureBlankPictures() {
+    fz_context* c = ctx();
+    pdf_document* doc = pdf();
+    blankBytes.assign(static_cast<std::size_t>(pageCount()), 0);
+    std::map<std::pair<std::int64_t, std::int64_t>, std::int64_t> bySize;
+    std::vector<unsigned char> greyRows;
+    for (int i = 0; i < pageCount(); ++i) {
+        fz_rect box{};
+        fz_matrix pageMatrix = fz_identity;
+        if (mupdf::attempt(
+                c, [&] { pdf_page_obj_transform(c, pdf_lookup_page_obj(c, doc, i), &box, &pageMatrix); }))
+            continue;
+        const fz_rect bounds = fz_transform_rect(box, pageMatrix);
+        try {
+            const PixelSize size = pixelSize(static_cast<double>(bounds.x1) - bounds.x0,
+                                             static_cast<double>(bounds.y1) - bounds.y0, settings.dpi);
+            auto [known, added] = bySize.try_emplace({size.width, size.height}, 0);
+            if (added)
+                known->second = blankPictureBytes(size, settings.jpegQuality, jpeg, greyRows);
+            blankBytes[static_cast<std::size_t>(i)] = known->second;
+        } catch (const Failure&) {
+            // A page that cannot be drawn fails the copy of pictures anyway; it is drawn.
+        }
     }
 }
 
@@ -514,17 +559,42 @@ MixedCopy::MixedCopy(MixedCopy&&) noexcept = default;
 MixedCopy& MixedCopy::operator=(MixedCopy&&) noexcept = default;
 MixedCopy::~MixedCopy() = default;
 
-MixedCopy MixedCopy::prepare(std::shared_ptr<const SourceFile> file, const Settings& settings) {
-    auto state =
-        std::make_unique<State>(State{SourceDocument::open(std::move(file)), settings, {}, {}, {}, {}, {}});
+MixedCopy MixedCopy::prepare(std::shared_ptr<const SourceFile> file, const Settings& settings,
+                             const JPEGOptions& jpeg) {
+    auto state = std::make_unique<State>(
+        State{SourceDocument::open(std::move(file)), settings, jpeg, {}, {}, {}, {}, {}, {}, 0});
     state->refuseRewriting();
     state->weigh();
+    state->measureBlankPictures();
     return MixedCopy(std::move(state));
+}
+
+std::vector<bool> MixedCopy::undrawnPages(std::int64_t sourceBytes) const {
+    const State& s = *state_;
+    std::vector<bool> undrawn(static_cast<std::size_t>(s.pageCount()), false);
+    const std::int64_t blank = std::accumulate(s.blankBytes.begin(), s.blankBytes.end(), std::int64_t{0});
+    // A rewrite may grow what it keeps by a quarter (object streams undone, say).
+    if (sourceBytes + sourceBytes / 4 >= blank)
+        return undrawn;
+    for (int i = 1; i < s.pageCount(); ++i) {
+        const auto index = static_cast<std::size_t>(i);
+        undrawn[index] = s.costs.mustKeep[index] || s.costs.mostFreedBy(i) < s.blankBytes[index];
+    }
+    return undrawn;
+}
+
+std::int64_t MixedCopy::leastPicturesBytes() const {
+    return state_->offeredBytes;
 }
 
 void MixedCopy::offer(int index, const RenderedPage& page) {
     State& s = *state_;
     const auto i = static_cast<std::size_t>(index);
+    if (page.image.jpeg.isEmpty()) {
+        s.offeredBytes += s.blankBytes[i];
+        return;
+    }
+    s.offeredBytes += page.image.jpeg.size();
     if (s.costs.mustKeep[i])
         return;
     QByteArray words = s.settings.keepText ? s.text.contentOf(page.text) : QByteArray();

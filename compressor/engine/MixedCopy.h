@@ -31,14 +31,28 @@ public:
     // Opens another copy of the source to edit and weighs what each page costs to keep.
     // Throws Failure when no mixed copy may be made (the document is encrypted or signed,
     // which a rewrite would undo) or the document cannot be read that far.
-    static MixedCopy prepare(std::shared_ptr<const SourceFile> file, const Settings& settings);
+    static MixedCopy prepare(std::shared_ptr<const SourceFile> file, const Settings& settings,
+                             const JPEGOptions& jpeg);
 
     MixedCopy(MixedCopy&&) noexcept;
     MixedCopy& operator=(MixedCopy&&) noexcept;
     ~MixedCopy();
 
+    // The pages that need not be drawn when the copy is to be this one whatever the pictures
+    // would be: those whose objects all together cost less than a blank page's picture, so
+    // that they never become pictures. None unless keeping every page as it is (the
+    // source's `sourceBytes`, give or take a rewrite) costs less than blank pictures of all
+    // of them, which the copy of pictures cannot undercut. Page 1 is always drawn: its
+    // picture is the copy's thumbnail.
+    std::vector<bool> undrawnPages(std::int64_t sourceBytes) const;
+
     // Takes page `index`'s picture, keeping it only when it could be smaller than the page.
+    // An undrawn page (an empty picture) counts as a blank one.
     void offer(int index, const RenderedPage& page);
+
+    // The least the copy of pictures could have taken: the pictures offered, and a blank
+    // page's picture for each page offered undrawn.
+    std::int64_t leastPicturesBytes() const;
 
     // Chooses the pages to become pictures, edits the document so and writes it into the
     // empty file `target`. Returns how many pages became pictures. Throws Failure.
