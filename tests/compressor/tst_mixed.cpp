@@ -15,6 +15,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
+#include <thread>
+
 using namespace quillmote;
 using namespace quillmote::testing;
 using fixtures::pdfOfObjects;
@@ -190,17 +193,16 @@ QByteArray greyImage() {
                                   content("Grey text"), helvetica, noiseImage(8, true)}));
 }
 
-// A page drawing an image and a page of text, whose catalog leads to an outline kept in an
-// object stream that is garbage: drawing never reads it, a rewrite must.
-QByteArray brokenObjectStream() {
-    const QByteArray garbage = "this is not an object stream at all\n";
+// The document of these pages and objects after the catalog and the page tree, whose
+// catalog leads to an outline kept in an object stream that is garbage: drawing never reads
+// it, a rewrite must.
+QByteArray withBrokenObjectStream(const QByteArray& kids, int count, std::vector<QByteArray> rest) {
+    const int objectStream = 3 + static_cast<int>(rest.size());
+    const int outline = objectStream + 1;
+    const int xrefStream = outline + 1;
+    rest.push_back(streamObject("/Type /ObjStm /N 1 /First 5", "this is not an object stream at all\n"));
     const std::vector<QByteArray> objects =
-        document("3 0 R 5 0 R", 2,
-                 {page("/Resources << /Font << /F1 7 0 R >> /XObject << /Im 8 0 R >> >> /Contents 4 0 R"),
-                  content("Damaged picture", true),
-                  page("/Resources << /Font << /F1 7 0 R >> >> /Contents 6 0 R"), content("Damaged text"),
-                  helvetica, noiseImage(10), streamObject("/Type /ObjStm /N 1 /First 5", garbage)},
-                 "/Outlines 10 0 R");
+        document(kids, count, std::move(rest), "/Outlines " + QByteArray::number(outline) + " 0 R");
     QByteArray out = "%PDF-1.7\n";
     std::vector<qsizetype> offsets;
     for (std::size_t i = 0; i < objects.size(); ++i) {
@@ -220,13 +222,34 @@ QByteArray brokenObjectStream() {
     QByteArray rows = entry(0, 0, 65535);
     for (const qsizetype offset : offsets)
         rows += entry(1, offset, 0);
-    const int objectStream = static_cast<int>(objects.size());
-    rows += entry(2, objectStream, 0);  // the outline, object 10
+    rows += entry(2, objectStream, 0);
     const qsizetype xref = out.size();
-    rows += entry(1, xref, 0);  // the cross-reference stream itself, object 11
-    out += "11 0 obj\n" + streamObject("/Type /XRef /Size 12 /W [1 4 2] /Root 1 0 R", rows + "\n") +
+    rows += entry(1, xref, 0);
+    out += QByteArray::number(xrefStream) + " 0 obj\n" +
+           streamObject("/Type /XRef /Size " + QByteArray::number(xrefStream + 1) + " /W [1 4 2] /Root 1 0 R",
+                        rows + "\n") +
            "\nendobj\n";
     return out + "startxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+}
+
+// A page drawing an image and a page of text.
+QByteArray brokenObjectStream() {
+    return withBrokenObjectStream(
+        "3 0 R 5 0 R", 2,
+        {page("/Resources << /Font << /F1 7 0 R >> /XObject << /Im 8 0 R >> >> /Contents 4 0 R"),
+         content("Damaged picture", true), page("/Resources << /Font << /F1 7 0 R >> >> /Contents 6 0 R"),
+         content("Damaged text"), helvetica, noiseImage(10)});
+}
+
+// Forty pages that share their text and its font: far too lean for pictures.
+QByteArray leanBrokenObjectStream() {
+    std::vector<QByteArray> rest{helvetica, content("Lean")};
+    QByteArray kids;
+    for (int i = 0; i < 40; ++i) {
+        kids += QByteArray::number(5 + i) + " 0 R ";
+        rest.push_back(page("/Resources << /Font << /F1 3 0 R >> >> /Contents 4 0 R"));
+    }
+    return withBrokenObjectStream(kids, 40, rest);
 }
 
 QString pdftotext(const QString& pdf, int page) {
@@ -259,6 +282,7 @@ private slots:
     void refusesSourcesARewriteWouldChange();
     void dropsTheStructureTreeOfPicturePages();
     void picturesOfGreyPagesAreGrey();
+    void pagesThatCannotBePicturesAreNotDrawn();
     void planWeighsSharedObjectsTogether();
     void offByDefault();
     void corpusCopiesAreNoBiggerThanPictures();
@@ -323,19 +347,20 @@ void MixedCopies::choosesPagesForTheSmallerFile() {
 
 void MixedCopies::refusesSourcesARewriteWouldChange_data() {
     QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("pages");
     QTest::addColumn<QString>("note");
-    QTest::newRow("encrypted") << "encrypted"
-                               << "encrypted";
-    QTest::newRow("signed") << "signed"
-                            << "signed";
-    QTest::newRow("damaged object stream") << "damaged"
-                                           << "corrupt object stream";
+    QTest::newRow("encrypted") << "encrypted" << 2 << "encrypted";
+    QTest::newRow("signed") << "signed" << 2 << "signed";
+    QTest::newRow("damaged object stream") << "damaged" << 2 << "corrupt object stream";
+    // Given up for the mixed copy at first, the copy of pictures is made after all.
+    QTest::newRow("damaged object stream, lean pages") << "lean damaged" << 40 << "corrupt object stream";
 }
 
 // The copy of pictures stays, and the run says why there is no mixed copy: the source must
 // not be rewritten, or the mixed copy failed.
 void MixedCopies::refusesSourcesARewriteWouldChange() {
     QFETCH(QString, kind);
+    QFETCH(int, pages);
     QFETCH(QString, note);
     const QString path = dir_.filePath(kind + ".pdf");
     if (kind == "encrypted") {
@@ -343,14 +368,17 @@ void MixedCopies::refusesSourcesARewriteWouldChange() {
         text.text = "Encrypted text";
         fixtures::writeEncryptedPDF(path, {text, text}, "", "owner");
     } else {
-        fixtures::writeBytes(path, kind == "signed" ? signedDocument() : brokenObjectStream());
+        fixtures::writeBytes(path, kind == "signed"    ? signedDocument()
+                                   : kind == "damaged" ? brokenObjectStream()
+                                                       : leanBrokenObjectStream());
     }
     const EngineRun run = compress(path);
-    QCOMPARE(run.outcome(), QStringLiteral("pages 2"));
+    QCOMPARE(run.outcome(), QStringLiteral("pages %1").arg(pages));
     QVERIFY(!run.made->mixed);
-    QCOMPARE(run.made->picturePages, 2);
+    QCOMPARE(run.made->picturePages, pages);
     QVERIFY2(run.made->mixedNote.contains(note), qPrintable(run.made->mixedNote));
-    QCOMPARE(listedImages(path + ".copy.pdf").size(), std::size_t{2});
+    QCOMPARE(listedImages(path + ".copy.pdf").size(), static_cast<std::size_t>(pages));
+    QVERIFY(qpdfAccepts(path + ".copy.pdf"));
 }
 
 void MixedCopies::dropsTheStructureTreeOfPicturePages() {
@@ -380,6 +408,32 @@ void MixedCopies::picturesOfGreyPagesAreGrey() {
     QCOMPARE(images[0].encoding, QStringLiteral("jpeg"));
     QCOMPARE(images[0].components, 1);
     QVERIFY(qdfOf(path + ".copy.pdf").contains("/ColorSpace /DeviceGray"));
+}
+
+// A long document of lean pages gives up its copy of pictures, and the pages that can never
+// be pictures are not drawn: here the last one, whose pattern is too fine to draw at all,
+// would fail the copy of pictures. The workers are slowed so that they cannot reach it
+// before the engine has weighed the pages.
+void MixedCopies::pagesThatCannotBePicturesAreNotDrawn() {
+    fixtures::Page lean;
+    lean.text = "Lean";
+    std::vector<fixtures::Page> pages = fixtures::pages(60, lean);
+    pages.back().patternStep = 0.001;
+    const QString path = dir_.filePath("lean.pdf");
+    fixtures::writePDF(path, pages);
+    Compressor::EngineOptions options;
+    options.threads = 1;
+    options.pageFinished = [](int) { std::this_thread::sleep_for(std::chrono::milliseconds(5)); };
+    const EngineRun run = runEngine(path, path + ".copy.pdf", mixedLowSize, {}, {}, options);
+    QCOMPARE(run.outcome(), QStringLiteral("pages 60"));
+    QVERIFY(run.made->mixed);
+    QCOMPARE(run.made->picturePages, 0);
+    QVERIFY(qpdfAccepts(path + ".copy.pdf"));
+    QCOMPARE(qpdfPageCount(path + ".copy.pdf"), 60);
+    QVERIFY(drawn(path + ".copy.pdf", 0) == drawn(path, 0));
+    // Without the switch, the same page fails the copy.
+    QCOMPARE(runEngine(path, path + ".pictures.pdf", {96, 0.55}, {}, {}, options).outcome(),
+             QStringLiteral("failure PageTooLarge"));
 }
 
 // Of three pages sharing a large object two may be pictures and one must stay: the object
