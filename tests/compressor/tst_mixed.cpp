@@ -11,11 +11,15 @@
 #include "tests/support/Corpus.h"
 
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <chrono>
+#include <map>
 #include <thread>
 
 using namespace quillmote;
@@ -252,10 +256,64 @@ QByteArray leanBrokenObjectStream() {
     return withBrokenObjectStream(kids, 40, rest);
 }
 
+// What pdftotext reads of one page (1-based), or of all of them (0).
 QString pdftotext(const QString& pdf, int page) {
     const QString number = QString::number(page);
-    const ToolRun run = runTool("pdftotext", {"-f", number, "-l", number, pdf, "-"});
+    const QStringList pages = page > 0 ? QStringList{"-f", number, "-l", number} : QStringList{};
+    const ToolRun run = runTool("pdftotext", pages + QStringList{pdf, "-"});
     return run.exitCode == 0 ? run.output.simplified() : QStringLiteral("(pdftotext failed)");
+}
+
+QStringList wordsOf(const QString& text) {
+    return text.split(' ', Qt::SkipEmptyParts);
+}
+
+// The share of the source's words that the copy has, each as often.
+double wordAgreement(const QStringList& source, const QStringList& copy) {
+    std::map<QString, int> available;
+    for (const QString& word : copy)
+        ++available[word];
+    int found = 0;
+    for (const QString& word : source) {
+        if (available[word] > 0) {
+            --available[word];
+            ++found;
+        }
+    }
+    return source.isEmpty() ? 1.0 : static_cast<double>(found) / static_cast<double>(source.size());
+}
+
+// What qpdf's JSON says under `key`, without the object numbers that a rewrite changes.
+QJsonValue withoutObjectNumbers(const QJsonValue& value) {
+    if (value.isArray()) {
+        QJsonArray array;
+        for (const QJsonValue& item : value.toArray())
+            array.append(withoutObjectNumbers(item));
+        return array;
+    }
+    if (!value.isObject())
+        return value;
+    QJsonObject object;
+    const QJsonObject source = value.toObject();
+    for (auto it = source.begin(); it != source.end(); ++it) {
+        if (it.key() != "object" && it.key() != "dest" && it.key() != "parent")
+            object.insert(it.key(), withoutObjectNumbers(it.value()));
+    }
+    return object;
+}
+
+QJsonValue qpdfJSON(const QString& pdf, const QString& key) {
+    const ToolRun run = runTool("qpdf", {"--json", "--json-key=" + key, pdf});
+    return withoutObjectNumbers(QJsonDocument::fromJson(run.output.toUtf8()).object().value(key));
+}
+
+// The document information pdfinfo reads.
+QStringList documentInfo(const QString& pdf) {
+    static const QRegularExpression entry(
+        QStringLiteral("^(Title|Subject|Keywords|Author|Creator|Producer|CreationDate|ModDate|Form):"));
+    QStringList lines = runTool("pdfinfo", {pdf}).output.split('\n');
+    lines.removeIf([](const QString& line) { return !entry.match(line).hasMatch(); });
+    return lines;
 }
 
 // Page `index` drawn by MuPDF at 72 dpi and encoded: the same bytes for the same drawing.
@@ -461,25 +519,39 @@ void MixedCopies::offByDefault() {
 }
 
 // On real documents the mixed switch never makes a copy bigger than the copy of pictures,
-// and each mixed copy is sound and complete.
+// and each mixed copy is sound and complete: the source's pages, outline, page labels, form
+// fields and document information, and its words as far as the copy of pictures keeps them.
 void MixedCopies::corpusCopiesAreNoBiggerThanPictures() {
     QUILLMOTE_SKIP_WITHOUT_CORPUS();
+    const Compressor::Settings pictures{96, 0.55, true};
+    Compressor::Settings mixed = pictures;
+    mixed.mixedPages = true;
     for (const QString& file : QDir(corpus::folder()).entryList({"*.pdf"}, QDir::Files, QDir::Name)) {
         const QString source = corpus::file(file);
         const QString name = QFileInfo(source).completeBaseName();
-        const EngineRun pictures = runEngine(source, dir_.filePath(name + "-pictures.pdf"), {96, 0.55});
+        const QString picturesCopy = dir_.filePath(name + "-pictures.pdf");
         const QString copy = dir_.filePath(name + "-mixed.pdf");
-        const EngineRun mixed = runEngine(source, copy, mixedLowSize);
-        QCOMPARE(mixed.pageCount.has_value(), pictures.pageCount.has_value());
-        if (!mixed.pageCount)
+        const EngineRun picturesRun = runEngine(source, picturesCopy, pictures);
+        const EngineRun mixedRun = runEngine(source, copy, mixed);
+        QCOMPARE(mixedRun.pageCount.has_value(), picturesRun.pageCount.has_value());
+        if (!mixedRun.pageCount)
             continue;
-        QVERIFY2(QFileInfo(copy).size() <= QFileInfo(dir_.filePath(name + "-pictures.pdf")).size(),
-                 qPrintable(name));
-        if (!mixed.made->mixed)
+        QVERIFY2(QFileInfo(copy).size() <= QFileInfo(picturesCopy).size(), qPrintable(name));
+        if (!mixedRun.made->mixed)
             continue;
         QString report;
         QVERIFY2(qpdfAccepts(copy, &report), qPrintable(name + ": " + report));
-        QCOMPARE(qpdfPageCount(copy), static_cast<int>(*mixed.pageCount));
+        QCOMPARE(qpdfPageCount(copy), static_cast<int>(*mixedRun.pageCount));
+        for (const char* key : {"outlines", "pagelabels", "acroform"})
+            QVERIFY2(qpdfJSON(copy, key) == qpdfJSON(source, key), qPrintable(name + ": " + key));
+        QCOMPARE(documentInfo(copy), documentInfo(source));
+        // Pictures keep the words MuPDF reads, which poppler may read otherwise (emoji, say):
+        // as many as the copy of pictures keeps, or 99%.
+        const QStringList words = wordsOf(pdftotext(source, 0));
+        const double least = std::min(0.99, wordAgreement(words, wordsOf(pdftotext(picturesCopy, 0))));
+        const double agreement = wordAgreement(words, wordsOf(pdftotext(copy, 0)));
+        QVERIFY2(agreement >= least,
+                 qPrintable(QStringLiteral("%1: %2 of the words").arg(name).arg(agreement)));
     }
 }
 
