@@ -43,7 +43,7 @@ struct MixedCandidate {
 
     // Whether the copy of pictures is given up for this one, its pages that cannot become
     // pictures left undrawn from now on.
-    bool leavesPagesUndrawn(const SourceFile& file, UndrawnPages& undrawn) const {
+    bool leavesPagesUndrawn(const SourceFile& file, UndrawnPages& undrawn) {
         if (!copy)
             return false;
         std::vector<bool> pages = copy->undrawnPages(file.size());

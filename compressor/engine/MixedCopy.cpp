@@ -119,6 +119,8 @@ bool isSigned(fz_context* ctx, pdf_document* doc, std::vector<pdf_obj*>& stack) 
     for (int visited = 0; !stack.empty() && visited < 1000000; ++visited) {
         pdf_obj* field = stack.back();
         stack.pop_back();
+        if (!field)
+            continue;
         if (pdf_is_array(ctx, field)) {
             for (int i = 0; i < pdf_array_len(ctx, field); ++i)
                 stack.push_back(pdf_array_get(ctx, field, i));
@@ -565,13 +567,15 @@ MixedCopy MixedCopy::prepare(std::shared_ptr<const SourceFile> file, const Setti
         State{SourceDocument::open(std::move(file)), settings, jpeg, {}, {}, {}, {}, {}, {}, 0});
     state->refuseRewriting();
     state->weigh();
-    state->measureBlankPictures();
     return MixedCopy(std::move(state));
 }
 
-std::vector<bool> MixedCopy::undrawnPages(std::int64_t sourceBytes) const {
-    const State& s = *state_;
+std::vector<bool> MixedCopy::undrawnPages(std::int64_t sourceBytes) {
+    State& s = *state_;
     std::vector<bool> undrawn(static_cast<std::size_t>(s.pageCount()), false);
+    if (s.pageCount() == 1)
+        return undrawn;
+    s.measureBlankPictures();
     const std::int64_t blank = std::accumulate(s.blankBytes.begin(), s.blankBytes.end(), std::int64_t{0});
     // A rewrite may grow what it keeps by a quarter (object streams undone, say).
     if (sourceBytes + sourceBytes / 4 >= blank)
@@ -591,7 +595,7 @@ void MixedCopy::offer(int index, const RenderedPage& page) {
     State& s = *state_;
     const auto i = static_cast<std::size_t>(index);
     if (page.image.jpeg.isEmpty()) {
-        s.offeredBytes += s.blankBytes[i];
+        s.offeredBytes += s.blankBytes.at(i);
         return;
     }
     s.offeredBytes += page.image.jpeg.size();

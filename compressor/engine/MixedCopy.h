@@ -44,7 +44,7 @@ public:
     // source's `sourceBytes`, give or take a rewrite) costs less than blank pictures of all
     // of them, which the copy of pictures cannot undercut. Page 1 is always drawn: its
     // picture is the copy's thumbnail.
-    std::vector<bool> undrawnPages(std::int64_t sourceBytes) const;
+    std::vector<bool> undrawnPages(std::int64_t sourceBytes);
 
     // Takes page `index`'s picture, keeping it only when it could be smaller than the page.
     // An undrawn page (an empty picture) counts as a blank one.
