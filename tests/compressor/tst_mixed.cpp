@@ -186,6 +186,24 @@ QByteArray signedDocument() {
         "/AcroForm << /Fields [9 0 R] /SigFlags 3 >>"));
 }
 
+// A page drawing an image under a square annotation and a link, and a page of text with a
+// square annotation too.
+QByteArray annotated() {
+    const QByteArray square =
+        "<< /Type /Annot /Subtype /Square /Rect [120 120 180 180] /AP << /N 10 0 R >> >>";
+    return pdfOfObjects(document(
+        "3 0 R 5 0 R", 2,
+        {page("/Resources << /Font << /F1 7 0 R >> /XObject << /Im 8 0 R >> >> /Contents 4 0 R "
+              "/Annots [9 0 R 11 0 R]"),
+         content("Annotated picture", true),
+         page("/Resources << /Font << /F1 7 0 R >> >> /Contents 6 0 R /Annots [12 0 R]"),
+         content("Annotated text"), helvetica, noiseImage(11), square,
+         streamObject("/Type /XObject /Subtype /Form /BBox [0 0 60 60]", "1 0 0 rg 0 0 60 60 re f\n"),
+         "<< /Type /Annot /Subtype /Link /Rect [20 160 120 185] /Border [0 0 0] /A << /S /URI /URI "
+         "(https://example.org/) >> >>",
+         square}));
+}
+
 // A page drawing a grey image, and a page of text.
 QByteArray greyImage() {
     return pdfOfObjects(document("3 0 R 5 0 R", 2,
@@ -340,6 +358,7 @@ private slots:
     void refusesSourcesARewriteWouldChange();
     void dropsTheStructureTreeOfPicturePages();
     void picturesOfGreyPagesAreGrey();
+    void annotationsStayLiveOnKeptPages();
     void pagesThatCannotBePicturesAreNotDrawn();
     void planWeighsSharedObjectsTogether();
     void offByDefault();
@@ -370,6 +389,8 @@ void MixedCopies::choosesPagesForTheSmallerFile_data() {
     QTest::newRow("shared content stream") << sharedContent(false) << false << std::vector{true, true, false};
     QTest::newRow("shared with a form field's page")
         << sharedContent(true) << false << std::vector{true, false, false};
+    QTest::newRow("annotations") << annotated() << false << std::vector{true, false};
+    QTest::newRow("annotations, text kept") << annotated() << true << std::vector{true, false};
 }
 
 // Every mixed copy is sound to qpdf, has the source's pages, draws the pages it keeps as
@@ -390,6 +411,8 @@ void MixedCopies::choosesPagesForTheSmallerFile() {
     QVERIFY2(qpdfAccepts(copy, &report), qPrintable(report));
     QCOMPARE(qpdfPageCount(copy), static_cast<int>(pictures.size()));
     QVERIFY(QFileInfo(copy).size() < QFileInfo(path).size());
+    // Nothing gains an appearance it did not have.
+    QVERIFY(qdfOf(copy).count("/AP") <= qdfOf(path).count("/AP"));
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         const int index = static_cast<int>(i);
         const QString words = pdftotext(copy, index + 1);
@@ -452,6 +475,22 @@ void MixedCopies::dropsTheStructureTreeOfPicturePages() {
     QVERIFY(!objects.contains("/StructParents"));
     QVERIFY(!objects.contains("/StructElem"));
     QVERIFY(drawn(copy, 1) == drawn(path, 1));
+}
+
+// A picture shows its page's annotations, so only its links stay live over it; a kept page
+// keeps all of its own.
+void MixedCopies::annotationsStayLiveOnKeptPages() {
+    const QString path = write("annotated", annotated());
+    const EngineRun run = compress(path);
+    QVERIFY2(run.made && run.made->mixed, qPrintable(run.outcome()));
+    QCOMPARE(run.made->picturePages, 1);
+    const QString objects = qdfOf(path + ".copy.pdf");
+    QCOMPARE(objects.count("/Subtype /Square"), 1);
+    QCOMPARE(objects.count("/Subtype /Link"), 1);
+    QVERIFY(drawn(path + ".copy.pdf", 1) == drawn(path, 1));
+    const Picture picture = decodeJPEG(extractedJPEG(path + ".copy.pdf", 1, dir_.path()));
+    // The square annotation is in the picture, once.
+    QVERIFY(picture.isRed(0.75, 0.25));
 }
 
 // A grey page's picture is a one-component JPEG, and is labelled so.
