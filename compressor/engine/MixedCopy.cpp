@@ -4,6 +4,7 @@
 #include "compressor/engine/PDFSyntax.h"
 #include "compressor/engine/PixelSize.h"
 #include "compressor/engine/RewrittenPDF.h"
+#include "compressor/engine/StructureTree.h"
 
 #include <array>
 #include <cstring>
@@ -212,7 +213,6 @@ struct MixedCopy::State {
     void pushDownInherited();
     void makePicture(int index, const Picture& picture, int& font);
     void addTextFont(int font);
-    void dropStructureTree();
 };
 
 void MixedCopy::State::refuseRewriting() {
@@ -533,29 +533,6 @@ void MixedCopy::State::addTextFont(int font) {
     }
 }
 
-void MixedCopy::State::dropStructureTree() {
-    fz_context* c = ctx();
-    pdf_document* doc = pdf();
-    const auto error = mupdf::attempt(c, [&] {
-        pdf_obj* catalog = pdf_dict_get(c, pdf_trailer(c, doc), PDF_NAME(Root));
-        if (!pdf_dict_gets(c, catalog, "StructTreeRoot"))
-            return;
-        // The tree would lead to marked content that the pictures no longer have: it goes,
-        // and with it every page's and annotation's key into it.
-        pdf_dict_dels(c, catalog, "StructTreeRoot");
-        pdf_dict_dels(c, catalog, "MarkInfo");
-        for (int i = 0; i < pageCount(); ++i) {
-            pdf_obj* page = pdf_lookup_page_obj(c, doc, i);
-            pdf_dict_del(c, page, PDF_NAME(StructParents));
-            pdf_obj* annotations = pdf_dict_get(c, page, PDF_NAME(Annots));
-            for (int k = 0; k < pdf_array_len(c, annotations); ++k)
-                pdf_dict_del(c, pdf_array_get(c, annotations, k), PDF_NAME(StructParent));
-        }
-    });
-    if (error)
-        throw mupdf::failureOf(*error, QStringLiteral("cannot drop the structure tree"));
-}
-
 MixedCopy::MixedCopy(std::unique_ptr<State> state) : state_(std::move(state)) {}
 MixedCopy::MixedCopy(MixedCopy&&) noexcept = default;
 MixedCopy& MixedCopy::operator=(MixedCopy&&) noexcept = default;
@@ -617,14 +594,17 @@ std::int64_t MixedCopy::write(const FileHandle& target) {
         pictures += picture ? 1 : 0;
     if (pictures > 0) {
         s.pushDownInherited();
-        int font = 0;
+        std::vector<int> picturePages;
         for (int index = 0; index < s.pageCount(); ++index) {
             if (choice[static_cast<std::size_t>(index)])
-                s.makePicture(index, s.pictures.at(index), font);
+                picturePages.push_back(index);
         }
+        pruneStructureTree(s.ctx(), s.pdf(), picturePages);
+        int font = 0;
+        for (const int index : picturePages)
+            s.makePicture(index, s.pictures.at(index), font);
         if (font != 0)
             s.addTextFont(font);
-        s.dropStructureTree();
     }
     s.pictures.clear();
     writeRewrittenPDF(s.ctx(), s.pdf(), target);

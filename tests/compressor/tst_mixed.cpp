@@ -151,24 +151,29 @@ QByteArray sharedContent(bool field) {
 }
 
 // Marked content tied to a structure tree, on a page that becomes a picture and one that
-// stays.
-QByteArray tagged() {
-    const QByteArray resources = "/Resources << /Font << /F1 7 0 R >> /XObject << /Im 8 0 R >> >>";
+// stays; with `allPictures`, the second page draws an image of its own and goes too. The
+// second element holds the second page's marked content and a paragraph nested in it.
+QByteArray tagged(bool allPictures) {
     const auto marked = [](const QByteArray& text, bool image) {
         return streamObject({}, "/P << /MCID 0 >> BDC " +
                                     (image ? QByteArray("q 100 0 0 100 50 20 cm /Im Do Q ") : QByteArray()) +
                                     "BT /F1 12 Tf 20 170 Td (" + text + ") Tj ET EMC\n");
     };
-    return pdfOfObjects(
-        document("3 0 R 5 0 R", 2,
-                 {page(resources + " /Contents 4 0 R /StructParents 0"), marked("Tagged picture", true),
-                  page("/Resources << /Font << /F1 7 0 R >> >> /Contents 6 0 R /StructParents 1"),
-                  marked("Tagged text", false), helvetica, noiseImage(6),
-                  "<< /Type /StructTreeRoot /K [10 0 R 11 0 R] /ParentTree << /Nums [0 [10 0 R] 1 "
-                  "[11 0 R]] >> /ParentTreeNextKey 2 >>",
-                  "<< /Type /StructElem /S /P /P 9 0 R /Pg 3 0 R /K 0 >>",
-                  "<< /Type /StructElem /S /P /P 9 0 R /Pg 5 0 R /K 0 >>"},
-                 "/StructTreeRoot 9 0 R /MarkInfo << /Marked true >>"));
+    const QByteArray secondImage = allPictures ? " /XObject << /Im 13 0 R >>" : "";
+    return pdfOfObjects(document(
+        "3 0 R 5 0 R", 2,
+        {page("/Resources << /Font << /F1 7 0 R >> /XObject << /Im 8 0 R >> >> /Contents 4 0 R "
+              "/StructParents 0"),
+         marked("Tagged picture", true),
+         page("/Resources << /Font << /F1 7 0 R >>" + secondImage + " >> /Contents 6 0 R /StructParents 1"),
+         marked("Tagged text", allPictures), helvetica, noiseImage(6),
+         "<< /Type /StructTreeRoot /K [10 0 R 11 0 R] /ParentTree << /Nums [0 [10 0 R] 1 "
+         "[11 0 R]] >> /ParentTreeNextKey 2 /IDTree << /Names [(first) 10 0 R] >> >>",
+         "<< /Type /StructElem /S /P /P 9 0 R /Pg 3 0 R /K 0 /ID (first) >>",
+         "<< /Type /StructElem /S /Div /P 9 0 R /Pg 5 0 R /K [0 12 0 R] >>",
+         "<< /Type /StructElem /S /P /P 11 0 R /Pg 3 0 R /K [<< /Type /MCR /Pg 3 0 R /MCID 0 >>] >>",
+         allPictures ? noiseImage(12) : helvetica},
+        "/StructTreeRoot 9 0 R /MarkInfo << /Marked true >>"));
 }
 
 // A signature field with a value: a rewrite would break what it signs.
@@ -356,7 +361,8 @@ private slots:
     void choosesPagesForTheSmallerFile();
     void refusesSourcesARewriteWouldChange_data();
     void refusesSourcesARewriteWouldChange();
-    void dropsTheStructureTreeOfPicturePages();
+    void prunesTheStructureTreeOfPicturePages_data();
+    void prunesTheStructureTreeOfPicturePages();
     void picturesOfGreyPagesAreGrey();
     void annotationsStayLiveOnKeptPages();
     void pagesThatCannotBePicturesAreNotDrawn();
@@ -462,19 +468,38 @@ void MixedCopies::refusesSourcesARewriteWouldChange() {
     QVERIFY(qpdfAccepts(path + ".copy.pdf"));
 }
 
-void MixedCopies::dropsTheStructureTreeOfPicturePages() {
-    const QString path = write("tagged", tagged());
+void MixedCopies::prunesTheStructureTreeOfPicturePages_data() {
+    QTest::addColumn<bool>("allPictures");
+    QTest::newRow("one page a picture") << false;
+    QTest::newRow("every page a picture") << true;
+}
+
+// What marks a picture's content goes from the structure tree, and nothing leads to it; the
+// tree goes when nothing of it is left.
+void MixedCopies::prunesTheStructureTreeOfPicturePages() {
+    QFETCH(bool, allPictures);
+    const QString path = write(QTest::currentDataTag(), tagged(allPictures));
     const EngineRun run = compress(path);
     QVERIFY2(run.made && run.made->mixed, qPrintable(run.outcome()));
-    QCOMPARE(run.made->picturePages, 1);
+    QCOMPARE(run.made->picturePages, allPictures ? 2 : 1);
     const QString copy = path + ".copy.pdf";
-    QVERIFY(qpdfAccepts(copy));
+    QString report;
+    QVERIFY2(qpdfAccepts(copy, &report), qPrintable(report));
     const QString objects = qdfOf(copy);
     QVERIFY(!objects.isEmpty());
-    QVERIFY(!objects.contains("/StructTreeRoot"));
-    QVERIFY(!objects.contains("/StructParents"));
-    QVERIFY(!objects.contains("/StructElem"));
+    QVERIFY(!objects.contains("/IDTree"));
+    if (allPictures) {
+        QVERIFY(!objects.contains("/StructTreeRoot"));
+        QVERIFY(!objects.contains("/MarkInfo"));
+        QVERIFY(!objects.contains("/StructParents"));
+        QVERIFY(!objects.contains("/StructElem"));
+        return;
+    }
     QVERIFY(drawn(copy, 1) == drawn(path, 1));
+    QCOMPARE(objects.count("/StructParents"), 1);
+    QCOMPARE(objects.count("/Type /StructElem"), 1);
+    QVERIFY(!objects.contains("/Type /MCR"));
+    QVERIFY(objects.contains(QRegularExpression("/Nums \\[\\s*1\\s")));
 }
 
 // A picture shows its page's annotations, so only its links stay live over it; a kept page
