@@ -202,6 +202,8 @@ struct MixedCopy::State {
     std::vector<pdf_obj*> stack;           // the walks' own, kept for its memory
     std::vector<std::int64_t> blankBytes;  // per page: its picture were it blank, 0 when unknown
     std::int64_t offeredBytes = 0;         // of the pictures offered, blank ones for undrawn pages
+    std::int64_t pageObjectsBytes = 0;     // of every object the pages draw from, each once
+    std::int64_t keptPicturesBytes = 0;    // of the pictures in `pictures`
 
     fz_context* ctx() const { return document.context().get(); }
     pdf_document* pdf() const { return document.pdf(); }
@@ -318,6 +320,7 @@ void MixedCopy::State::weigh() {
             throw mupdf::failureOf(*error, QStringLiteral("cannot read the objects of page %1").arg(i + 1));
         costs.mustKeep[static_cast<std::size_t>(i)] = widgets;
     }
+    pageObjectsBytes = std::accumulate(costs.sizes.begin(), costs.sizes.end(), std::int64_t{0});
 }
 
 void MixedCopy::State::measureBlankPictures() {
@@ -541,7 +544,7 @@ MixedCopy::~MixedCopy() = default;
 MixedCopy MixedCopy::prepare(std::shared_ptr<const SourceFile> file, const Settings& settings,
                              const JPEGOptions& jpeg) {
     auto state = std::make_unique<State>(
-        State{SourceDocument::open(std::move(file)), settings, jpeg, {}, {}, {}, {}, {}, {}, 0});
+        State{SourceDocument::open(std::move(file)), settings, jpeg, {}, {}, {}, {}, {}, {}, 0, 0, 0});
     state->refuseRewriting();
     state->weigh();
     return MixedCopy(std::move(state));
@@ -580,8 +583,9 @@ void MixedCopy::offer(int index, const RenderedPage& page) {
         return;
     QByteArray words = s.settings.keepText ? s.text.contentOf(page.text) : QByteArray();
     const std::int64_t cost = page.image.jpeg.size() + pictureOverhead + deflated(words).size();
-    if (cost >= s.costs.mostFreedBy(index))
+    if (cost >= s.costs.mostFreedBy(index) || s.keptPicturesBytes + cost > s.pageObjectsBytes)
         return;
+    s.keptPicturesBytes += cost;
     s.pictureCost[i] = cost;
     s.pictures.emplace(index, State::Picture{page.image, std::move(words)});
 }

@@ -24,8 +24,10 @@ namespace quillmote::Compressor {
 // Memory: the source's own objects, which MuPDF holds once read (every object a page draws
 // from is read to weigh it, and the rewrite reads all of them), in one context of its own
 // beside the page workers'; and the pictures of the pages that may become pictures, each
-// kept only while it is smaller than every object its page draws from, so that together
-// they are never more than the source's own objects.
+// kept only when it is smaller than every object its page draws from, and only while all
+// kept together are smaller than the objects all pages draw from (each counted once), as
+// pictures are chosen only where they free more than they take. So the pictures held are
+// never more than the source's own objects.
 class MixedCopy {
 public:
     // Opens another copy of the source to edit and weighs what each page costs to keep.
