@@ -9,6 +9,7 @@
 #include <array>
 #include <cstring>
 #include <numeric>
+#include <set>
 #include <utility>
 
 namespace quillmote::Compressor {
@@ -199,11 +200,12 @@ struct MixedCopy::State {
     };
     std::map<int, Picture> pictures;
     TextLayer text;
-    std::vector<pdf_obj*> stack;           // the walks' own, kept for its memory
-    std::vector<std::int64_t> blankBytes;  // per page: its picture were it blank, 0 when unknown
-    std::int64_t offeredBytes = 0;         // of the pictures offered, blank ones for undrawn pages
-    std::int64_t pageObjectsBytes = 0;     // of every object the pages draw from, each once
-    std::int64_t keptPicturesBytes = 0;    // of the pictures in `pictures`
+    std::vector<pdf_obj*> stack;               // the walks' own, kept for its memory
+    std::vector<std::int64_t> blankBytes;      // per page: its picture were it blank, 0 when unknown
+    std::int64_t offeredBytes = 0;             // of the pictures offered, blank ones for undrawn pages
+    std::int64_t pageObjectsBytes = 0;         // of every object the pages draw from, each once
+    std::int64_t keptPicturesBytes = 0;        // of the pictures in `pictures`
+    std::set<std::pair<double, int>> promise;  // of each picture held: its cost over what it could free
 
     fz_context* ctx() const { return document.context().get(); }
     pdf_document* pdf() const { return document.pdf(); }
@@ -544,7 +546,7 @@ MixedCopy::~MixedCopy() = default;
 MixedCopy MixedCopy::prepare(std::shared_ptr<const SourceFile> file, const Settings& settings,
                              const JPEGOptions& jpeg) {
     auto state = std::make_unique<State>(
-        State{SourceDocument::open(std::move(file)), settings, jpeg, {}, {}, {}, {}, {}, {}, 0, 0, 0});
+        State{SourceDocument::open(std::move(file)), settings, jpeg, {}, {}, {}, {}, {}, {}, 0, 0, 0, {}});
     state->refuseRewriting();
     state->weigh();
     return MixedCopy(std::move(state));
@@ -583,11 +585,22 @@ void MixedCopy::offer(int index, const RenderedPage& page) {
         return;
     QByteArray words = s.settings.keepText ? s.text.contentOf(page.text) : QByteArray();
     const std::int64_t cost = page.image.jpeg.size() + pictureOverhead + deflated(words).size();
-    if (cost >= s.costs.mostFreedBy(index) || s.keptPicturesBytes + cost > s.pageObjectsBytes)
+    const std::int64_t freed = s.costs.mostFreedBy(index);
+    if (cost >= freed)
         return;
     s.keptPicturesBytes += cost;
     s.pictureCost[i] = cost;
     s.pictures.emplace(index, State::Picture{page.image, std::move(words)});
+    // Past the bound, the pictures that would free least for what they take go first.
+    s.promise.emplace(static_cast<double>(cost) / static_cast<double>(freed), index);
+    while (s.keptPicturesBytes > s.pageObjectsBytes) {
+        const auto worst = std::prev(s.promise.end());
+        const auto dropped = static_cast<std::size_t>(worst->second);
+        s.keptPicturesBytes -= *s.pictureCost[dropped];
+        s.pictureCost[dropped].reset();
+        s.pictures.erase(worst->second);
+        s.promise.erase(worst);
+    }
 }
 
 std::int64_t MixedCopy::write(const FileHandle& target) {
