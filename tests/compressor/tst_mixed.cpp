@@ -583,7 +583,7 @@ void MixedCopies::offByDefault() {
 }
 
 // On real documents the mixed switch never makes a copy bigger than the copy of pictures,
-// and each mixed copy is sound and complete: the source's pages, outline, page labels, form
+// and each mixed copy is sound and complete: the source's pages, drawn alike, outline, page labels, form
 // fields and document information, and its words as far as the copy of pictures keeps them.
 void MixedCopies::corpusCopiesAreNoBiggerThanPictures() {
     QUILLMOTE_SKIP_WITHOUT_CORPUS();
@@ -606,6 +606,14 @@ void MixedCopies::corpusCopiesAreNoBiggerThanPictures() {
         QString report;
         QVERIFY2(qpdfAccepts(copy, &report), qPrintable(name + ": " + report));
         QCOMPARE(qpdfPageCount(copy), static_cast<int>(*mixedRun.pageCount));
+        // Every page that is not a picture is drawn as in the source.
+        const auto sourceDocument = Compressor::SourceDocument::open(source);
+        const auto copyDocument = Compressor::SourceDocument::open(copy);
+        std::int64_t same = 0;
+        for (int i = 0; i < sourceDocument.pageCount(); ++i)
+            same += sourceDocument.render(i, {72, 0.9}).image.jpeg ==
+                    copyDocument.render(i, {72, 0.9}).image.jpeg;
+        QVERIFY2(same >= *mixedRun.pageCount - mixedRun.made->picturePages, qPrintable(name));
         for (const char* key : {"outlines", "pagelabels", "acroform"})
             QVERIFY2(qpdfJSON(copy, key) == qpdfJSON(source, key), qPrintable(name + ": " + key));
         QCOMPARE(documentInfo(copy), documentInfo(source));
