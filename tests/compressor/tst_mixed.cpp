@@ -209,6 +209,18 @@ QByteArray annotated() {
          square}));
 }
 
+// A page whose crop box lies inside its media box, turned by `rotate`, with a red square in
+// its top left corner as stored and a large image drawn small; and a page of text.
+QByteArray turned(int rotate) {
+    return pdfOfObjects(document(
+        "3 0 R 5 0 R", 2,
+        {"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 220] /CropBox [20 30 180 190] /Rotate " +
+             QByteArray::number(rotate) + " /Resources << /XObject << /Im 8 0 R >> >> /Contents 4 0 R >>",
+         streamObject({}, "1 0 0 rg 30 140 40 40 re f q 20 0 0 20 150 40 cm /Im Do Q\n"),
+         page("/Resources << /Font << /F1 7 0 R >> >> /Contents 6 0 R"), content("Turned text"), helvetica,
+         noiseImage(13)}));
+}
+
 // A page drawing a grey image, and a page of text.
 QByteArray greyImage() {
     return pdfOfObjects(document("3 0 R 5 0 R", 2,
@@ -364,6 +376,8 @@ private slots:
     void prunesTheStructureTreeOfPicturePages_data();
     void prunesTheStructureTreeOfPicturePages();
     void picturesOfGreyPagesAreGrey();
+    void picturesShowTheirPagesAsTheyAre_data();
+    void picturesShowTheirPagesAsTheyAre();
     void annotationsStayLiveOnKeptPages();
     void pagesThatCannotBePicturesAreNotDrawn();
     void planWeighsSharedObjectsTogether();
@@ -516,6 +530,53 @@ void MixedCopies::annotationsStayLiveOnKeptPages() {
     const Picture picture = decodeJPEG(extractedJPEG(path + ".copy.pdf", 1, dir_.path()));
     // The square annotation is in the picture, once.
     QVERIFY(picture.isRed(0.75, 0.25));
+}
+
+void MixedCopies::picturesShowTheirPagesAsTheyAre_data() {
+    QTest::addColumn<int>("rotate");
+    for (const int rotate : {0, 90, 180, 270})
+        QTest::newRow(qPrintable(QStringLiteral("turned %1").arg(rotate))) << rotate;
+}
+
+// A picture keeps its page's boxes and turn, and shows the page where the page was: what
+// is red or white on the source page is so on the copy's.
+void MixedCopies::picturesShowTheirPagesAsTheyAre() {
+    QFETCH(int, rotate);
+    const QString path = write(QTest::currentDataTag(), turned(rotate));
+    const EngineRun run = compress(path);
+    QVERIFY2(run.made && run.made->mixed, qPrintable(run.outcome()));
+    QCOMPARE(run.made->picturePages, 1);
+    QCOMPARE(pageSizes(path + ".copy.pdf"), pageSizes(path));
+    const Picture source = decodeJPEG(drawn(path, 0));
+    const Picture copy = decodeJPEG(drawn(path + ".copy.pdf", 0));
+    QCOMPARE(copy.width, source.width);
+    QCOMPARE(copy.height, source.height);
+    // Points away from the square's edges, where the JPEG's blocks blur red into white.
+    const auto all = [](const Picture& picture, double fx, double fy,
+                        bool (Picture::*is)(double, double) const) {
+        for (const double dx : {-0.05, 0.0, 0.05}) {
+            for (const double dy : {-0.05, 0.0, 0.05}) {
+                if (!(picture.*is)(fx + dx, fy + dy))
+                    return false;
+            }
+        }
+        return true;
+    };
+    int red = 0;
+    for (int y = 2; y < 19; ++y) {
+        for (int x = 2; x < 19; ++x) {
+            const double fx = x / 20.0;
+            const double fy = y / 20.0;
+            const QString where = QStringLiteral(" at %1, %2").arg(fx).arg(fy);
+            if (all(source, fx, fy, &Picture::isRed)) {
+                ++red;
+                QVERIFY2(copy.isRed(fx, fy), qPrintable("red" + where));
+            } else if (all(source, fx, fy, &Picture::isWhite)) {
+                QVERIFY2(copy.isWhite(fx, fy), qPrintable("white" + where));
+            }
+        }
+    }
+    QVERIFY(red > 0);
 }
 
 // A grey page's picture is a one-component JPEG, and is labelled so.
