@@ -2,6 +2,7 @@
 
 #include "compressor/engine/Deflate.h"
 #include "compressor/engine/PDFSyntax.h"
+#include "compressor/engine/PageWeighing.h"
 #include "compressor/engine/PixelSize.h"
 #include "compressor/engine/RewrittenPDF.h"
 #include "compressor/engine/StructureTree.h"
@@ -23,91 +24,8 @@ Failure damaged(const QString& reason) {
 // What a picture adds beside its JPEG: its image dictionary, its content and its resources.
 constexpr std::int64_t pictureOverhead = 240;
 
-// What a page object draws with, which its picture replaces; everything else a page has
-// (its annotations, actions, metadata) stays.
-constexpr std::array drawingKeys = {"Contents", "Resources", "Group", "Thumb", "PieceInfo", "SeparationInfo"};
-
 // The attributes a page may inherit from the page tree.
 constexpr std::array inheritedKeys = {"Resources", "MediaBox", "CropBox", "Rotate"};
-
-bool isDrawingKey(const char* key) {
-    for (const char* drawing : drawingKeys) {
-        if (std::strcmp(key, drawing) == 0)
-            return true;
-    }
-    return false;
-}
-
-// How each object of the document takes part in the weighing.
-enum class Role : char {
-    Unseen,
-    PageNode,   // a page or a node of the page tree: never walked into
-    Protected,  // reached from outside the pages' drawing: stays whatever the pages become
-};
-
-// Goes from `root` through dictionaries, arrays and references. `admit(number)` decides
-// whether a referenced object is entered (and marks it); `found(ref)` is told of each
-// entered object. /Parent and /P lead back up (to a page tree node, an annotation's page, a
-// structure element's parent) and are never followed. Only plain values live here: MuPDF
-// may jump out of any call.
-template <class Admit, class Found>
-void walk(fz_context* ctx, pdf_obj* root, std::vector<pdf_obj*>& stack, int objectCount, Admit&& admit,
-          Found&& found) {
-    stack.clear();
-    stack.push_back(root);
-    while (!stack.empty()) {
-        pdf_obj* obj = stack.back();
-        stack.pop_back();
-        if (pdf_is_indirect(ctx, obj)) {
-            const int number = pdf_to_num(ctx, obj);
-            if (number <= 0 || number >= objectCount || !admit(number))
-                continue;
-            found(obj);
-            obj = pdf_resolve_indirect(ctx, obj);
-        }
-        if (pdf_is_dict(ctx, obj)) {
-            const int length = pdf_dict_len(ctx, obj);
-            for (int i = 0; i < length; ++i) {
-                pdf_obj* key = pdf_dict_get_key(ctx, obj, i);
-                if (pdf_name_eq(ctx, key, PDF_NAME(Parent)) || pdf_name_eq(ctx, key, PDF_NAME(P)))
-                    continue;
-                stack.push_back(pdf_dict_get_val(ctx, obj, i));
-            }
-        } else if (pdf_is_array(ctx, obj)) {
-            const int length = pdf_array_len(ctx, obj);
-            for (int i = 0; i < length; ++i)
-                stack.push_back(pdf_array_get(ctx, obj, i));
-        }
-    }
-}
-
-// The number of the object `obj` is or refers to: MuPDF hands out some objects resolved.
-int objectNumber(fz_context* ctx, pdf_obj* obj) {
-    return pdf_is_indirect(ctx, obj) ? pdf_to_num(ctx, obj) : pdf_obj_parent_num(ctx, obj);
-}
-
-// The bytes an object takes when written out again: its text, and a stream's data as stored.
-std::int64_t writtenSize(fz_context* ctx, pdf_obj* ref) {
-    pdf_obj* obj = pdf_resolve_indirect(ctx, ref);
-    std::size_t length = 0;
-    char* text = pdf_sprint_obj(ctx, nullptr, 0, &length, obj, 1, 0);
-    fz_free(ctx, text);
-    std::int64_t size = static_cast<std::int64_t>(length) + 40;  // "n 0 obj", "endobj", its xref entry
-    if (pdf_is_stream(ctx, ref))
-        size += pdf_dict_get_int(ctx, obj, PDF_NAME(Length));
-    return size;
-}
-
-bool hasWidget(fz_context* ctx, pdf_obj* page) {
-    pdf_obj* annotations = pdf_dict_get(ctx, page, PDF_NAME(Annots));
-    const int count = pdf_array_len(ctx, annotations);
-    for (int i = 0; i < count; ++i) {
-        if (pdf_name_eq(ctx, pdf_dict_get(ctx, pdf_array_get(ctx, annotations, i), PDF_NAME(Subtype)),
-                        PDF_NAME(Widget)))
-            return true;
-    }
-    return false;
-}
 
 // Whether a signature field holds a signature (or the form says one exists), which a
 // rewrite of the file would break.
@@ -212,7 +130,6 @@ struct MixedCopy::State {
     int pageCount() const { return document.pageCount(); }
 
     void refuseRewriting();
-    void weigh();
     void measureBlankPictures();
     void pushDownInherited();
     void makePicture(int index, const Picture& picture, int& font);
@@ -229,100 +146,6 @@ void MixedCopy::State::refuseRewriting() {
         throw mupdf::failureOf(*error, QStringLiteral("cannot read the form"));
     if (signedDocument)
         throw damaged(QStringLiteral("the document is signed, and a rewrite would break its signature"));
-}
-
-void MixedCopy::State::weigh() {
-    fz_context* c = ctx();
-    pdf_document* doc = pdf();
-    int objectCount = 0;
-    if (const auto error = mupdf::attempt(c, [&] { objectCount = pdf_xref_len(c, doc); }))
-        throw mupdf::failureOf(*error, QStringLiteral("cannot count the objects"));
-    std::vector<Role> roles(static_cast<std::size_t>(objectCount), Role::Unseen);
-    std::vector<int> seenOnPage(static_cast<std::size_t>(objectCount), -1);
-    std::vector<int> indexOf(static_cast<std::size_t>(objectCount), -1);
-    const int pages = pageCount();
-    costs.objects.assign(static_cast<std::size_t>(pages), {});
-    costs.mustKeep.assign(static_cast<std::size_t>(pages), false);
-    pictureCost.assign(static_cast<std::size_t>(pages), std::nullopt);
-    stack.reserve(1024);
-
-    const auto roleOf = [&](int number) -> Role& { return roles[static_cast<std::size_t>(number)]; };
-    const auto markPageNodes = [&] {
-        for (int i = 0; i < pages; ++i) {
-            pdf_obj* node = pdf_lookup_page_obj(c, doc, i);
-            // The walk up stops at a node already marked, which also ends a loop of parents.
-            while (node) {
-                const int number = objectNumber(c, node);
-                if (number <= 0 || number >= objectCount || roleOf(number) == Role::PageNode)
-                    break;
-                roleOf(number) = Role::PageNode;
-                node = pdf_dict_get(c, node, PDF_NAME(Parent));
-            }
-        }
-    };
-    const auto protect = [&](pdf_obj* root) {
-        walk(
-            c, root, stack, objectCount,
-            [&](int number) {
-                if (roleOf(number) != Role::Unseen)
-                    return false;
-                roleOf(number) = Role::Protected;
-                return true;
-            },
-            [](pdf_obj*) {});
-    };
-    const auto protectOutside = [&] {
-        protect(pdf_trailer(c, doc));
-        for (int i = 0; i < pages; ++i) {
-            pdf_obj* page = pdf_lookup_page_obj(c, doc, i);
-            const int length = pdf_dict_len(c, page);
-            for (int k = 0; k < length; ++k) {
-                const char* key = pdf_to_name(c, pdf_dict_get_key(c, page, k));
-                if (!isDrawingKey(key) && std::strcmp(key, "Parent") != 0)
-                    protect(pdf_dict_get_val(c, page, k));
-            }
-        }
-    };
-    if (const auto error = mupdf::attempt(c, [&] {
-            markPageNodes();
-            protectOutside();
-        }))
-        throw mupdf::failureOf(*error, QStringLiteral("cannot read the document's objects"));
-
-    for (int i = 0; i < pages; ++i) {
-        auto& objects = costs.objects[static_cast<std::size_t>(i)];
-        bool widgets = false;
-        const auto error = mupdf::attempt(c, [&] {
-            pdf_obj* page = pdf_lookup_page_obj(c, doc, i);
-            widgets = hasWidget(c, page);
-            for (const char* key : drawingKeys) {
-                pdf_obj* value = std::strcmp(key, "Resources") == 0
-                                     ? pdf_dict_get_inheritable(c, page, PDF_NAME(Resources))
-                                     : pdf_dict_gets(c, page, key);
-                walk(
-                    c, value, stack, objectCount,
-                    [&](int number) {
-                        auto& seen = seenOnPage[static_cast<std::size_t>(number)];
-                        if (roleOf(number) != Role::Unseen || seen == i)
-                            return false;
-                        seen = i;
-                        return true;
-                    },
-                    [&](pdf_obj* ref) {
-                        auto& index = indexOf[static_cast<std::size_t>(pdf_to_num(c, ref))];
-                        if (index < 0) {
-                            index = static_cast<int>(costs.sizes.size());
-                            costs.sizes.push_back(writtenSize(c, ref));
-                        }
-                        objects.push_back(index);
-                    });
-            }
-        });
-        if (error)
-            throw mupdf::failureOf(*error, QStringLiteral("cannot read the objects of page %1").arg(i + 1));
-        costs.mustKeep[static_cast<std::size_t>(i)] = widgets;
-    }
-    pageObjectsBytes = std::accumulate(costs.sizes.begin(), costs.sizes.end(), std::int64_t{0});
 }
 
 void MixedCopy::State::measureBlankPictures() {
@@ -548,7 +371,10 @@ MixedCopy MixedCopy::prepare(std::shared_ptr<const SourceFile> file, const Setti
     auto state = std::make_unique<State>(
         State{SourceDocument::open(std::move(file)), settings, jpeg, {}, {}, {}, {}, {}, {}, 0, 0, 0, {}});
     state->refuseRewriting();
-    state->weigh();
+    State& s = *state;
+    s.costs = weighPages(s.ctx(), s.pdf(), s.pageCount());
+    s.pictureCost.assign(static_cast<std::size_t>(s.pageCount()), std::nullopt);
+    s.pageObjectsBytes = std::accumulate(s.costs.sizes.begin(), s.costs.sizes.end(), std::int64_t{0});
     return MixedCopy(std::move(state));
 }
 

@@ -1,5 +1,7 @@
 #include "compressor/engine/StructureTree.h"
 
+#include "compressor/engine/PageWeighing.h"
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -18,7 +20,7 @@ struct Pruning {
     bool pruned = false;
 
     bool isPicture(pdf_obj* page) const {
-        const int number = pdf_is_indirect(ctx, page) ? pdf_to_num(ctx, page) : pdf_obj_parent_num(ctx, page);
+        const int number = objectNumber(ctx, page);
         return number > 0 && static_cast<std::size_t>(number) < pictures.size() &&
                pictures[static_cast<std::size_t>(number)];
     }
@@ -131,8 +133,7 @@ void pruneStructureTree(fz_context* ctx, pdf_document* doc, const std::vector<in
         pruning.pictures.assign(static_cast<std::size_t>(pdf_xref_len(ctx, doc)), false);
         for (const int index : picturePages) {
             pdf_obj* page = pdf_lookup_page_obj(ctx, doc, index);
-            const int number =
-                pdf_is_indirect(ctx, page) ? pdf_to_num(ctx, page) : pdf_obj_parent_num(ctx, page);
+            const int number = objectNumber(ctx, page);
             if (number > 0 && static_cast<std::size_t>(number) < pruning.pictures.size())
                 pruning.pictures[static_cast<std::size_t>(number)] = true;
             takeKeys(ctx, page, keys);
