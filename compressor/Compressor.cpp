@@ -1,25 +1,19 @@
 #include "compressor/Compressor.h"
 
 #include "compressor/engine/EngineOptions.h"
-#include "compressor/engine/MixedCopy.h"
+#include "compressor/engine/MixedCandidate.h"
 #include "compressor/engine/OutputDocument.h"
 #include "compressor/engine/PageWorkers.h"
 #include "compressor/engine/SourceDocument.h"
 #include "compressor/engine/SourceFile.h"
 #include "compressor/engine/Writer.h"
 
-#include <QDir>
-#include <QFile>
-
-#include <fcntl.h>
 #include <sched.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <memory>
 #include <thread>
 
@@ -29,121 +23,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto progressInterval = std::chrono::milliseconds(100);
-
-// The mixed copy while it is being made, or why it is not: whatever goes wrong with it
-// leaves the copy of pictures as the run's copy.
-struct MixedCandidate {
-    std::optional<MixedCopy> copy;
-    QString note;
-
-    void prepare(const std::shared_ptr<const SourceFile>& file, const Settings& settings,
-                 const JPEGOptions& jpeg) {
-        attempt([&] { copy.emplace(MixedCopy::prepare(file, settings, jpeg)); });
-    }
-
-    // Whether the copy of pictures is given up for this one, its pages that cannot become
-    // pictures left undrawn from now on.
-    bool leavesPagesUndrawn(const SourceFile& file, UndrawnPages& undrawn) {
-        if (!copy)
-            return false;
-        std::vector<bool> pages = copy->undrawnPages(file.size());
-        if (std::find(pages.begin(), pages.end(), true) == pages.end())
-            return false;
-        undrawn.set(std::move(pages));
-        return true;
-    }
-
-    void offer(int index, const RenderedPage& page) {
-        if (copy)
-            attempt([&] { copy->offer(index, page); });
-    }
-
-    template <class Body>
-    void attempt(Body&& body) {
-        try {
-            body();
-        } catch (const Failure& failure) {
-            giveUp(failure.reason);
-        } catch (const std::bad_alloc&) {
-            giveUp(QStringLiteral("out of memory"));
-        }
-    }
-
-    void giveUp(const QString& reason) {
-        copy.reset();
-        note = QStringLiteral("no mixed copy: ") + reason;
-    }
-};
-
-std::int64_t sizeOf(const FileHandle& file) {
-    struct stat status {};
-    if (fstat(file.fd(), &status) != 0)
-        throw FileError::fromErrno(errno);
-    return status.st_size;
-}
-
-// An unnamed file in the temporary folder, gone as soon as it is closed, whatever ends the
-// process.
-FileHandle scratchFile() {
-    const QByteArray folder = QFile::encodeName(QDir::tempPath());
-    int fd = -1;
-    do
-        fd = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    while (fd < 0 && errno == EINTR);
-    if (fd < 0)
-        throw Failure{Failure::Kind::Internal,
-                      QStringLiteral("cannot make a scratch file in %1: %2")
-                          .arg(QDir::tempPath(), QString::fromLocal8Bit(std::strerror(errno)))};
-    return FileHandle(fd);
-}
-
-// Replaces what `file` holds with what `from` holds.
-void replaceContents(FileHandle& file, const FileHandle& from) {
-    if (ftruncate(file.fd(), 0) != 0 || lseek(file.fd(), 0, SEEK_SET) != 0)
-        throw FileError::fromErrno(errno);
-    std::vector<char> buffer(std::size_t{1} << 20);
-    for (off_t offset = 0;;) {
-        const ssize_t read = pread(from.fd(), buffer.data(), buffer.size(), offset);
-        if (read < 0 && errno == EINTR)
-            continue;
-        if (read < 0)
-            throw FileError::fromErrno(errno);
-        if (read == 0)
-            return;
-        file.writeAll(buffer.data(), static_cast<std::size_t>(read));
-        offset += read;
-    }
-}
-
-// Writes the mixed copy, and puts it in `file`'s place when it is smaller than
-// `picturesSize`, the copy of pictures in `file` or the least it could have been, and opens
-// to as many pages.
-Made keepSmaller(MixedCandidate& mixed, FileHandle& file, int count, std::int64_t picturesSize) {
-    Made made{count, false, count, {}};
-    FileHandle scratch;
-    std::int64_t pictures = 0;
-    mixed.attempt([&] {
-        scratch = scratchFile();
-        pictures = mixed.copy->write(scratch);
-        const int pages = countPDFPages(QStringLiteral("/proc/self/fd/%1").arg(scratch.fd()));
-        if (pages != count)
-            throw Failure{Failure::Kind::Internal, QStringLiteral("it opens to %1 pages").arg(pages)};
-    });
-    if (!mixed.copy) {
-        made.mixedNote = mixed.note;
-        return made;
-    }
-    const std::int64_t mixedSize = sizeOf(scratch);
-    if (mixedSize >= picturesSize) {
-        made.mixedNote =
-            QStringLiteral("the mixed copy (%1 bytes) is no smaller than the copy of pictures (%2 bytes)")
-                .arg(mixedSize)
-                .arg(picturesSize);
-        return made;
-    }
-    replaceContents(file, scratch);
-    return {count, true, pictures, {}};
-}
 
 // Writes every page in order as the workers finish them. Cancellation is tested before
 // each page is started (by the workers) and before each is written (here); a failed write
@@ -265,8 +144,7 @@ Made compressPages(const QString& source, FileHandle output, const Settings& set
     if (mixed.copy) {
         if (stop.stop_requested())
             throw Cancelled{};
-        made = keepSmaller(mixed, file, count,
-                           picturesGivenUp ? mixed.copy->leastPicturesBytes() : sizeOf(file));
+        made = picturesGivenUp ? mixed.keepInstead(file, count) : mixed.keepIfSmaller(file, count);
     }
     if (picturesGivenUp && !made.mixed)
         return picturesAfterAll(source, std::move(file), settings, stop, options, made.mixedNote);
