@@ -17,9 +17,11 @@ namespace quillmote::Compressor {
 // A copy made from the source document itself: each page stays as it is or becomes its
 // picture (the same JPEG as in the copy of pictures, with its text when the settings keep
 // text), whichever leaves the smaller file, objects shared between pages weighed for the
-// pages together. Kept pages keep their contents, annotations and form fields untouched;
-// what the document holds besides its pages (outline, form, names, metadata, output
-// intents) stays as it is.
+// pages together. Kept pages keep their contents, annotations and form fields untouched
+// (what they inherited from the page tree becomes their own); pictures keep their pages'
+// boxes, turn and links, and what marked their content leaves the structure tree. What the
+// document holds besides its pages (outline, form, names, metadata, output intents) stays
+// as it is. Pages holding form fields always stay.
 //
 // Memory: the source's own objects, which MuPDF holds once read (every object a page draws
 // from is read to weigh it, and the rewrite reads all of them), in one context of its own
@@ -41,8 +43,8 @@ public:
     ~MixedCopy();
 
     // The pages that need not be drawn when the copy is to be this one whatever the pictures
-    // would be: those whose objects all together cost less than a blank page's picture, so
-    // that they never become pictures. None unless keeping every page as it is (the
+    // would be: those that must stay, and those whose objects all together cost less than a
+    // blank page's picture, so that they never become pictures. None unless keeping every page as it is (the
     // source's `sourceBytes`, give or take a rewrite) costs less than blank pictures of all
     // of them, which the copy of pictures cannot undercut. Page 1 is always drawn: its
     // picture is the copy's thumbnail.
