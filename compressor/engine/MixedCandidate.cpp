@@ -68,6 +68,8 @@ void MixedCandidate::attempt(Body&& body) {
         giveUp(failure.reason);
     } catch (const std::bad_alloc&) {
         giveUp(QStringLiteral("out of memory"));
+    } catch (const std::exception& error) {
+        giveUp(QString::fromLocal8Bit(error.what()));
     }
 }
 

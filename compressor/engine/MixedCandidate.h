@@ -13,8 +13,8 @@
 namespace quillmote::Compressor {
 
 // The mixed copy while it is being made beside the copy of pictures, or why it is not:
-// whatever goes wrong with it (a Failure, or memory running out) leaves the copy of
-// pictures as the run's copy, and the reason in `note`.
+// whatever goes wrong with it (a Failure, memory running out, a fault of ours) leaves the
+// copy of pictures as the run's copy, and the reason in `note`.
 struct MixedCandidate {
     std::optional<MixedCopy> copy;
     QString note;
