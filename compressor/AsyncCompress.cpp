@@ -69,6 +69,7 @@ struct Run {
             outcome.mixed = made.mixed;
             outcome.picturePages = made.picturePages;
             outcome.mixedNote = made.mixedNote;
+            outcome.recompressedPages = made.recompressedPages;
         } catch (...) {
             completion->outcome.error = std::current_exception();
         }

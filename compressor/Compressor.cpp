@@ -140,7 +140,7 @@ Made compressPages(const QString& source, FileHandle output, const Settings& set
     out.finish();
     if (writer.error())
         throw *writer.error();
-    Made made{count, false, count, mixed.note};
+    Made made{count, false, count, mixed.note, 0};
     if (mixed.copy) {
         if (stop.stop_requested())
             throw Cancelled{};

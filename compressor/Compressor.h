@@ -61,6 +61,8 @@ struct Made {
     // Why the copy is not a mixed one although the settings asked for one ("the document
     // is encrypted..."), in English, for the log; empty when none was asked for or it is.
     QString mixedNote;
+    // Of a mixed copy: kept pages that draw an image recompressed at the resolution.
+    std::int64_t recompressedPages = 0;
     friend bool operator==(const Made&, const Made&) = default;
 };
 
@@ -79,6 +81,7 @@ struct Outcome {
     bool mixed = false;
     std::int64_t picturePages = 0;
     QString mixedNote;
+    std::int64_t recompressedPages = 0;
 
     // The page count, or rethrows the run's error.
     std::int64_t get() const {

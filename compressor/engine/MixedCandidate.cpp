@@ -107,12 +107,12 @@ Made MixedCandidate::keepInstead(FileHandle& file, int count) {
 }
 
 Made MixedCandidate::keep(FileHandle& file, int count, std::optional<std::int64_t> leastPictures) {
-    Made made{count, false, count, {}};
+    Made made{count, false, count, {}, 0};
     FileHandle scratch;
-    std::int64_t pictures = 0;
+    MixedCopy::Written written;
     attempt([&] {
         scratch = scratchFile();
-        pictures = copy->write(scratch);
+        written = copy->write(scratch);
         const int pages = countPDFPages(QStringLiteral("/proc/self/fd/%1").arg(scratch.fd()));
         if (pages != count)
             throw Failure{Failure::Kind::Internal, QStringLiteral("it opens to %1 pages").arg(pages)};
@@ -132,7 +132,7 @@ Made MixedCandidate::keep(FileHandle& file, int count, std::optional<std::int64_
         return made;
     }
     replaceContents(file, scratch);
-    return {count, true, pictures, {}};
+    return {count, true, written.picturePages, {}, written.recompressedPages};
 }
 
 }  // namespace quillmote::Compressor

@@ -1,12 +1,14 @@
 #include "compressor/engine/MixedCopy.h"
 
 #include "compressor/engine/Deflate.h"
+#include "compressor/engine/ImageRecompression.h"
 #include "compressor/engine/PDFSyntax.h"
 #include "compressor/engine/PageWeighing.h"
 #include "compressor/engine/PixelSize.h"
 #include "compressor/engine/RewrittenPDF.h"
 #include "compressor/engine/StructureTree.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <numeric>
@@ -131,6 +133,7 @@ struct MixedCopy::State {
 
     void refuseRewriting();
     void measureBlankPictures();
+    std::vector<bool> objectsOf(const std::vector<int>& pages) const;
     void pushDownInherited();
     void makePicture(int index, const Picture& picture, int& font);
     void addTextFont(int font);
@@ -172,6 +175,18 @@ void MixedCopy::State::measureBlankPictures() {
             // A page that cannot be drawn fails the copy of pictures anyway; it is drawn.
         }
     }
+}
+
+// By object number: the objects these pages draw from that nothing else reaches.
+std::vector<bool> MixedCopy::State::objectsOf(const std::vector<int>& pages) const {
+    const int largest =
+        costs.numbers.empty() ? 0 : *std::max_element(costs.numbers.begin(), costs.numbers.end());
+    std::vector<bool> objects(static_cast<std::size_t>(largest) + 1, false);
+    for (const int page : pages) {
+        for (const int object : costs.objects[static_cast<std::size_t>(page)])
+            objects[static_cast<std::size_t>(costs.numbers[static_cast<std::size_t>(object)])] = true;
+    }
+    return objects;
 }
 
 void MixedCopy::State::pushDownInherited() {
@@ -429,19 +444,15 @@ void MixedCopy::offer(int index, const RenderedPage& page) {
     }
 }
 
-std::int64_t MixedCopy::write(const FileHandle& target) {
+MixedCopy::Written MixedCopy::write(const FileHandle& target) {
     State& s = *state_;
     const MixedChoice choice = choosePictures(s.costs, s.pictureCost);
-    std::int64_t pictures = 0;
-    for (const bool picture : choice)
-        pictures += picture ? 1 : 0;
-    if (pictures > 0) {
+    std::vector<int> picturePages;
+    std::vector<int> keptPages;
+    for (int index = 0; index < s.pageCount(); ++index)
+        (choice[static_cast<std::size_t>(index)] ? picturePages : keptPages).push_back(index);
+    if (!picturePages.empty()) {
         s.pushDownInherited();
-        std::vector<int> picturePages;
-        for (int index = 0; index < s.pageCount(); ++index) {
-            if (choice[static_cast<std::size_t>(index)])
-                picturePages.push_back(index);
-        }
         pruneStructureTree(s.ctx(), s.pdf(), picturePages);
         int font = 0;
         for (const int index : picturePages)
@@ -450,8 +461,10 @@ std::int64_t MixedCopy::write(const FileHandle& target) {
             s.addTextFont(font);
     }
     s.pictures.clear();
+    const int recompressed =
+        recompressImages(s.ctx(), s.pdf(), keptPages, s.objectsOf(keptPages), s.settings, s.jpeg);
     writeRewrittenPDF(s.ctx(), s.pdf(), target);
-    return pictures;
+    return {static_cast<std::int64_t>(picturePages.size()), recompressed};
 }
 
 }  // namespace quillmote::Compressor

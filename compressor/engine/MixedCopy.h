@@ -58,9 +58,17 @@ public:
     // page's picture for each page offered undrawn.
     std::int64_t leastPicturesBytes() const;
 
-    // Chooses the pages to become pictures, edits the document so and writes it into the
-    // empty file `target`. Returns how many pages became pictures. Throws Failure.
-    std::int64_t write(const FileHandle& target);
+    // How many pages the copy written holds as pictures, and how many kept pages draw an
+    // image recompressed.
+    struct Written {
+        std::int64_t picturePages = 0;
+        std::int64_t recompressedPages = 0;
+    };
+
+    // Chooses the pages to become pictures, edits the document so (recompressing the
+    // images the kept pages draw finer than the resolution) and writes it into the empty
+    // file `target`. Throws Failure.
+    Written write(const FileHandle& target);
 
 private:
     struct State;

@@ -14,6 +14,7 @@ namespace quillmote::Compressor {
 struct PageCosts {
     std::vector<std::vector<int>> objects;  // per page: indices into `sizes`, each once
     std::vector<std::int64_t> sizes;        // per object
+    std::vector<int> numbers;               // per object: its number in the document
     // Per page: whether it must stay as it is (it holds form fields, say).
     std::vector<bool> mustKeep;
 

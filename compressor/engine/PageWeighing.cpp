@@ -166,6 +166,7 @@ PageCosts weighPages(fz_context* c, pdf_document* doc, int pages) {
                         if (index < 0) {
                             index = static_cast<int>(costs.sizes.size());
                             costs.sizes.push_back(writtenSize(c, ref));
+                            costs.numbers.push_back(pdf_to_num(c, ref));
                         }
                         objects.push_back(index);
                     });

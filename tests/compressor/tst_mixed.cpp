@@ -28,6 +28,7 @@ using fixtures::pdfOfObjects;
 using fixtures::streamObject;
 
 Q_DECLARE_METATYPE(std::vector<bool>)
+Q_DECLARE_METATYPE(std::vector<quillmote::testing::ListedImage>)
 
 namespace {
 
@@ -221,6 +222,30 @@ QByteArray turned(int rotate) {
          noiseImage(13)}));
 }
 
+// Two pages holding form fields (so they stay) that draw one image, the first at 100 points
+// square and the second at 150, and a page of text. The image is 400 pixels square, with
+// `entries` saying what it is; `data` its samples, `extra` an object it refers to as 11 0 R.
+QByteArray keptImage(const QByteArray& entries, const QByteArray& data, const QByteArray& extra = {}) {
+    const QByteArray resources = "/Resources << /Font << /F1 9 0 R >> /XObject << /Im 10 0 R >> >>";
+    const auto drawing = [](int side) {
+        return streamObject({}, "q " + QByteArray::number(side) + " 0 0 " + QByteArray::number(side) +
+                                    " 20 20 cm /Im Do Q BT /F1 12 Tf 20 180 Td (Kept image) Tj ET\n");
+    };
+    const auto field = [](int object, int page) {
+        return "<< /Type /Annot /Subtype /Widget /FT /Tx /T (f" + QByteArray::number(object) +
+               ") /V (v) /DA (/Helv 8 Tf 0 g) /Rect [170 5 195 15] /P " + QByteArray::number(page) +
+               " 0 R >>";
+    };
+    return pdfOfObjects(document(
+        "3 0 R 5 0 R 7 0 R", 3,
+        {page(resources + " /Contents 4 0 R /Annots [12 0 R]"), drawing(100),
+         page(resources + " /Contents 6 0 R /Annots [13 0 R]"), drawing(150),
+         page("/Resources << /Font << /F1 9 0 R >> >> /Contents 8 0 R"), content("Only text"), helvetica,
+         streamObject("/Type /XObject /Subtype /Image /Width 400 /Height 400 " + entries, data + "\n"),
+         extra.isEmpty() ? helvetica : extra, field(12, 3), field(13, 5)},
+        "/AcroForm << /Fields [12 0 R 13 0 R] /DR << /Font << /Helv 9 0 R >> >> >>"));
+}
+
 // A page drawing a grey image, and a page of text.
 QByteArray greyImage() {
     return pdfOfObjects(document("3 0 R 5 0 R", 2,
@@ -376,6 +401,8 @@ private slots:
     void prunesTheStructureTreeOfPicturePages_data();
     void prunesTheStructureTreeOfPicturePages();
     void picturesOfGreyPagesAreGrey();
+    void recompressesOnlyWhatAJPEGHolds_data();
+    void recompressesOnlyWhatAJPEGHolds();
     void picturesShowTheirPagesAsTheyAre_data();
     void picturesShowTheirPagesAsTheyAre();
     void annotationsStayLiveOnKeptPages();
@@ -579,6 +606,95 @@ void MixedCopies::picturesShowTheirPagesAsTheyAre() {
     QVERIFY(red > 0);
 }
 
+void MixedCopies::recompressesOnlyWhatAJPEGHolds_data() {
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<std::vector<ListedImage>>("images");
+    // Plain samples: the rewrite compresses what stays, so that the mixed copy is kept.
+    const QByteArray rgb = QByteArray("\x20\x60\xA0", 3).repeated(400 * 400);
+    const QByteArray grey(400 * 400, '\x60');
+    const QByteArray bits(400 * 50, '\x0f');
+    // Recompressed once, at the larger of the two sizes it is drawn: 150 points at 96 dpi.
+    const std::vector<ListedImage> recompressed{{1, 200, 200, "jpeg", 3}, {2, 200, 200, "jpeg", 3}};
+    const auto unchanged = [](int components) {
+        return std::vector<ListedImage>{{1, 400, 400, "image", components},
+                                        {2, 400, 400, "image", components}};
+    };
+    QTest::newRow("RGB") << keptImage("/ColorSpace /DeviceRGB /BitsPerComponent 8", rgb) << recompressed;
+    QTest::newRow("grey") << keptImage("/ColorSpace /DeviceGray /BitsPerComponent 8", grey)
+                          << std::vector<ListedImage>{{1, 200, 200, "jpeg", 1}, {2, 200, 200, "jpeg", 1}};
+    QTest::newRow("soft mask kept")
+        << keptImage(
+               "/ColorSpace /DeviceRGB /BitsPerComponent 8 /SMask 11 0 R", rgb,
+               streamObject("/Type /XObject /Subtype /Image /Width 400 /Height 400 /ColorSpace /DeviceGray "
+                            "/BitsPerComponent 8",
+                            grey + "\n"))
+        << std::vector<ListedImage>{{1, 200, 200, "jpeg", 3},
+                                    {1, 400, 400, "image", 1},
+                                    {2, 200, 200, "jpeg", 3},
+                                    {2, 400, 400, "image", 1}};
+    QTest::newRow("image mask") << keptImage("/ImageMask true /BitsPerComponent 1", bits) << unchanged(1);
+    QTest::newRow("colour-key mask")
+        << keptImage("/ColorSpace /DeviceRGB /BitsPerComponent 8 /Mask [0 20 0 20 0 20]", rgb)
+        << unchanged(3);
+    QTest::newRow("1-bit") << keptImage("/ColorSpace /DeviceGray /BitsPerComponent 1", bits) << unchanged(1);
+    QTest::newRow("decode array") << keptImage("/ColorSpace /DeviceGray /BitsPerComponent 8 /Decode [1 0]",
+                                               grey)
+                                  << unchanged(1);
+    QTest::newRow("CMYK") << keptImage("/ColorSpace /DeviceCMYK /BitsPerComponent 8",
+                                       QByteArray(400 * 400 * 4, '\x60'))
+                          << unchanged(4);
+    QTest::newRow("DeviceN of five colourants")
+        << keptImage("/ColorSpace [/DeviceN [/A /B /C /D /E] /DeviceCMYK 11 0 R] /BitsPerComponent 8",
+                     QByteArray(400 * 400 * 5, '\x60'),
+                     streamObject("/FunctionType 4 /Domain [0 1 0 1 0 1 0 1 0 1] /Range [0 1 0 1 0 1 0 1]",
+                                  "{ pop pop pop pop 0 0 0 }\n"))
+        << unchanged(5);
+}
+
+// Kept pages' images drawn finer than the resolution become JPEGs at it, each once, with
+// as many components as their colour space has; what a JPEG cannot hold as it is stays.
+void MixedCopies::recompressesOnlyWhatAJPEGHolds() {
+    QFETCH(QByteArray, source);
+    QFETCH(std::vector<ListedImage>, images);
+    const QString path = write(QStringLiteral("kept image, %1").arg(QTest::currentDataTag()), source);
+    const EngineRun run = compress(path);
+    QVERIFY2(run.made && run.made->mixed,
+             qPrintable(run.outcome() + " " + (run.made ? run.made->mixedNote : "")));
+    QCOMPARE(run.made->picturePages, 0);
+    const bool changed = images.front().encoding == "jpeg";
+    QCOMPARE(run.made->recompressedPages, changed ? 2 : 0);
+    const QString copy = path + ".copy.pdf";
+    QString report;
+    QVERIFY2(qpdfAccepts(copy, &report), qPrintable(report));
+    const std::vector<ListedImage> listed = listedImages(copy);
+    QStringList seen;
+    for (const ListedImage& image : listed)
+        seen << QStringLiteral("page %1 %2x%3 %4 %5")
+                    .arg(image.page)
+                    .arg(image.width)
+                    .arg(image.height)
+                    .arg(image.encoding)
+                    .arg(image.components);
+    QVERIFY2(listed == images, qPrintable(seen.join(", ")));
+    QCOMPARE(drawn(copy, 2), drawn(path, 2));
+    if (!changed) {
+        QCOMPARE(drawn(copy, 0), drawn(path, 0));
+        return;
+    }
+    // The image shows the same colour, in the middle of where it is drawn.
+    const Picture before = decodeJPEG(drawn(path, 0));
+    const Picture after = decodeJPEG(drawn(copy, 0));
+    QCOMPARE(after.width, before.width);
+    const auto at = [](const Picture& picture, int channel) {
+        const std::size_t x = picture.width * 35 / 100;
+        const std::size_t y = picture.height * 65 / 100;
+        return static_cast<int>(picture.rgb[(y * picture.width + x) * 3 + channel]);
+    };
+    for (int channel = 0; channel < 3; ++channel)
+        QVERIFY2(std::abs(at(after, channel) - at(before, channel)) <= 12,
+                 qPrintable(QString::number(channel)));
+}
+
 // A grey page's picture is a one-component JPEG, and is labelled so.
 void MixedCopies::picturesOfGreyPagesAreGrey() {
     const QString path = write("grey", greyImage());
@@ -622,7 +738,8 @@ void MixedCopies::pagesThatCannotBePicturesAreNotDrawn() {
 // Of three pages sharing a large object two may be pictures and one must stay: the object
 // stays, so no page gains by being a picture; once all may go, all go together.
 void MixedCopies::planWeighsSharedObjectsTogether() {
-    Compressor::PageCosts costs{{{0, 1}, {0, 2}, {0, 3}}, {900000, 100, 100, 100}, {false, false, true}};
+    Compressor::PageCosts costs{
+        {{0, 1}, {0, 2}, {0, 3}}, {900000, 100, 100, 100}, {10, 11, 12, 13}, {false, false, true}};
     const std::vector<std::optional<std::int64_t>> pictureCost{50000, 50000, 50000};
     QCOMPARE(Compressor::choosePictures(costs, pictureCost), (Compressor::MixedChoice{false, false, false}));
     costs.mustKeep[2] = false;
@@ -639,7 +756,7 @@ void MixedCopies::offByDefault() {
     const QString path = write("default", sharedImage());
     const EngineRun run = compress(path, {96, 0.55});
     QVERIFY(run.made);
-    QCOMPARE(*run.made, (Compressor::Made{3, false, 3, {}}));
+    QCOMPARE(*run.made, (Compressor::Made{3, false, 3, {}, 0}));
     QCOMPARE(listedImages(path + ".copy.pdf").size(), std::size_t{3});
 }
 
@@ -667,14 +784,16 @@ void MixedCopies::corpusCopiesAreNoBiggerThanPictures() {
         QString report;
         QVERIFY2(qpdfAccepts(copy, &report), qPrintable(name + ": " + report));
         QCOMPARE(qpdfPageCount(copy), static_cast<int>(*mixedRun.pageCount));
-        // Every page that is not a picture is drawn as in the source.
+        // Every page that is neither a picture nor draws a recompressed image is drawn as in
+        // the source.
         const auto sourceDocument = Compressor::SourceDocument::open(source);
         const auto copyDocument = Compressor::SourceDocument::open(copy);
         std::int64_t same = 0;
         for (int i = 0; i < sourceDocument.pageCount(); ++i)
             same += sourceDocument.render(i, {72, 0.9}).image.jpeg ==
                     copyDocument.render(i, {72, 0.9}).image.jpeg;
-        QVERIFY2(same >= *mixedRun.pageCount - mixedRun.made->picturePages, qPrintable(name));
+        QVERIFY2(same >= *mixedRun.pageCount - mixedRun.made->picturePages - mixedRun.made->recompressedPages,
+                 qPrintable(name));
         for (const char* key : {"outlines", "pagelabels", "acroform"})
             QVERIFY2(qpdfJSON(copy, key) == qpdfJSON(source, key), qPrintable(name + ": " + key));
         QCOMPARE(documentInfo(copy), documentInfo(source));
