@@ -262,12 +262,64 @@ std::vector<Drawn> drawnImages(fz_context* ctx, pdf_document* doc, const std::ve
     return drawn;
 }
 
+// By object number: the images among the pages' objects that a JPEG could hold; and the
+// pages drawing any of them.
+std::pair<std::vector<bool>, std::vector<int>> candidatesOf(fz_context* ctx, pdf_document* doc,
+                                                            const PageCosts& costs,
+                                                            const std::vector<int>& pages) {
+    std::vector<bool> candidates;
+    std::vector<signed char> known(costs.numbers.size(), -1);  // per object: unknown, no, yes
+    std::vector<int> drawing;
+    for (const int page : pages) {
+        bool draws = false;
+        for (const int object : costs.objects[static_cast<std::size_t>(page)]) {
+            auto& eligible = known[static_cast<std::size_t>(object)];
+            const int number = costs.numbers[static_cast<std::size_t>(object)];
+            if (eligible < 0) {
+                bool image = false;
+                if (mupdf::attempt(ctx, [&] {
+                        pdf_obj* dict = pdf_load_object(ctx, doc, number);
+                        fz_try(ctx) {
+                            image = pdf_obj_num_is_stream(ctx, doc, number) &&
+                                    pdf_name_eq(ctx, pdf_dict_get(ctx, dict, PDF_NAME(Subtype)),
+                                                PDF_NAME(Image)) &&
+                                    componentsForJPEG(ctx, dict).has_value();
+                        }
+                        fz_always(ctx) {
+                            pdf_drop_obj(ctx, dict);
+                        }
+                        fz_catch(ctx) {
+                            fz_rethrow(ctx);
+                        }
+                    }))
+                    image = false;
+                eligible = image ? 1 : 0;
+                if (image) {
+                    if (candidates.size() <= static_cast<std::size_t>(number))
+                        candidates.resize(static_cast<std::size_t>(number) + 1, false);
+                    candidates[static_cast<std::size_t>(number)] = true;
+                }
+            }
+            draws = draws || eligible == 1;
+        }
+        if (draws)
+            drawing.push_back(page);
+    }
+    return {std::move(candidates), std::move(drawing)};
+}
+
 }  // namespace
 
-int recompressImages(fz_context* ctx, pdf_document* doc, const std::vector<int>& pages,
-                     const std::vector<bool>& candidates, const Settings& settings, const JPEGOptions& jpeg) {
-    const std::vector<Drawn> drawn = drawnImages(ctx, doc, pages, candidates, settings.dpi);
-    std::vector<bool> changedPages;
+std::vector<RecompressedImage> recompressImages(fz_context* ctx, pdf_document* doc, const PageCosts& costs,
+                                                const Settings& settings, const JPEGOptions& jpeg) {
+    std::vector<int> pages(costs.objects.size());
+    for (std::size_t i = 0; i < pages.size(); ++i)
+        pages[i] = static_cast<int>(i);
+    const auto [candidates, drawing] = candidatesOf(ctx, doc, costs, pages);
+    std::vector<RecompressedImage> recompressed;
+    if (drawing.empty())
+        return recompressed;
+    const std::vector<Drawn> drawn = drawnImages(ctx, doc, drawing, candidates, settings.dpi);
     for (std::size_t number = 0; number < drawn.size(); ++number) {
         const Drawn& image = drawn[number];
         if (image.pages.empty())
@@ -296,17 +348,33 @@ int recompressImages(fz_context* ctx, pdf_document* doc, const std::vector<int>&
         const auto pixels = resampled(ctx, doc, ref, targetWidth, targetHeight, *components);
         if (!pixels)
             continue;
-        const auto recompressed = jpegOf(*pixels, settings, jpeg);
-        if (!recompressed || recompressed->jpeg.size() >= stored * 9 / 10)
-            continue;
-        replaceStream(ctx, doc, ref, *recompressed);
-        for (const int page : image.pages) {
-            if (changedPages.size() <= static_cast<std::size_t>(page))
-                changedPages.resize(static_cast<std::size_t>(page) + 1, false);
-            changedPages[static_cast<std::size_t>(page)] = true;
-        }
+        auto smaller = jpegOf(*pixels, settings, jpeg);
+        if (smaller && smaller->jpeg.size() < stored * 9 / 10)
+            recompressed.push_back({static_cast<int>(number), std::move(*smaller), image.pages});
     }
-    return static_cast<int>(std::count(changedPages.begin(), changedPages.end(), true));
+    return recompressed;
+}
+
+int replaceImages(fz_context* ctx, pdf_document* doc, const std::vector<RecompressedImage>& images,
+                  const std::vector<bool>& kept) {
+    std::vector<bool> changed(kept.size(), false);
+    for (const RecompressedImage& image : images) {
+        const bool drawnOnKeptPage = std::any_of(image.pages.begin(), image.pages.end(), [&](int page) {
+            return kept[static_cast<std::size_t>(page)];
+        });
+        if (!drawnOnKeptPage)
+            continue;
+        pdf_obj* ref = nullptr;
+        if (const auto error =
+                mupdf::attempt(ctx, [&] { ref = pdf_new_indirect(ctx, doc, image.number, 0); }))
+            throw mupdf::failureOf(*error, QStringLiteral("cannot replace an image"));
+        const mupdf::Object owned(ctx, ref);
+        replaceStream(ctx, doc, ref, image.jpeg);
+        for (const int page : image.pages)
+            changed[static_cast<std::size_t>(page)] =
+                changed[static_cast<std::size_t>(page)] || kept[static_cast<std::size_t>(page)];
+    }
+    return static_cast<int>(std::count(changed.begin(), changed.end(), true));
 }
 
 }  // namespace quillmote::Compressor

@@ -126,6 +126,7 @@ struct MixedCopy::State {
     std::int64_t pageObjectsBytes = 0;         // of every object the pages draw from, each once
     std::int64_t keptPicturesBytes = 0;        // of the pictures in `pictures`
     std::set<std::pair<double, int>> promise;  // of each picture held: its cost over what it could free
+    std::vector<RecompressedImage> images;     // of the pages' images, made while the pages are drawn
 
     fz_context* ctx() const { return document.context().get(); }
     pdf_document* pdf() const { return document.pdf(); }
@@ -133,7 +134,6 @@ struct MixedCopy::State {
 
     void refuseRewriting();
     void measureBlankPictures();
-    std::vector<bool> objectsOf(const std::vector<int>& pages) const;
     void pushDownInherited();
     void makePicture(int index, const Picture& picture, int& font);
     void addTextFont(int font);
@@ -175,18 +175,6 @@ void MixedCopy::State::measureBlankPictures() {
             // A page that cannot be drawn fails the copy of pictures anyway; it is drawn.
         }
     }
-}
-
-// By object number: the objects these pages draw from that nothing else reaches.
-std::vector<bool> MixedCopy::State::objectsOf(const std::vector<int>& pages) const {
-    const int largest =
-        costs.numbers.empty() ? 0 : *std::max_element(costs.numbers.begin(), costs.numbers.end());
-    std::vector<bool> objects(static_cast<std::size_t>(largest) + 1, false);
-    for (const int page : pages) {
-        for (const int object : costs.objects[static_cast<std::size_t>(page)])
-            objects[static_cast<std::size_t>(costs.numbers[static_cast<std::size_t>(object)])] = true;
-    }
-    return objects;
 }
 
 void MixedCopy::State::pushDownInherited() {
@@ -383,13 +371,14 @@ MixedCopy::~MixedCopy() = default;
 
 MixedCopy MixedCopy::prepare(std::shared_ptr<const SourceFile> file, const Settings& settings,
                              const JPEGOptions& jpeg) {
-    auto state = std::make_unique<State>(
-        State{SourceDocument::open(std::move(file)), settings, jpeg, {}, {}, {}, {}, {}, {}, 0, 0, 0, {}});
+    auto state = std::make_unique<State>(State{
+        SourceDocument::open(std::move(file)), settings, jpeg, {}, {}, {}, {}, {}, {}, 0, 0, 0, {}, {}});
     state->refuseRewriting();
     State& s = *state;
     s.costs = weighPages(s.ctx(), s.pdf(), s.pageCount());
     s.pictureCost.assign(static_cast<std::size_t>(s.pageCount()), std::nullopt);
     s.pageObjectsBytes = std::accumulate(s.costs.sizes.begin(), s.costs.sizes.end(), std::int64_t{0});
+    s.images = recompressImages(s.ctx(), s.pdf(), s.costs, settings, jpeg);
     return MixedCopy(std::move(state));
 }
 
@@ -448,9 +437,10 @@ MixedCopy::Written MixedCopy::write(const FileHandle& target) {
     State& s = *state_;
     const MixedChoice choice = choosePictures(s.costs, s.pictureCost);
     std::vector<int> picturePages;
-    std::vector<int> keptPages;
-    for (int index = 0; index < s.pageCount(); ++index)
-        (choice[static_cast<std::size_t>(index)] ? picturePages : keptPages).push_back(index);
+    for (int index = 0; index < s.pageCount(); ++index) {
+        if (choice[static_cast<std::size_t>(index)])
+            picturePages.push_back(index);
+    }
     if (!picturePages.empty()) {
         s.pushDownInherited();
         pruneStructureTree(s.ctx(), s.pdf(), picturePages);
@@ -461,8 +451,11 @@ MixedCopy::Written MixedCopy::write(const FileHandle& target) {
             s.addTextFont(font);
     }
     s.pictures.clear();
-    const int recompressed =
-        recompressImages(s.ctx(), s.pdf(), keptPages, s.objectsOf(keptPages), s.settings, s.jpeg);
+    std::vector<bool> kept(choice.size());
+    for (std::size_t i = 0; i < choice.size(); ++i)
+        kept[i] = !choice[i];
+    const int recompressed = replaceImages(s.ctx(), s.pdf(), s.images, kept);
+    s.images.clear();
     writeRewrittenPDF(s.ctx(), s.pdf(), target);
     return {static_cast<std::int64_t>(picturePages.size()), recompressed};
 }

@@ -28,8 +28,9 @@ namespace quillmote::Compressor {
 // beside the page workers'; and the pictures of the pages that may become pictures, each
 // kept only when it is smaller than every object its page draws from, and only while all
 // kept together are smaller than the objects all pages draw from (each counted once), as
-// pictures are chosen only where they free more than they take. So the pictures held are
-// never more than the source's own objects.
+// pictures are chosen only where they free more than they take; and the JPEGs of the
+// images to be recompressed, each smaller than the image it replaces. So what is held
+// beside MuPDF's objects is never more than the source's own objects.
 class MixedCopy {
 public:
     // Opens another copy of the source to edit and weighs what each page costs to keep.
