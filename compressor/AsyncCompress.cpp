@@ -53,7 +53,7 @@ struct Run {
     void operator()() {
         const std::stop_callback forward(callerStop, [this] { stop.request_stop(); });
         try {
-            completion->outcome.pageCount = compressHere(
+            const Made made = compressHere(
                 source, std::move(output), settings,
                 [this](const QByteArray& jpeg) {
                     if (firstPageJPEG)
@@ -64,6 +64,12 @@ struct Run {
                         post([call = progress, done, count] { call(done, count); });
                 },
                 stop.get_token());
+            Outcome& outcome = completion->outcome;
+            outcome.pageCount = made.pageCount;
+            outcome.mixed = made.mixed;
+            outcome.picturePages = made.picturePages;
+            outcome.mixedNote = made.mixedNote;
+            outcome.recompressedPages = made.recompressedPages;
         } catch (...) {
             completion->outcome.error = std::current_exception();
         }

@@ -1,6 +1,7 @@
 #include "compressor/Compressor.h"
 
 #include "compressor/engine/EngineOptions.h"
+#include "compressor/engine/MixedCandidate.h"
 #include "compressor/engine/OutputDocument.h"
 #include "compressor/engine/PageWorkers.h"
 #include "compressor/engine/SourceDocument.h"
@@ -8,8 +9,10 @@
 #include "compressor/engine/Writer.h"
 
 #include <sched.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -27,8 +30,9 @@ constexpr auto progressInterval = std::chrono::milliseconds(100);
 // the one thrown, since pages are taken in order. A page written within 100 ms of the
 // last report is reported once those 100 ms are over, if the next page is not ready by
 // then: the count shown never lags the file by more than that.
-void writePages(PageWorkers& workers, int count, OutputDocument& document, const Writer& writer,
-                const FirstPageJPEG& firstPageJPEG, const Progress& progress, const std::stop_token& stop) {
+void writePages(PageWorkers& workers, int count, OutputDocument* document, const Writer& writer,
+                MixedCandidate& mixed, const FirstPageJPEG& firstPageJPEG, const Progress& progress,
+                const std::stop_token& stop) {
     auto lastReport = Clock::now();
     int reported = 0;
     const auto report = [&](int done, Clock::time_point now) {
@@ -45,15 +49,32 @@ void writePages(PageWorkers& workers, int count, OutputDocument& document, const
             report(page - 1, Clock::now());
         if (stop.stop_requested())
             throw Cancelled{};
-        document.addPage(rendered->image, rendered->width, rendered->height, rendered->links, rendered->text);
+        if (document)
+            document->addPage(rendered->image, rendered->width, rendered->height, rendered->links,
+                              rendered->text);
         if (writer.error())
             throw *writer.error();
+        mixed.offer(page - 1, *rendered);
         if (page == 1 && firstPageJPEG)
             firstPageJPEG(rendered->image.jpeg);
         const auto now = Clock::now();
         if (page == count || now - lastReport >= progressInterval)
             report(page, now);
     }
+}
+
+// The copy of pictures after all, when it was given up for a mixed copy that then failed or
+// came out bigger than it could have been: every page drawn again, with no callbacks, as
+// they have had their say.
+Made picturesAfterAll(const QString& source, FileHandle file, const Settings& settings, std::stop_token stop,
+                      const EngineOptions& options, const QString& why) {
+    if (ftruncate(file.fd(), 0) != 0 || lseek(file.fd(), 0, SEEK_SET) != 0)
+        throw FileError::fromErrno(errno);
+    Settings pictures = settings;
+    pictures.mixedPages = false;
+    Made made = compressPages(source, std::move(file), pictures, {}, {}, std::move(stop), options);
+    made.mixedNote = why;
+    return made;
 }
 
 }  // namespace
@@ -70,9 +91,9 @@ int automaticThreadCount() {
     return std::clamp(processors, 1, maxPageThreads);
 }
 
-std::int64_t compressPages(const QString& source, FileHandle output, const Settings& settings,
-                           const FirstPageJPEG& firstPageJPEG, const Progress& progress, std::stop_token stop,
-                           const EngineOptions& options) {
+Made compressPages(const QString& source, FileHandle output, const Settings& settings,
+                   const FirstPageJPEG& firstPageJPEG, const Progress& progress, std::stop_token stop,
+                   const EngineOptions& options) {
     // Owned here so that it is closed before this returns or throws, whatever happens.
     FileHandle file = std::move(output);
     const auto sourceFile = SourceFile::open(source);
@@ -81,6 +102,9 @@ std::int64_t compressPages(const QString& source, FileHandle output, const Setti
     if (progress)
         progress(0, count);
 
+    MixedCandidate mixed;
+    const auto undrawn = std::make_shared<UndrawnPages>();
+    bool picturesGivenUp = false;
     Writer writer(file);
     // The outline and the rest are read before the workers take the document over.
     const auto copy = settings.keepText
@@ -92,10 +116,16 @@ std::int64_t compressPages(const QString& source, FileHandle output, const Setti
         // reading all of it: such a document is rendered by the worker that opened it.
         const int wanted = options.threads > 0 ? options.threads : automaticThreadCount();
         const int threads = document.wasRepaired() ? 1 : std::min(wanted, count);
-        PageWorkers workers(
-            {sourceFile, count, settings, options.jpeg, options.memoryPerPage, stop, options.pageFinished},
-            std::move(document), threads);
-        writePages(workers, count, out, writer, firstPageJPEG, progress, stop);
+        PageWorkers workers({sourceFile, count, settings, options.jpeg, options.memoryPerPage, stop,
+                             options.pageFinished, undrawn},
+                            std::move(document), threads);
+        // Weighed here, while the workers draw the first pages.
+        if (settings.mixedPages) {
+            mixed.prepare(sourceFile, settings, options.jpeg);
+            picturesGivenUp = mixed.leavesPagesUndrawn(*sourceFile, *undrawn);
+        }
+        writePages(workers, count, picturesGivenUp ? nullptr : &out, writer, mixed, firstPageJPEG, progress,
+                   stop);
         // Every page was read from the file as it was opened, but a copy of a file that has
         // since been rewritten or replaced is a copy of neither version the user knows.
         if (sourceFile->changed())
@@ -110,13 +140,20 @@ std::int64_t compressPages(const QString& source, FileHandle output, const Setti
     out.finish();
     if (writer.error())
         throw *writer.error();
+    Made made{count, false, count, mixed.note, 0};
+    if (mixed.copy) {
+        if (stop.stop_requested())
+            throw Cancelled{};
+        made = picturesGivenUp ? mixed.keepInstead(file, count) : mixed.keepIfSmaller(file, count);
+    }
+    if (picturesGivenUp && !made.mixed)
+        return picturesAfterAll(source, std::move(file), settings, stop, options, made.mixedNote);
     file.closeQuietly();
-    return count;
+    return made;
 }
 
-std::int64_t compressHere(const QString& source, FileHandle output, const Settings& settings,
-                          const FirstPageJPEG& firstPageJPEG, const Progress& progress,
-                          std::stop_token stop) {
+Made compressHere(const QString& source, FileHandle output, const Settings& settings,
+                  const FirstPageJPEG& firstPageJPEG, const Progress& progress, std::stop_token stop) {
     return compressPages(source, std::move(output), settings, firstPageJPEG, progress, std::move(stop), {});
 }
 

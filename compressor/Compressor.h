@@ -24,8 +24,9 @@ namespace quillmote::Compressor {
 // What a copy is made at: the pages' resolution in dots per inch and the JPEG quality as a
 // fraction of 1; with keepText, the copy also keeps the source's text (invisible over each
 // page's picture, so that the copy can be searched and its text selected), links, outline,
-// page labels and document information. With mixedPages, the copy may keep pages as they
-// are where that is smaller than their pictures ("Pictures only where smaller").
+// page labels and document information. With mixedPages, the copy is the smaller of that
+// copy of pictures and a mixed copy: the source itself, rewritten, with each page kept as
+// it is or made its picture, whichever makes the file smaller.
 struct Settings {
     double dpi = PageSettings::defaultDPI;
     double jpegQuality = PageSettings::defaultJPEGQuality;
@@ -55,14 +56,37 @@ struct Failure {
     friend bool operator==(const Failure&, const Failure&) = default;
 };
 
+// What the copy a run made holds.
+struct Made {
+    std::int64_t pageCount = 0;
+    // The copy is the source rewritten with some pages, or none, made pictures; otherwise
+    // every page is a picture.
+    bool mixed = false;
+    std::int64_t picturePages = 0;  // of pageCount
+    // Why the copy is not a mixed one although the settings asked for one ("the document
+    // is encrypted..."), in English, for the log; empty when none was asked for or it is.
+    QString mixedNote;
+    // Of a mixed copy: kept pages that draw an image recompressed at the resolution.
+    std::int64_t recompressedPages = 0;
+    friend bool operator==(const Made&, const Made&) = default;
+};
+
 using FirstPageJPEG = std::function<void(const QByteArray& jpeg)>;
 using Progress = std::function<void(std::int64_t done, std::int64_t pageCount)>;
 
 // What an asynchronous run ends with: the page count, or the error it was thrown with
 // (a Failure, a FileError, or Cancelled).
 struct Outcome {
+    Outcome() = default;
+    Outcome(std::int64_t pages, std::exception_ptr failure) : pageCount(pages), error(std::move(failure)) {}
+
     std::int64_t pageCount = 0;
     std::exception_ptr error;
+    // What the copy holds, as in Made.
+    bool mixed = false;
+    std::int64_t picturePages = 0;
+    QString mixedNote;
+    std::int64_t recompressedPages = 0;
 
     // The page count, or rethrows the run's error.
     std::int64_t get() const {
@@ -81,10 +105,10 @@ struct Outcome {
 // failure or cancellation `output` holds a complete document of the pages written so far.
 // Always closes `output`. Throws Failure, FileError (the first failed write, after the page
 // during which it happened) or Cancelled; of several failing pages, the first in page
-// order decides.
-std::int64_t compressHere(const QString& source, FileHandle output, const Settings& settings,
-                          const FirstPageJPEG& firstPageJPEG, const Progress& progress,
-                          std::stop_token stop = {});
+// order decides. A mixed copy that cannot be made is no failure: the copy of pictures
+// stays, and Made::mixedNote says why.
+Made compressHere(const QString& source, FileHandle output, const Settings& settings,
+                  const FirstPageJPEG& firstPageJPEG, const Progress& progress, std::stop_token stop = {});
 
 // Runs compressHere on the engine's own thread pool. The callbacks run on the thread of
 // `context` (the main thread), queued in order, and all of them before the future finishes;

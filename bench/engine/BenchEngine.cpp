@@ -2,7 +2,7 @@
 // memory and output bytes, as one line of key=value pairs for the run script to compare.
 //
 //   quillmote-bench-engine SOURCE OUTPUT PRESET [--threads=K] [--render-only]
-//                          [--no-optimize] [--no-grey] [--progressive] [--keep-text]
+//                          [--no-optimize] [--no-grey] [--progressive] [--keep-text] [--mixed]
 //
 // PRESET is lowSize, balanced, high or DPI:QUALITY (144:0.75). --threads=K renders K pages
 // at once (default: the engine's own choice). --render-only renders and encodes every page
@@ -10,10 +10,11 @@
 // page as soon as it is done with one (one thread without --threads): the limit the
 // engine's own overhead is measured against. --no-optimize, --no-grey and --progressive
 // change the JPEG coding, to measure what each choice is worth; --keep-text makes a copy
-// that keeps the source's text, to measure what that costs. "busy" is CPU seconds over threads x wall
-// seconds; "steal" is the time the processors this may run on spent on other virtual machines meanwhile, and
-// "busy_unstolen" the CPU seconds over what the threads could have had of the wall time
-// once that is taken off.
+// that keeps the source's text, to measure what that costs; --mixed makes the smaller of that
+// copy and a mixed one, and says which it kept ("mixed", "picture_pages"). "busy" is CPU seconds over threads
+// x wall seconds; "steal" is the time the processors this may run on spent on other virtual machines
+// meanwhile, and "busy_unstolen" the CPU seconds over what the threads could have had of the wall time once
+// that is taken off.
 
 #include "compressor/Compressor.h"
 #include "compressor/engine/EngineOptions.h"
@@ -148,11 +149,12 @@ int main(int argc, char** argv) {
         std::fprintf(
             stderr,
             "usage: %s SOURCE OUTPUT lowSize|balanced|high|DPI:QUALITY [--threads=K] [--render-only] "
-            "[--no-optimize] [--no-grey] [--progressive] [--keep-text]\n",
+            "[--no-optimize] [--no-grey] [--progressive] [--keep-text] [--mixed]\n",
             argv[0]);
         return 2;
     }
     settings->keepText = args.contains("--keep-text");
+    settings->mixedPages = args.contains("--mixed");
     const bool onlyRender = args.contains("--render-only");
     const Compressor::EngineOptions options = optionsFrom(args);
     const int threads =
@@ -162,12 +164,14 @@ int main(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();
     std::int64_t pages = 0;
     std::int64_t bytes = 0;
+    Compressor::Made made;
     try {
         if (onlyRender) {
             pages = renderOnly(args[1], *settings, options.jpeg, threads, &bytes);
         } else {
-            pages = Compressor::compressPages(args[1], FileHandle::createExclusive(args[2]), *settings, {},
-                                              {}, {}, options);
+            made = Compressor::compressPages(args[1], FileHandle::createExclusive(args[2]), *settings, {}, {},
+                                             {}, options);
+            pages = made.pageCount;
             bytes = QFileInfo(args[2]).size();
         }
     } catch (...) {
@@ -181,9 +185,11 @@ int main(int argc, char** argv) {
     const double stolen = (stealSeconds() - stealBefore) * std::min(1.0, threads / allowedProcessors());
     std::printf(
         "threads=%d pages=%lld seconds=%.3f cpu_seconds=%.3f pages_per_second=%.2f busy=%.2f steal=%.2f "
-        "busy_unstolen=%.2f peak_kb=%ld output_bytes=%lld\n",
+        "busy_unstolen=%.2f peak_kb=%ld output_bytes=%lld mixed=%d picture_pages=%lld\n",
         threads, static_cast<long long>(pages), seconds, cpu, pages / seconds, cpu / (threads * seconds),
         stolen, cpu / std::max(threads * seconds - stolen, 1e-3), after.ru_maxrss,
-        static_cast<long long>(bytes));
+        static_cast<long long>(bytes), made.mixed ? 1 : 0, static_cast<long long>(made.picturePages));
+    if (!made.mixedNote.isEmpty())
+        std::fprintf(stderr, "%s\n", qPrintable(made.mixedNote));
     return 0;
 }

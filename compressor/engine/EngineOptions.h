@@ -30,8 +30,8 @@ struct EngineOptions {
 };
 
 // compressHere with its workings chosen: the engine's tests and benchmarks compare them.
-std::int64_t compressPages(const QString& source, FileHandle output, const Settings& settings,
-                           const FirstPageJPEG& firstPageJPEG, const Progress& progress, std::stop_token stop,
-                           const EngineOptions& options);
+Made compressPages(const QString& source, FileHandle output, const Settings& settings,
+                   const FirstPageJPEG& firstPageJPEG, const Progress& progress, std::stop_token stop,
+                   const EngineOptions& options);
 
 }  // namespace quillmote::Compressor

@@ -88,6 +88,8 @@ void PageWorkers::work(std::optional<SourceDocument> document) {
 }
 
 PageWorkers::Result PageWorkers::render(std::optional<SourceDocument>& document, int index) const {
+    if (job_.undrawn && job_.undrawn->contains(index))
+        return RenderedPage{};
     try {
         if (!document)
             document.emplace(SourceDocument::open(job_.file));

@@ -23,6 +23,24 @@ namespace quillmote::Compressor {
 // pages), not their bitmaps, which are gone once a page is encoded.
 inline constexpr std::size_t waitingPageBytes = std::size_t{24} << 20;
 
+// Pages that need not be drawn at all, learnt while the first pages are being drawn: a page
+// started before it is named here is drawn all the same.
+class UndrawnPages {
+public:
+    void set(std::vector<bool> pages) {
+        const std::lock_guard lock(mutex_);
+        pages_ = std::move(pages);
+    }
+    bool contains(int index) const {
+        const std::lock_guard lock(mutex_);
+        return static_cast<std::size_t>(index) < pages_.size() && pages_[static_cast<std::size_t>(index)];
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<bool> pages_;
+};
+
 // Renders the pages of one document on several threads, each with its own MuPDF context
 // and its own opened copy of the document (MuPDF objects are never shared between
 // threads). Pages are started in order and handed out in order.
@@ -48,6 +66,8 @@ public:
         // before it is handed over: the engine's tests hold a page back with it and see the
         // order in which pages finish.
         std::function<void(int index)> pageFinished;
+        // Pages handed out without a picture (an empty JPEG), when set.
+        std::shared_ptr<const UndrawnPages> undrawn;
     };
 
     using Clock = std::chrono::steady_clock;

@@ -509,6 +509,10 @@ bool SourceDocument::wasRepaired() const {
     return repaired;
 }
 
+pdf_document* SourceDocument::pdf() const {
+    return pdf_document_from_fz_document(ctx_.get(), doc_.get());
+}
+
 void SourceDocument::letGoOfCachesOverBudget() const {
     if (ctx_.heldBytes() > cacheBudget)
         letGoOfCaches();

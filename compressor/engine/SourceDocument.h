@@ -76,6 +76,8 @@ public:
 
     // The context the document is read with, for counting what reading costs.
     const mupdf::Context& context() const { return ctx_; }
+    // The document as MuPDF's PDF reader holds it, for a copy that edits its own opening.
+    pdf_document* pdf() const;
 
 private:
     void letGoOfCachesOverBudget() const;

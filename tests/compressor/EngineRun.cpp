@@ -87,7 +87,7 @@ EngineRun runEngineInto(const QString& source, FileHandle output, Compressor::Se
                         const Compressor::EngineOptions& options) {
     EngineRun run;
     try {
-        run.pageCount = Compressor::compressPages(
+        run.made = Compressor::compressPages(
             source, std::move(output), settings,
             [&](const QByteArray& jpeg) {
                 run.events << "first";
@@ -99,6 +99,7 @@ EngineRun runEngineInto(const QString& source, FileHandle output, Compressor::Se
                 run.events << QStringLiteral("progress %1/%2").arg(done).arg(count);
             },
             stop.get_token(), options);
+        run.pageCount = run.made->pageCount;
     } catch (...) {
         run.error = std::current_exception();
     }

@@ -17,6 +17,7 @@ namespace quillmote::testing {
 
 struct EngineRun {
     std::optional<std::int64_t> pageCount;  // set on success
+    std::optional<Compressor::Made> made;   // set on success
     std::exception_ptr error;
     QStringList events;  // "progress done/count" and "first" in the order they came
     QByteArray firstPageJPEG;

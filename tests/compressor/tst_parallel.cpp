@@ -235,7 +235,8 @@ void TestParallel::aWrittenPageIsReportedWhileTheNextIsAwaited() {
         changed.notify_all();
     };
     const std::int64_t pages = Compressor::compressPages(source, FileHandle::createExclusive(output()),
-                                                         lowSize, {}, progress, {}, options);
+                                                         lowSize, {}, progress, {}, options)
+                                   .pageCount;
     QCOMPARE(pages, 3);
     QCOMPARE(reports.value(0), "0/3");
     QCOMPARE(reports.value(1), "1/3");

@@ -126,7 +126,7 @@ std::vector<QByteArray> onePage(const QByteArray& content, const std::vector<QBy
         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font <<" + resources +
             " >> >> /Contents 4 0 R" + pageEntries + " >>",
-        fixtures::streamObject({}, content),
+        fixtures::contentStreamObject({}, content),
     };
     objects.insert(objects.end(), fonts.begin(), fonts.end());
     objects.insert(objects.end(), more.begin(), more.end());
@@ -159,8 +159,8 @@ std::vector<QByteArray> type3Text(const QByteArray& matrix, double height, doubl
         {"<< /Type /Font /Subtype /Type3 /FontBBox [0 0 0 0] /FontMatrix " + matrix + " /CharProcs << " +
          procs + "/space 9 0 R >> /Encoding << /Type /Encoding /Differences [" + differences +
          "] >> /FirstChar 32 /LastChar 122 /Widths [" + widths + "] /ToUnicode 6 0 R /Resources << >> >>"},
-        {fixtures::streamObject({}, toUnicodeMap(mapping)), QByteArray("null"),
-         fixtures::streamObject({}, glyph), fixtures::streamObject({}, space)});
+        {fixtures::contentStreamObject({}, toUnicodeMap(mapping)), QByteArray("null"),
+         fixtures::contentStreamObject({}, glyph), fixtures::contentStreamObject({}, space)});
 }
 
 // Helvetica under glyph names it does not know, so that MuPDF finds its glyphs through the
@@ -185,7 +185,7 @@ std::vector<QByteArray> lettersWiderThanTheirAdvances(const QByteArray& text) {
         "BT /F1 12 Tf 72 700 Td (" + text + ") Tj ET",
         {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /FirstChar 32 /LastChar 126 /Widths [" +
          widths + "] /Encoding << /Type /Encoding /Differences [32 " + names + "] >> /ToUnicode 6 0 R >>"},
-        {fixtures::streamObject({}, toUnicodeMap(mapping))});
+        {fixtures::contentStreamObject({}, toUnicodeMap(mapping))});
 }
 
 // "देश श": the vowel sign of the first word set, taking no room, in a Type 3 font of its own
@@ -197,11 +197,11 @@ std::vector<QByteArray> markInAnotherFont() {
         "<< /m 9 0 R >> /Encoding << /Type /Encoding /Differences [97 /m] >> /FirstChar 97 /LastChar 97 "
         "/Widths [0] /ToUnicode 8 0 R /Resources << >> >>";
     return onePage("BT /F1 12 Tf 72 700 Td (a) Tj /F2 12 Tf (a) Tj /F1 12 Tf (b b) Tj ET", {letters, marks},
-                   {fixtures::streamObject({}, toUnicodeMap({{'a', QString::fromUtf8("\u0926")},
-                                                             {'b', QString::fromUtf8("\u0936")},
-                                                             {' ', " "}})),
-                    fixtures::streamObject({}, toUnicodeMap({{'a', QString::fromUtf8("\u0947")}})),
-                    fixtures::streamObject({}, "0 0 -300 750 -50 850 d1 -300 750 250 100 re f")});
+                   {fixtures::contentStreamObject({}, toUnicodeMap({{'a', QString::fromUtf8("\u0926")},
+                                                                    {'b', QString::fromUtf8("\u0936")},
+                                                                    {' ', " "}})),
+                    fixtures::contentStreamObject({}, toUnicodeMap({{'a', QString::fromUtf8("\u0947")}})),
+                    fixtures::contentStreamObject({}, "0 0 -300 750 -50 850 d1 -300 750 250 100 re f")});
 }
 
 // A text field whose value is "Alice" and whose stored appearance shows `stored`; the form
@@ -212,9 +212,9 @@ std::vector<QByteArray> filledInForm(bool needAppearances, const QByteArray& sto
         "", {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"},
         {"<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /V (Alice) /DA (/Helv 12 Tf 0 g) /Rect "
          "[72 680 272 700] /P 3 0 R /F 4 /AP << /N 7 0 R >> >>",
-         fixtures::streamObject(" /Type /XObject /Subtype /Form /BBox [0 0 200 20] /Resources << "
-                                "/Font << /Helv 5 0 R >> >>",
-                                "/Tx BMC " + shown + " EMC")},
+         fixtures::contentStreamObject(" /Type /XObject /Subtype /Form /BBox [0 0 200 20] /Resources << "
+                                       "/Font << /Helv 5 0 R >> >>",
+                                       "/Tx BMC " + shown + " EMC")},
         " /AcroForm << /Fields [6 0 R] /DR << /Font << /Helv 5 0 R >> >> /DA (/Helv 12 Tf 0 g)" +
             QByteArray(needAppearances ? " /NeedAppearances true" : "") + " >>",
         " /Annots [6 0 R]");

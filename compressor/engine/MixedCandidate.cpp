@@ -1,0 +1,138 @@
+#include "compressor/engine/MixedCandidate.h"
+
+#include "compressor/engine/SourceDocument.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace quillmote::Compressor {
+
+namespace {
+
+std::int64_t sizeOf(const FileHandle& file) {
+    struct stat status {};
+    if (fstat(file.fd(), &status) != 0)
+        throw FileError::fromErrno(errno);
+    return status.st_size;
+}
+
+// An unnamed file in the temporary folder, gone as soon as it is closed, whatever ends the
+// process.
+FileHandle scratchFile() {
+    const QByteArray folder = QFile::encodeName(QDir::tempPath());
+    int fd = -1;
+    do
+        fd = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        throw Failure{Failure::Kind::Internal,
+                      QStringLiteral("cannot make a scratch file in %1: %2")
+                          .arg(QDir::tempPath(), QString::fromLocal8Bit(std::strerror(errno)))};
+    return FileHandle(fd);
+}
+
+// Replaces what `file` holds with what `from` holds.
+void replaceContents(FileHandle& file, const FileHandle& from) {
+    if (ftruncate(file.fd(), 0) != 0 || lseek(file.fd(), 0, SEEK_SET) != 0)
+        throw FileError::fromErrno(errno);
+    std::vector<char> buffer(std::size_t{1} << 20);
+    for (off_t offset = 0;;) {
+        const ssize_t read = pread(from.fd(), buffer.data(), buffer.size(), offset);
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read < 0)
+            throw FileError::fromErrno(errno);
+        if (read == 0)
+            return;
+        file.writeAll(buffer.data(), static_cast<std::size_t>(read));
+        offset += read;
+    }
+}
+
+}  // namespace
+
+template <class Body>
+void MixedCandidate::attempt(Body&& body) {
+    try {
+        body();
+    } catch (const Failure& failure) {
+        giveUp(failure.reason);
+    } catch (const std::bad_alloc&) {
+        giveUp(QStringLiteral("out of memory"));
+    } catch (const std::exception& error) {
+        giveUp(QString::fromLocal8Bit(error.what()));
+    }
+}
+
+void MixedCandidate::giveUp(const QString& reason) {
+    copy.reset();
+    note = QStringLiteral("no mixed copy: ") + reason;
+}
+
+void MixedCandidate::prepare(const std::shared_ptr<const SourceFile>& file, const Settings& settings,
+                             const JPEGOptions& jpeg) {
+    attempt([&] { copy.emplace(MixedCopy::prepare(file, settings, jpeg)); });
+}
+
+bool MixedCandidate::leavesPagesUndrawn(const SourceFile& file, UndrawnPages& undrawn) {
+    if (!copy)
+        return false;
+    std::vector<bool> pages = copy->undrawnPages(file.size());
+    if (std::find(pages.begin(), pages.end(), true) == pages.end())
+        return false;
+    undrawn.set(std::move(pages));
+    return true;
+}
+
+void MixedCandidate::offer(int index, const RenderedPage& page) {
+    if (copy)
+        attempt([&] { copy->offer(index, page); });
+}
+
+Made MixedCandidate::keepIfSmaller(FileHandle& file, int count) {
+    return keep(file, count, std::nullopt);
+}
+
+Made MixedCandidate::keepInstead(FileHandle& file, int count) {
+    return keep(file, count, copy->leastPicturesBytes());
+}
+
+Made MixedCandidate::keep(FileHandle& file, int count, std::optional<std::int64_t> leastPictures) {
+    Made made{count, false, count, {}, 0};
+    FileHandle scratch;
+    MixedCopy::Written written;
+    attempt([&] {
+        scratch = scratchFile();
+        written = copy->write(scratch);
+        const int pages = countPDFPages(QStringLiteral("/proc/self/fd/%1").arg(scratch.fd()));
+        if (pages != count)
+            throw Failure{Failure::Kind::Internal, QStringLiteral("it opens to %1 pages").arg(pages)};
+    });
+    if (!copy) {
+        made.mixedNote = note;
+        return made;
+    }
+    const std::int64_t mixedSize = sizeOf(scratch);
+    const std::int64_t picturesSize = leastPictures ? *leastPictures : sizeOf(file);
+    if (mixedSize >= picturesSize) {
+        made.mixedNote = QStringLiteral("the mixed copy (%1 bytes) is no smaller than %2 (%3 bytes)")
+                             .arg(mixedSize)
+                             .arg(leastPictures ? QStringLiteral("the least the copy of pictures could take")
+                                                : QStringLiteral("the copy of pictures"))
+                             .arg(picturesSize);
+        return made;
+    }
+    replaceContents(file, scratch);
+    return {count, true, written.picturePages, {}, written.recompressedPages};
+}
+
+}  // namespace quillmote::Compressor
