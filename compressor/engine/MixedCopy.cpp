@@ -433,7 +433,7 @@ void MixedCopy::offer(int index, const RenderedPage& page) {
     }
 }
 
-MixedCopy::Written MixedCopy::write(const FileHandle& target) {
+MixedCopy::Written MixedCopy::write(FileHandle& target) {
     State& s = *state_;
     const MixedChoice choice = choosePictures(s.costs, s.pictureCost);
     std::vector<int> picturePages;

@@ -69,7 +69,7 @@ public:
     // Chooses the pages to become pictures, edits the document so (recompressing the
     // images the kept pages draw finer than the resolution) and writes it into the empty
     // file `target`. Throws Failure.
-    Written write(const FileHandle& target);
+    Written write(FileHandle& target);
 
 private:
     struct State;

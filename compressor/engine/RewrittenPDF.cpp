@@ -1,5 +1,9 @@
 #include "compressor/engine/RewrittenPDF.h"
 
+#include "compressor/engine/EngineLog.h"
+#include "compressor/engine/ObjectStreams.h"
+#include "compressor/engine/Writer.h"
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -40,9 +44,7 @@ std::int64_t tellDescriptor(fz_context* ctx, void* state) {
     return position;
 }
 
-}  // namespace
-
-void writeRewrittenPDF(fz_context* ctx, pdf_document* doc, const FileHandle& target) {
+void writeWithMuPDF(fz_context* ctx, pdf_document* doc, const FileHandle& target) {
     pdf_write_options options = pdf_default_write_options;
     // Collecting and renumbering, without the search for duplicate objects, whose time
     // grows with the square of the object count.
@@ -68,6 +70,17 @@ void writeRewrittenPDF(fz_context* ctx, pdf_document* doc, const FileHandle& tar
     });
     if (error)
         throw mupdf::failureOf(*error, QStringLiteral("cannot write the mixed copy"));
+}
+
+}  // namespace
+
+void writeRewrittenPDF(fz_context* ctx, pdf_document* doc, FileHandle& target) {
+    Writer writer(target);
+    const Compaction compaction = writeWithObjectStreams(ctx, doc, writer);
+    if (const auto* refused = std::get_if<NotCompacted>(&compaction)) {
+        qCInfo(engineLog).noquote() << "mixed copy written without object streams:" << refused->reason;
+        writeWithMuPDF(ctx, doc, target);
+    }
 }
 
 }  // namespace quillmote::Compressor
