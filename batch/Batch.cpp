@@ -24,6 +24,12 @@ Q_LOGGING_CATEGORY(batchLog, "quillmote.batch")
 
 namespace {
 
+std::optional<MixedPages> mixedPagesOf(const Compressor::Outcome& made) {
+    if (!made.mixed)
+        return std::nullopt;
+    return MixedPages{made.picturePages, made.pageCount, made.recompressedPages > 0};
+}
+
 // Resumes the coroutine from the event loop, so that the command that started a run task
 // returns before the task does any work.
 struct NextTurn {
@@ -230,6 +236,7 @@ QCoro::Task<> Batch::process(std::shared_ptr<RunTask> task, QUrl url) {
         co_await offMainThread([&file, &url, &folder] { file.emplace(url, folder); });
     auto preview = std::make_shared<ResultPreview>();
     std::optional<SettledCopy> settled;
+    std::optional<MixedPages> mixed;
     bool takeBack = false;
     std::exception_ptr failure;
     try {
@@ -238,9 +245,12 @@ QCoro::Task<> Batch::process(std::shared_ptr<RunTask> task, QUrl url) {
         task->ensureCurrent();
         if (unprepared)
             std::rethrow_exception(unprepared);
-        const std::int64_t pageCount = co_await runEngine(task, *file, preview);
+        const Compressor::Outcome made = co_await runEngine(task, *file, preview);
+        if (!made.mixedNote.isEmpty())
+            qCInfo(batchLog).noquote() << url.fileName() << "-" << made.mixedNote;
+        mixed = mixedPagesOf(made);
         const Settling settling{.countPages = engine_.countPages,
-                                .pageCount = pageCount,
+                                .pageCount = made.pageCount,
                                 .originalSize = file->originalSize,
                                 .source = url,
                                 .folder = folder,
@@ -269,14 +279,14 @@ QCoro::Task<> Batch::process(std::shared_ptr<RunTask> task, QUrl url) {
     if (failure)
         std::rethrow_exception(failure);
     QList<SavedPDF> results = results_;
-    results.append(SavedPDF{settled->url, settled->sizes, preview});
+    results.append(SavedPDF{settled->url, settled->sizes, preview, mixed});
     setResults(std::move(results));
 }
 
-// Runs the engine on the prepared file, with the first page going to the preview; returns the
-// number of pages it wrote.
-QCoro::Task<std::int64_t> Batch::runEngine(std::shared_ptr<RunTask> task, PreparedFile& file,
-                                           std::shared_ptr<ResultPreview> preview) {
+// Runs the engine on the prepared file, with the first page going to the preview; returns
+// what it made, or throws what it failed with.
+QCoro::Task<Compressor::Outcome> Batch::runEngine(std::shared_ptr<RunTask> task, PreparedFile& file,
+                                                  std::shared_ptr<ResultPreview> preview) {
     auto firstPageJPEG = [weak = std::weak_ptr<ResultPreview>(preview)](const QByteArray& jpeg) {
         if (auto preview = weak.lock())
             preview->load(jpeg);
@@ -296,7 +306,8 @@ QCoro::Task<std::int64_t> Batch::runEngine(std::shared_ptr<RunTask> task, Prepar
                 return Compressor::Outcome{0, std::make_exception_ptr(Cancelled{})};
             });
     task->ensureCurrent();
-    co_return outcome.get();
+    outcome.get();
+    co_return outcome;
 }
 
 QList<QUrl> Batch::copies() const {

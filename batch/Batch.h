@@ -9,6 +9,7 @@
 // apart by comparing the two.
 
 #include "batch/Engine.h"
+#include "batch/MixedPages.h"
 #include "batch/Phase.h"
 #include "batch/ResultPreview.h"
 #include "batch/SaveFailure.h"
@@ -39,6 +40,7 @@ struct SavedPDF {
     QUrl url;  // the copy under its final name
     Sizes sizes;
     std::shared_ptr<ResultPreview> preview;
+    std::optional<MixedPages> mixed;  // none: every page is a picture
 };
 
 class Batch : public QObject {
@@ -134,8 +136,8 @@ private:
     void run();
     QCoro::Task<> runLoop(std::shared_ptr<RunTask> task);
     QCoro::Task<> process(std::shared_ptr<RunTask> task, QUrl url);
-    QCoro::Task<std::int64_t> runEngine(std::shared_ptr<RunTask> task, PreparedFile& file,
-                                        std::shared_ptr<ResultPreview> preview);
+    QCoro::Task<Compressor::Outcome> runEngine(std::shared_ptr<RunTask> task, PreparedFile& file,
+                                               std::shared_ptr<ResultPreview> preview);
     // The URLs of the copies in results, in order.
     QList<QUrl> copies() const;
     void fail(std::exception_ptr error);

@@ -3,6 +3,7 @@
 #include "texts/ByteCount.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 
 namespace quillmote::texts {
 
@@ -13,6 +14,19 @@ QString sizesSummary(const Sizes& sizes) {
 QString spokenSizes(const Sizes& sizes) {
     return QCoreApplication::translate("Sizes", "%1, original %2")
         .arg(byteCount(sizes.copy), byteCount(sizes.original));
+}
+
+QString mixedPagesSummary(const std::optional<MixedPages>& mixed) {
+    if (!mixed)
+        return {};
+    if (mixed->pictures == 0)
+        return mixed->imagesRecompressed
+                   ? QCoreApplication::translate("Sizes", "Pages kept, their images made smaller")
+                   : QCoreApplication::translate("Sizes", "No page changed, only rewritten");
+    if (mixed->pictures == mixed->pages)
+        return QCoreApplication::translate("Sizes", "Every page as a picture");
+    return QCoreApplication::translate("Sizes", "%1 of %2 pages as pictures")
+        .arg(QLocale().toString(mixed->pictures), QLocale().toString(mixed->pages));
 }
 
 }  // namespace quillmote::texts

@@ -2,9 +2,12 @@
 
 // The two texts of a copy's sizes, shown on its tile and inside the originalSmaller problem.
 
+#include "batch/MixedPages.h"
 #include "core/Problem.h"
 
 #include <QString>
+
+#include <optional>
 
 namespace quillmote::texts {
 
@@ -12,5 +15,8 @@ namespace quillmote::texts {
 QString sizesSummary(const Sizes& sizes);
 // "{copy}, original {original}": what assistive technology reads for the summary.
 QString spokenSizes(const Sizes& sizes);
+// What a mixed copy did with its pages ("12 of 117 pages as pictures"); empty for a copy
+// whose every page is a picture, as every copy was before there were mixed ones.
+QString mixedPagesSummary(const std::optional<MixedPages>& mixed);
 
 }  // namespace quillmote::texts

@@ -522,6 +522,22 @@ bei einer Unterbrechung: 130 für Strg+C (SIGINT), 143 für SIGTERM, 129 für SI
         <source>%1, original %2</source>
         <translation>%1, Original %2</translation>
     </message>
+    <message>
+        <source>Pages kept, their images made smaller</source>
+        <translation>Seiten behalten, ihre Bilder verkleinert</translation>
+    </message>
+    <message>
+        <source>No page changed, only rewritten</source>
+        <translation>Keine Seite geändert, nur neu geschrieben</translation>
+    </message>
+    <message>
+        <source>Every page as a picture</source>
+        <translation>Jede Seite als Bild</translation>
+    </message>
+    <message>
+        <source>%1 of %2 pages as pictures</source>
+        <translation>%1 von %2 Seiten als Bilder</translation>
+    </message>
 </context>
 <context>
     <name>WindowTitle</name>

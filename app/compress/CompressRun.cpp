@@ -69,7 +69,9 @@ void CompressRun::resultAdded() {
     if (batch_.results().isEmpty())
         return;
     const SavedPDF& result = batch_.results().last();
-    printLine(stdout, localPathOf(result.url) + "  " + texts::sizesSummary(result.sizes).toUtf8());
+    const QString mixed = texts::mixedPagesSummary(result.mixed);
+    printLine(stdout, localPathOf(result.url) + "  " + texts::sizesSummary(result.sizes).toUtf8() +
+                          (mixed.isEmpty() ? QByteArray() : " (" + mixed.toUtf8() + ")"));
 }
 
 void CompressRun::saveFailed() {

@@ -364,6 +364,24 @@ private slots:
         QVERIFY(textOf(QDir(out).filePath("text-small (6).pdf")).startsWith(sentence));
     }
 
+    // --mixed keeps a text document's pages as they are, where every page as a picture is
+    // larger than the source, and the line says so; --no-mixed overrides the stored switch.
+    void mixedPages() {
+        QUILLMOTE_SKIP_WITHOUT_CORPUS();
+        const QString source = copyOf("pdflatex-4-pages.pdf", "paper.pdf");
+        const Result mixed = run({"--mixed", "--output", out, source});
+        QCOMPARE(mixed.exitCode, 0);
+        QCOMPARE(mixed.lines.size(), 1);
+        QVERIFY2(mixed.lines[0].endsWith("(No page changed, only rewritten)"), qPrintable(mixed.lines[0]));
+        QVERIFY(!QFileInfo::exists(homePath(".config/Quillmote/preferences.json")));
+
+        TestHome::writePreferences(R"({"mixedPages": true})");
+        const Result pictures = run({"--no-mixed", "--output", out, source});
+        QCOMPARE(pictures.exitCode, 1);
+        QVERIFY2(pictures.errors.contains("Original is smaller"), qPrintable(pictures.errors));
+        QCOMPARE(run({"--output", out, source}).exitCode, 0);
+    }
+
     // Without options the run uses the stored preset and folder, exactly as the window does;
     // --output and --preset store nothing.
     void storedDefaults() {

@@ -340,6 +340,18 @@ private slots:
         QCOMPARE(batch->settings(), given.page);
     }
 
+    // A result says what a mixed copy did with its pages, and nothing for a copy of pictures.
+    void resultsSayWhatBecameOfThePages() {
+        FileScript mixed = copy(5);
+        mixed.picturePages = 2;
+        engine.scripts = {mixed, copy(3)};
+        batch->start(sources(2), BatchSettings::of(Quality::balanced, false, true));
+        settle();
+        QCOMPARE(batch->results().size(), 2);
+        QCOMPARE(batch->results()[0].mixed, std::optional(MixedPages{2, 5, false}));
+        QCOMPARE(batch->results()[1].mixed, std::nullopt);
+    }
+
     void replacementTakesThePlace() {
         engine.scripts = {copy(), failure(Compressor::Failure::Kind::Locked), copy(), copy()};
         const QList<QUrl> files = sources(3);

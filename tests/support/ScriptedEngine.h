@@ -31,6 +31,7 @@ struct FileScript {
     quillmote::FileError fileError{};          // for End::FailedWrite, raised after page 1
     std::function<void()> afterFirstPage{};    // runs right after page 1's report
     std::int64_t pagesInCopy = -1;             // what the copy claims to hold; -1: `pages`
+    std::int64_t picturePages = -1;            // of a mixed copy; -1: every page a picture
 };
 
 struct EngineCall {
@@ -57,7 +58,12 @@ struct EngineCall {
         output.writeAll(content.constData(), static_cast<std::size_t>(content.size()));
         output.closeQuietly();
     }
-    void finish(std::int64_t pages) { end({pages, nullptr}); }
+    void finish(std::int64_t pages, std::int64_t picturePages = -1) {
+        quillmote::Compressor::Outcome outcome{pages, nullptr};
+        outcome.mixed = picturePages >= 0;
+        outcome.picturePages = outcome.mixed ? picturePages : 0;
+        end(outcome);
+    }
     template <typename Error>
     void fail(Error error) {
         end({0, std::make_exception_ptr(error)});
@@ -168,6 +174,6 @@ private:
             call->writeGarbage(copyBytes);
         else
             call->writeCopy(claimed, script.end == FileScript::End::Larger ? largerBytes : copyBytes);
-        call->finish(script.pages);
+        call->finish(script.pages, script.picturePages);
     }
 };

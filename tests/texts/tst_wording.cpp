@@ -12,6 +12,7 @@ using namespace quillmote;
 
 Q_DECLARE_METATYPE(quillmote::Problem)
 Q_DECLARE_METATYPE(quillmote::Phase)
+Q_DECLARE_METATYPE(std::optional<quillmote::MixedPages>)
 
 class Wording : public QObject {
     Q_OBJECT
@@ -101,6 +102,23 @@ private slots:
         QFETCH(bool, mixedPages);
         QFETCH(QString, hint);
         QCOMPARE(texts::problemHint(problem, mixedPages), hint);
+    }
+
+    // A mixed copy says what became of its pages; a copy of pictures says nothing more.
+    void mixedPagesSummary_data() {
+        QTest::addColumn<std::optional<MixedPages>>("mixed");
+        QTest::addColumn<QString>("summary");
+        QTest::newRow("pictures") << std::optional<MixedPages>() << QString();
+        QTest::newRow("some") << std::optional(MixedPages{12, 1170, true}) << "12 of 1,170 pages as pictures";
+        QTest::newRow("all") << std::optional(MixedPages{3, 3, false}) << "Every page as a picture";
+        QTest::newRow("none, images smaller")
+            << std::optional(MixedPages{0, 3, true}) << "Pages kept, their images made smaller";
+        QTest::newRow("none") << std::optional(MixedPages{0, 3, false}) << "No page changed, only rewritten";
+    }
+    void mixedPagesSummary() {
+        QFETCH(std::optional<MixedPages>, mixed);
+        QFETCH(QString, summary);
+        QCOMPARE(texts::mixedPagesSummary(mixed), summary);
     }
 
     void lockedAnnouncement() {

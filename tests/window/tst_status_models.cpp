@@ -15,6 +15,8 @@
 
 using namespace quillmote;
 
+Q_DECLARE_METATYPE(std::optional<quillmote::MixedPages>)
+
 namespace {
 
 // What a screen reader finds on the announcer's speaker.
@@ -205,24 +207,31 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<qint64>("original");
         QTest::addColumn<qint64>("copy");
+        QTest::addColumn<std::optional<MixedPages>>("mixed");
         QTest::addColumn<QString>("name");
 
-        QTest::newRow("plain") << "/out/a-small.pdf" << qint64(5'000) << qint64(1'000)
+        const std::optional<MixedPages> pictures;
+        QTest::newRow("plain") << "/out/a-small.pdf" << qint64(5'000) << qint64(1'000) << pictures
                                << "a-small.pdf, 1 KB, original 5 KB, Ready";
         QTest::newRow("spaces, # and non-ASCII")
             << QString::fromUtf8("/out/Q1 report #2 \u2013 \u00e4-small.pdf") << qint64(2'400'000)
-            << qint64(850'000)
+            << qint64(850'000) << pictures
             << QString::fromUtf8("Q1 report #2 \u2013 \u00e4-small.pdf, 850 KB, original 2.4 MB, Ready");
-        QTest::newRow("a percent sign") << "/out/100% done-small.pdf" << qint64(999) << qint64(1)
+        QTest::newRow("a percent sign") << "/out/100% done-small.pdf" << qint64(999) << qint64(1) << pictures
                                         << "100% done-small.pdf, 1 byte, original 999 bytes, Ready";
+        QTest::newRow("mixed") << "/out/b-small.pdf" << qint64(5'000) << qint64(1'000)
+                               << std::optional<MixedPages>(MixedPages{12, 117, false})
+                               << "b-small.pdf, 1 KB, original 5 KB, Ready, 12 of 117 pages as pictures";
     }
 
     void tileAccessibleName() {
         QFETCH(QString, path);
         QFETCH(qint64, original);
         QFETCH(qint64, copy);
+        QFETCH(std::optional<MixedPages>, mixed);
         QFETCH(QString, name);
-        const SavedPDF result{.url = QUrl::fromLocalFile(path), .sizes = {original, copy}, .preview = {}};
+        const SavedPDF result{
+            .url = QUrl::fromLocalFile(path), .sizes = {original, copy}, .preview = {}, .mixed = mixed};
         QCOMPARE(quillmote::tileAccessibleName(result), name);
     }
 

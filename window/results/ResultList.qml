@@ -108,6 +108,7 @@ Item {
             required property string uriList
             required property string fileName
             required property string summary
+            required property string mixedPages
             required property string accessibleName
             required property ResultPreview preview
             required property var landing
@@ -137,6 +138,7 @@ Item {
                 uriList: cell.uriList
                 fileName: cell.fileName
                 summary: cell.summary
+                mixedPages: cell.mixedPages
                 accessibleName: cell.accessibleName
                 preview: cell.preview
                 landing: cell.landing

@@ -21,8 +21,10 @@ bool extends(const QList<SavedPDF>& shown, const QList<SavedPDF>& next) {
 }  // namespace
 
 QString tileAccessibleName(const SavedPDF& result) {
-    return QCoreApplication::translate("SavedPDFTile", "%1, %2, Ready")
-        .arg(result.url.fileName(), texts::spokenSizes(result.sizes));
+    const QString name = QCoreApplication::translate("SavedPDFTile", "%1, %2, Ready")
+                             .arg(result.url.fileName(), texts::spokenSizes(result.sizes));
+    const QString mixed = texts::mixedPagesSummary(result.mixed);
+    return mixed.isEmpty() ? name : name + QStringLiteral(", ") + mixed;
 }
 
 QString uriListEntry(const QUrl& url) {
@@ -120,6 +122,8 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const {
             return result.url.fileName();
         case SummaryRole:
             return texts::sizesSummary(result.sizes);
+        case MixedPagesRole:
+            return texts::mixedPagesSummary(result.mixed);
         case AccessibleNameRole:
             return tileAccessibleName(result);
         case UriListRole:
@@ -140,9 +144,13 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const {
 }
 
 QHash<int, QByteArray> ResultsModel::roleNames() const {
-    return {{UrlRole, "url"},         {FileNameRole, "fileName"},
-            {SummaryRole, "summary"}, {AccessibleNameRole, "accessibleName"},
-            {PreviewRole, "preview"}, {UriListRole, "uriList"},
+    return {{UrlRole, "url"},
+            {FileNameRole, "fileName"},
+            {SummaryRole, "summary"},
+            {MixedPagesRole, "mixedPages"},
+            {AccessibleNameRole, "accessibleName"},
+            {PreviewRole, "preview"},
+            {UriListRole, "uriList"},
             {LandingRole, "landing"}};
 }
 

@@ -25,6 +25,7 @@ public:
         UrlRole = Qt::UserRole + 1,
         FileNameRole,
         SummaryRole,
+        MixedPagesRole,
         AccessibleNameRole,
         PreviewRole,
         UriListRole,

@@ -14,6 +14,8 @@ Item {
     required property string uriList
     required property string fileName
     required property string summary
+    // What a mixed copy did with its pages; empty when every page is a picture.
+    required property string mixedPages
     required property string accessibleName
     required property ResultPreview preview
     // The flight landing on this tile, while there is one.
@@ -65,6 +67,20 @@ Item {
             color: Appearance.secondaryText
             font.pixelSize: 12
             font.family: MonospacedDigits.family
+            elide: Text.ElideRight
+            horizontalAlignment: Text.AlignHCenter
+            Accessible.ignored: true
+        }
+
+        Label {
+            objectName: "mixedPages"
+            visible: text !== ""
+            width: parent.width
+            text: tile.mixedPages
+            color: Appearance.secondaryText
+            font.pixelSize: 11
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
             elide: Text.ElideRight
             horizontalAlignment: Text.AlignHCenter
             Accessible.ignored: true

@@ -16,6 +16,7 @@ Item {
         uriList: "file:///out/Quarterly%20report-small.pdf\r\n"
         fileName: "Quarterly report with an extraordinarily long name for two lines-small.pdf"
         summary: "2 MB \u2192 1 MB"
+        mixedPages: ""
         accessibleName: fileName + ", 1 MB, original 2 MB, Ready"
         preview: null
     }
@@ -42,6 +43,22 @@ Item {
             tryCompare(tip, "visible", true)
             compare(tip.text, tile.fileName)
             mouseMove(top, 0, 0)
+        }
+
+        // A mixed copy says what it did with its pages under its sizes, in the tile's width;
+        // a copy of pictures shows no such line and keeps its height.
+        function test_mixedPagesLine() {
+            const line = findChild(tile, "mixedPages")
+            verify(!line.visible)
+            const plainHeight = tile.implicitHeight
+            tile.mixedPages = "112 of 117 pages as pictures"
+            verify(line.visible)
+            verify(!line.truncated)
+            verify(line.lineCount <= 2)
+            // The column lays its rows out on the next polish.
+            tryVerify(() => tile.implicitHeight > plainHeight)
+            tile.mixedPages = ""
+            tryCompare(tile, "implicitHeight", plainHeight)
         }
 
         function test_nameTakesAtMostTwoLinesCutInTheMiddle() {
