@@ -73,9 +73,15 @@ int automaticThreadCount() {
 std::int64_t compressPages(const QString& source, FileHandle output, const Settings& settings,
                            const FirstPageJPEG& firstPageJPEG, const Progress& progress, std::stop_token stop,
                            const EngineOptions& options) {
+    return compressPages(SourceFile::open(source), std::move(output), settings, firstPageJPEG, progress,
+                         std::move(stop), options);
+}
+
+std::int64_t compressPages(std::shared_ptr<const SourceFile> sourceFile, FileHandle output,
+                           const Settings& settings, const FirstPageJPEG& firstPageJPEG,
+                           const Progress& progress, std::stop_token stop, const EngineOptions& options) {
     // Owned here so that it is closed before this returns or throws, whatever happens.
     FileHandle file = std::move(output);
-    const auto sourceFile = SourceFile::open(source);
     SourceDocument document = SourceDocument::open(sourceFile);
     const int count = document.pageCount();
     if (progress)
@@ -112,16 +118,6 @@ std::int64_t compressPages(const QString& source, FileHandle output, const Setti
         throw *writer.error();
     file.closeQuietly();
     return count;
-}
-
-std::int64_t compressHere(const QString& source, FileHandle output, const Settings& settings,
-                          const FirstPageJPEG& firstPageJPEG, const Progress& progress,
-                          std::stop_token stop) {
-    return compressPages(source, std::move(output), settings, firstPageJPEG, progress, std::move(stop), {});
-}
-
-std::int64_t countPages(const QString& path) {
-    return countPDFPages(path);
 }
 
 }  // namespace quillmote::Compressor

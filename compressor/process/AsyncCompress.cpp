@@ -1,6 +1,6 @@
 #include "compressor/Compressor.h"
 
-#include "compressor/engine/MainThreadRelay.h"
+#include "compressor/process/MainThreadRelay.h"
 
 #include <QPromise>
 #include <QThreadPool>
