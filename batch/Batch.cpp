@@ -254,18 +254,6 @@ Batch::~Batch() {
         task_->stop.request_stop();
 }
 
-Batch::PhaseKind Batch::phaseKind() const {
-    if (phase_.isChecking())
-        return PhaseKind::Checking;
-    if (phase_.isCompressing())
-        return PhaseKind::Compressing;
-    if (phase_.isProblem())
-        return PhaseKind::Problem;
-    if (phase_.isFinished())
-        return PhaseKind::Finished;
-    return PhaseKind::Idle;
-}
-
 bool Batch::canStart() const {
     return phase_.isIdle() && !saveFailure_;
 }

@@ -44,7 +44,6 @@ class Batch : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("The application owns the one batch")
 
-    Q_PROPERTY(PhaseKind phaseKind READ phaseKind NOTIFY phaseChanged)
     Q_PROPERTY(qint64 index READ index NOTIFY indexChanged)
     Q_PROPERTY(QList<QUrl> files READ files NOTIFY filesChanged)
     Q_PROPERTY(int resultCount READ resultCount NOTIFY resultsChanged)
@@ -58,9 +57,6 @@ public:
     using Sizes = quillmote::Sizes;
     using SavedPDF = quillmote::SavedPDF;
     using SaveFailure = quillmote::SaveFailure;
-
-    enum class PhaseKind { Idle, Checking, Compressing, Problem, Finished };
-    Q_ENUM(PhaseKind)
 
     // Opens the output folder for a new batch and returns its absolute path, or throws.
     using OpenFolder = std::function<QString()>;
@@ -78,7 +74,6 @@ public:
     ~Batch() override;
 
     const Phase& phase() const { return phase_; }
-    PhaseKind phaseKind() const;
     const QList<QUrl>& files() const { return files_; }
     std::int64_t index() const { return index_; }
     const QList<SavedPDF>& results() const { return results_; }

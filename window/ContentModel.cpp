@@ -5,6 +5,8 @@
 #include "window/DropFilter.h"
 #include "window/WindowTitle.h"
 
+#include <optional>
+
 namespace quillmote {
 
 ContentModel::ContentModel(QObject* parent) : BatchBinding(parent) {
@@ -14,7 +16,6 @@ ContentModel::ContentModel(QObject* parent) : BatchBinding(parent) {
 }
 
 void ContentModel::follow(Batch& batch) {
-    connect(&batch, &Batch::phaseWillChange, this, &ContentModel::phaseWillChange);
     connect(&batch, &Batch::resultsWillChange, this, &ContentModel::resultsWillChange);
     connect(&batch, &Batch::phaseChanged, this, &ContentModel::refresh);
     connect(&batch, &Batch::resultsChanged, this, &ContentModel::refresh);
@@ -29,7 +30,7 @@ void ContentModel::batchSwitched() {
 
 ContentModel::Layout ContentModel::currentLayout() const {
     const Phase phase = batch() ? batch()->phase() : Phase::idle();
-    const bool departs = departingResults_.has_value();
+    const bool departs = motion_ && motion_->departing();
     return {.dropZone = phase.isIdle(),
             .workingColumn = !phase.isIdle() || departs,
             .status = phase.isChecking() || phase.isCompressing() || phase.isProblem(),
@@ -43,31 +44,25 @@ QString ContentModel::currentFile() const {
     return batch()->files().at(batch()->index()).fileName();
 }
 
+void ContentModel::setMotion(ContentMotion* motion) {
+    if (motion_ == motion) {
+        return;
+    }
+    if (motion_) {
+        motion_->disconnect(this);
+    }
+    motion_ = motion;
+    if (motion_) {
+        connect(motion_, &ContentMotion::departureChanged, this, &ContentModel::refresh);
+    }
+    refresh();
+    emit motionChanged();
+}
+
 void ContentModel::setDropTarget(bool target) {
     if (isDropTarget_ != target) {
         isDropTarget_ = target;
         emit isDropTargetChanged();
-    }
-}
-
-void ContentModel::setDropSize(QSizeF size) {
-    if (dropSize_ != size) {
-        dropSize_ = size;
-        emit dropSizeChanged();
-    }
-}
-
-void ContentModel::setFollowsResults(bool follows) {
-    if (followsResults_ != follows) {
-        followsResults_ = follows;
-        emit followsResultsChanged();
-    }
-}
-
-void ContentModel::setListHeight(double height) {
-    if (listHeight_ != height) {
-        listHeight_ = height;
-        emit listHeightChanged();
     }
 }
 
@@ -88,11 +83,8 @@ bool ContentModel::drop(const QList<QUrl>& urls, QPointF point) {
         return false;
     }
     setDropTarget(false);
-    dropPoint_ = point;
-    emit dropPointChanged();
+    const auto origin = motion_ ? motion_->receiveDropAt(point) : ContentMotion::DropOrigin();
     batch()->start(files);
-    dropPoint_.reset();
-    emit dropPointChanged();
     return true;
 }
 
@@ -108,31 +100,16 @@ bool ContentModel::takeChooseFocus() {
     return take;
 }
 
-void ContentModel::setDeparture(std::optional<qsizetype> departingResults) {
-    departingResults_ = departingResults;
-    refresh();
-}
-
-void ContentModel::phaseWillChange(const Phase& next) {
-    if (const Problem* problem = next.problem()) {
-        emit receiptEnded();
-        emit problemEntered(*problem);
-    } else if (next.isIdle()) {
-        emit receiptEnded();
-    } else if (next.isChecking() && batch()->phase().isIdle()) {
-        emit receiptBegan();
-    }
-}
-
 void ContentModel::resultsWillChange(const QList<SavedPDF>& next) {
     if (!batch()->results().isEmpty() && next.isEmpty()) {
         setRestoreChooseFocus(clearFocused_);
     }
-    emit resultsAboutToChange(next);
 }
 
 void ContentModel::refresh() {
-    const QString next = batch() ? windowTitle(batch()->phase(), batch()->resultCount(), departingResults_)
+    const std::optional<qsizetype> departing =
+        motion_ && motion_->departure() ? std::optional(motion_->departure()->results.size()) : std::nullopt;
+    const QString next = batch() ? windowTitle(batch()->phase(), batch()->resultCount(), departing)
                                  : QStringLiteral("Quillmote");
     if (next != title_) {
         title_ = next;

@@ -27,29 +27,51 @@ void ContentMotion::Retire::operator()(Flight* flight) const {
 
 ContentMotion::ContentMotion(QObject* parent) : ContentMotion(MotionClock::standard(), parent) {}
 
-ContentMotion::ContentMotion(MotionClock& clock, QObject* parent) : QObject(parent), clock_(clock) {}
+ContentMotion::ContentMotion(MotionClock& clock, QObject* parent) : BatchBinding(parent), clock_(clock) {}
 
 ContentMotion::~ContentMotion() = default;
 
-Batch* ContentMotion::batch() const {
-    return content_ ? content_->batch() : nullptr;
+ContentMotion::DropOrigin::~DropOrigin() {
+    if (motion_) {
+        motion_->dropPoint_.reset();
+    }
 }
 
-void ContentMotion::setContent(ContentModel* content) {
-    if (content_ == content) {
-        return;
-    }
-    if (content_) {
-        content_->disconnect(this);
-    }
+void ContentMotion::follow(Batch& batch) {
+    connect(&batch, &Batch::phaseWillChange, this, &ContentMotion::phaseWillChange);
+    connect(&batch, &Batch::resultsWillChange, this, &ContentMotion::resultsChanged);
+}
+
+void ContentMotion::batchSwitched() {
     finishFileMotion();
-    content_ = content;
-    if (content_) {
-        connect(content_, &ContentModel::receiptBegan, this, &ContentMotion::beginReceipt);
-        connect(content_, &ContentModel::receiptEnded, this, &ContentMotion::endReceipt);
-        connect(content_, &ContentModel::resultsAboutToChange, this, &ContentMotion::resultsChanged);
+}
+
+void ContentMotion::setDropSize(QSizeF size) {
+    if (dropSize_ != size) {
+        dropSize_ = size;
+        emit dropSizeChanged();
     }
-    emit contentChanged();
+}
+
+void ContentMotion::setFollowsResults(bool follows) {
+    if (followsResults_ != follows) {
+        followsResults_ = follows;
+        emit followsResultsChanged();
+    }
+}
+
+ContentMotion::DropOrigin ContentMotion::receiveDropAt(QPointF point) {
+    dropPoint_ = point;
+    return DropOrigin(*this);
+}
+
+void ContentMotion::phaseWillChange(const Phase& next) {
+    if (next.isProblem() || next.isIdle()) {
+        endReceipt();
+    } else if (next.isChecking() && batch()->phase().isIdle()) {
+        beginReceipt();
+    }
+    emit phaseFollowed(next);
 }
 
 void ContentMotion::setReduceMotion(bool reduce) {
@@ -82,18 +104,15 @@ void ContentMotion::finishFileMotion() {
 
 void ContentMotion::beginReceipt() {
     finishFileMotion();
-    if (content_) {
-        content_->setFollowsResults(true);
-    }
-    if (reduceMotion_ || !content_) {
+    setFollowsResults(true);
+    if (reduceMotion_) {
         return;
     }
-    const QSizeF zone = content_->dropSize();
+    const QSizeF zone = dropSize_;
     if (zone.width() == 0 && zone.height() == 0) {
         return;
     }
-    const QPointF origin =
-        content_->hasDropPoint() ? content_->dropPoint() : QPointF(zone.width() * 0.5, zone.height() * 0.5);
+    const QPointF origin = dropPoint_.value_or(QPointF(zone.width() * 0.5, zone.height() * 0.5));
     receipt_ = FileMotion::make(origin, clock_.now(), receiptDuration);
     const QUuid id = receipt_->id;
     receiptFlight_.reset(new Flight(clock_,
@@ -126,7 +145,7 @@ void ContentMotion::receiptLanded(const QUuid& id) {
 }
 
 void ContentMotion::resultsChanged(const QList<SavedPDF>& next) {
-    Batch* batch = this->batch();
+    const Batch* batch = this->batch();
     if (!batch) {
         return;
     }
@@ -264,9 +283,6 @@ void ContentMotion::setDeparture(std::optional<Departure> departure) {
     }
     departure_ = std::move(departure);
     fadeEnd_.reset();
-    if (content_) {
-        content_->setDeparture(departure_ ? std::optional(departure_->results.size()) : std::nullopt);
-    }
     fadeClearedResults();
     emit departureChanged();
     emit fadeChanged();

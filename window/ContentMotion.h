@@ -3,8 +3,9 @@
 // The motion of the main area: the receipt of a new batch's files, flying from where they
 // were dropped to the progress row's icon; each finished copy flying from there onto its
 // tile; and the cleared results of a finished batch fading out while the drop zone fades
-// back in. It decides what moves and when, on its MotionClock; the views only draw it. With
-// reduce motion on nothing moves, and turning it on ends every motion at once.
+// back in. It follows the batch itself and decides what moves and when, on its MotionClock;
+// the window's models and views read it and only draw it. With reduce motion on nothing
+// moves, and turning it on ends every motion at once.
 
 #include "batch/Batch.h"
 #include "motion/Flight.h"
@@ -12,13 +13,15 @@
 #include "motion/ResultDeparture.h"
 #include "motion/ResultLanding.h"
 #include "motion/ResultLocations.h"
-#include "window/ContentModel.h"
+#include "window/BatchBinding.h"
 #include "window/ResultLocator.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QList>
 #include <QObject>
+#include <QPointF>
 #include <QPointer>
+#include <QSizeF>
 #include <QUrl>
 
 #include <map>
@@ -27,11 +30,12 @@
 
 namespace quillmote {
 
-class ContentMotion : public QObject {
+class ContentMotion : public quillmote::BatchBinding {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(quillmote::ContentModel* content READ content WRITE setContent NOTIFY contentChanged)
     Q_PROPERTY(quillmote::ResultLocator* locator MEMBER locator_ NOTIFY locatorChanged)
+    Q_PROPERTY(QSizeF dropSize READ dropSize WRITE setDropSize NOTIFY dropSizeChanged)
+    Q_PROPERTY(bool followsResults READ followsResults WRITE setFollowsResults NOTIFY followsResultsChanged)
     Q_PROPERTY(bool reduceMotion READ reduceMotion WRITE setReduceMotion NOTIFY reduceMotionChanged)
     Q_PROPERTY(bool receiptInFlight READ receiptInFlight NOTIFY receiptChanged)
     Q_PROPERTY(QList<QObject*> flights READ flights NOTIFY flightsChanged)
@@ -63,13 +67,23 @@ public:
     ContentMotion(MotionClock& clock, QObject* parent = nullptr);
     ~ContentMotion() override;
 
-    ContentModel* content() const { return content_; }
-    void setContent(ContentModel* content);
+    // The laid-out size of the drop zone, which chosen files fly from the centre of.
+    QSizeF dropSize() const { return dropSize_; }
+    void setDropSize(QSizeF size);
+    // Whether the results list keeps the newest copy in view: the list turns it off while
+    // the user looks elsewhere, and a new batch turns it on again.
+    bool followsResults() const { return followsResults_; }
+    void setFollowsResults(bool follows);
     bool reduceMotion() const { return reduceMotion_; }
     void setReduceMotion(bool reduce);
 
     // Ends every flight and fade at once.
     Q_INVOKABLE void finishFileMotion();
+    // Files dropped at `point` (drop zone coordinates) are about to start a batch: while the
+    // returned value lives, the receipt of a batch that begins flies from there. Without
+    // one, it flies from the drop zone's centre.
+    class DropOrigin;
+    [[nodiscard]] DropOrigin receiveDropAt(QPointF point);
     // A new batch began: its files fly from the drop point, or the drop zone's centre.
     void beginReceipt();
     // The batch's results are about to become `next`; the batch still holds the old ones.
@@ -95,8 +109,9 @@ public:
     double dropOpacity() const;
 
 signals:
-    void contentChanged();
     void locatorChanged();
+    void dropSizeChanged();
+    void followsResultsChanged();
     void reduceMotionChanged();
     void receiptChanged();
     void flightsChanged();
@@ -105,9 +120,19 @@ signals:
     void landingChanged(const QUrl& url);
     void departureChanged();
     void fadeChanged();
+    // The batch's phase is about to become `next` and the motion has followed it: a problem
+    // or the way back to idle has ended the receipt, a new batch has begun it. Inside the
+    // batch's assignment, which still holds the previous phase (files and index are final).
+    // What must come after the receipt's end, as the spoken announcement of a problem, hangs
+    // on this, whatever order the followers of the batch were connected in.
+    void phaseFollowed(const quillmote::Phase& next);
     // A flight is about to look for its tile: the views bring the list's layout up to date
     // and report it through collectLocations().
     void locationsWanted();
+
+protected:
+    void follow(Batch& batch) override;
+    void batchSwitched() override;
 
 private:
     // Flights leave the overlay at once but are deleted only once QML has let go of them.
@@ -122,6 +147,7 @@ private:
         std::unique_ptr<MotionClock::Wait> wait;  // the launch, then the removal after landing
     };
 
+    void phaseWillChange(const Phase& next);
     void endReceipt();
     void receiptLanded(const QUuid& id);
     void launchLanding(const QUrl& url, const QUuid& id);
@@ -130,11 +156,12 @@ private:
     void fadeClearedResults();
     void departureEnded(const QUuid& id);
     void setDeparture(std::optional<Departure> departure);
-    Batch* batch() const;
 
     MotionClock& clock_;
-    QPointer<ContentModel> content_;
     QPointer<ResultLocator> locator_;
+    QSizeF dropSize_;
+    std::optional<QPointF> dropPoint_;
+    bool followsResults_ = true;
     bool reduceMotion_ = false;
     std::optional<FileMotion> receipt_;
     FlightHandle receiptFlight_;
@@ -143,6 +170,22 @@ private:
     std::optional<Departure> departure_;
     double fadeStarted_ = 0;
     std::unique_ptr<MotionClock::Wait> fadeEnd_;
+};
+
+// Holds a drop's point for the receipt while the files start their batch, which may begin
+// none (a save failure); the next batch's files fly from the zone's centre again.
+class ContentMotion::DropOrigin {
+public:
+    DropOrigin() = default;
+    DropOrigin(const DropOrigin&) = delete;
+    DropOrigin& operator=(const DropOrigin&) = delete;
+    ~DropOrigin();
+
+private:
+    friend class ContentMotion;
+    explicit DropOrigin(ContentMotion& motion) : motion_(&motion) {}
+
+    QPointer<ContentMotion> motion_;
 };
 
 }  // namespace quillmote

@@ -82,17 +82,20 @@ Item {
     implicitWidth: 440
     implicitHeight: 404
 
+    // Files flying into the card and onto their tiles, and cleared results fading out. It
+    // follows the batch; the models and views below read it.
+    ContentMotion {
+        id: fileMotion
+        batch: root.batch
+        locator: resultLocator
+        dropSize: Qt.size(dropZone.width, dropZone.height)
+        reduceMotion: ReduceMotion.enabled
+    }
+
     ContentModel {
         id: model
         batch: root.batch
-    }
-
-    // Files flying into the card and onto their tiles, and cleared results fading out.
-    ContentMotion {
-        id: fileMotion
-        content: model
-        locator: resultLocator
-        reduceMotion: ReduceMotion.enabled
+        motion: fileMotion
     }
 
     ResultLocator {
@@ -106,10 +109,10 @@ Item {
         onTriggered: fileMotion.showFadeFrame()
     }
 
-    // Speaks each problem as the batch stops at it, after the model above has ended the
-    // files' flight into the card (both follow the same change, in this order).
+    // Speaks each problem as the batch stops at it, once the motion has ended the files'
+    // flight into the card.
     ProblemAnnouncer {
-        batch: root.batch
+        motion: fileMotion
     }
 
     FileCommands {
@@ -218,7 +221,6 @@ Item {
                         Layout.fillWidth: true
                         Layout.fillHeight: true
                         batch: root.batch
-                        content: model
                         motion: fileMotion
                         locator: resultLocator
                     }

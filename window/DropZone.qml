@@ -17,8 +17,6 @@ Item {
         chooseButton.forceActiveFocus(reason)
     }
 
-    onWidthChanged: content.dropSize = Qt.size(width, height)
-    onHeightChanged: content.dropSize = Qt.size(width, height)
     onVisibleChanged: {
         if (visible && content.takeChooseFocus())
             chooseButton.forceActiveFocus(Qt.TabFocusReason)

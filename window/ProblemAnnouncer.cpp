@@ -44,21 +44,31 @@ QAccessibleInterface* speakerFactory(const QString& className, QObject* object) 
 
 }  // namespace
 
-ProblemAnnouncer::ProblemAnnouncer(QObject* parent) : BatchBinding(parent), speaker_(new QObject(this)) {
+ProblemAnnouncer::ProblemAnnouncer(QObject* parent) : QObject(parent), speaker_(new QObject(this)) {
     static std::once_flag once;
     std::call_once(once, [] { QAccessible::installFactory(speakerFactory); });
     speaker_->setProperty(speakerTag, true);
     speaker_->setProperty(showingProperty, false);
 }
 
-void ProblemAnnouncer::follow(Batch& batch) {
-    connect(&batch, &Batch::phaseWillChange, this, &ProblemAnnouncer::phaseWillChange);
+void ProblemAnnouncer::setMotion(ContentMotion* motion) {
+    if (motion_ == motion) {
+        return;
+    }
+    if (motion_) {
+        motion_->disconnect(this);
+    }
+    motion_ = motion;
+    if (motion_) {
+        connect(motion_, &ContentMotion::phaseFollowed, this, &ProblemAnnouncer::phaseFollowed);
+    }
+    emit motionChanged();
 }
 
-void ProblemAnnouncer::phaseWillChange(const Phase& newPhase) {
+void ProblemAnnouncer::phaseFollowed(const Phase& newPhase) {
     if (const Problem* problem = newPhase.problem()) {
-        announce(
-            texts::problemAnnouncement(*problem, texts::currentFileName(batch()->files(), batch()->index())));
+        const Batch& batch = *motion_->batch();
+        announce(texts::problemAnnouncement(*problem, texts::currentFileName(batch.files(), batch.index())));
     } else {
         setShowing(false);
     }

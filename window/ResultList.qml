@@ -10,7 +10,6 @@ Item {
     id: root
 
     required property Batch batch
-    property ContentModel content: null
     // The flights onto the tiles, and where they look for them.
     property ContentMotion motion: null
     property ResultLocator locator: null
@@ -20,13 +19,13 @@ Item {
         motion: root.motion
     }
     // Whether each new copy scrolls into view; off once the user scrolls away from the end.
-    // The window's content model keeps it when there is one, so a new batch can reset it.
-    readonly property bool followsResults: content ? content.followsResults : ownFollowsResults
+    // The motion keeps it when there is one, so a new batch can reset it.
+    readonly property bool followsResults: motion ? motion.followsResults : ownFollowsResults
     property bool ownFollowsResults: true
 
     function setFollowsResults(follows) {
-        if (content)
-            content.followsResults = follows
+        if (motion)
+            motion.followsResults = follows
         else
             ownFollowsResults = follows
     }
@@ -159,11 +158,7 @@ Item {
             onPressedChanged: root.setFollowsResults(!pressed && root.isAtEnd())
         }
 
-        onHeightChanged: {
-            if (root.content)
-                root.content.listHeight = height
-            root.locationsMoved()
-        }
+        onHeightChanged: root.locationsMoved()
         onContentYChanged: root.locationsMoved()
         onWidthChanged: root.locationsMoved()
         onMovementStarted: root.setFollowsResults(false)

@@ -55,6 +55,23 @@ QUrl ViewFixture::source(const QString& name) {
     return shell_->source(name);
 }
 
+ViewFixture::Phase ViewFixture::phase() const {
+    const quillmote::Phase& phase = shell_->batch().phase();
+    if (phase.isChecking()) {
+        return Phase::Checking;
+    }
+    if (phase.isCompressing()) {
+        return Phase::Compressing;
+    }
+    if (phase.isProblem()) {
+        return Phase::Problem;
+    }
+    if (phase.isFinished()) {
+        return Phase::Finished;
+    }
+    return Phase::Idle;
+}
+
 void ViewFixture::start(const QStringList& names) {
     QList<QUrl> files;
     for (const QString& name : names) {

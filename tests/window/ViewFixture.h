@@ -27,6 +27,9 @@ public:
     // How failFile() stops the batch.
     enum class Failure { Locked, PageTooLarge, DiskFull };
     Q_ENUM(Failure)
+    // Where the batch is, which the tests wait for and check.
+    enum class Phase { Idle, Checking, Compressing, Problem, Finished };
+    Q_ENUM(Phase)
 
     ViewFixture();
     ~ViewFixture() override;
@@ -34,6 +37,7 @@ public:
     // A fresh batch in a fresh home; the previous one is gone.
     Q_INVOKABLE quillmote::Batch* newBatch();
     Q_INVOKABLE QUrl source(const QString& name);
+    Q_INVOKABLE Phase phase() const;
     // Starts the batch with a source file of each name, at the stored preset.
     Q_INVOKABLE void start(const QStringList& names);
     // From now on the batch cannot open its output folder.

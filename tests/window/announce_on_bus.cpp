@@ -3,6 +3,7 @@
 // script ends it.
 
 #include "tests/support/StatusBatch.h"
+#include "window/ContentMotion.h"
 #include "window/ProblemAnnouncer.h"
 
 #include <QAccessible>
@@ -14,8 +15,10 @@ using namespace quillmote;
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     StatusBatch b;
+    ContentMotion motion;
+    motion.setBatch(b.batch.get());
     ProblemAnnouncer announcer;
-    announcer.setBatch(b.batch.get());
+    announcer.setMotion(&motion);
 
     // The bridge forwards events once it is on the bus and has asked who listens.
     QTimer untilOnTheBus;

@@ -4,6 +4,7 @@
 #include "tests/support/ShellBatch.h"
 #include "window/BatchStatusModel.h"
 #include "window/ContentModel.h"
+#include "window/ContentMotion.h"
 #include "window/FileCommands.h"
 #include "window/ProblemAnnouncer.h"
 #include "window/ResultsModel.h"
@@ -146,12 +147,14 @@ private slots:
     void onlyTheFollowedBatchIsAnnounced() {
         ShellBatch left;
         ShellBatch followed;
+        ContentMotion motion;
         ProblemAnnouncer announcer;
+        announcer.setMotion(&motion);
         QStringList spoken;
         connect(announcer.speaker(), &QObject::objectNameChanged, this,
                 [&](const QString& name) { spoken << name; });
-        announcer.setBatch(&left.batch());
-        announcer.setBatch(&followed.batch());
+        motion.setBatch(&left.batch());
+        motion.setBatch(&followed.batch());
 
         left.engine.scripts = {locked()};
         left.batch().start({left.source("left.pdf")});

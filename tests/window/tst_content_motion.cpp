@@ -1,11 +1,13 @@
 // The motion of the main area over a real batch, on a clock the test moves: the receipt of
 // a new batch, the landings of its copies with their stagger, the tiles that are out of
-// view, the departure of cleared results and reduce motion cutting everything short.
+// view, the departure of cleared results and reduce motion cutting everything short; and
+// what follows the batch through it, the window's model and the spoken announcement.
 
 #include "tests/support/ManualClock.h"
 #include "tests/support/ShellBatch.h"
 #include "window/ContentModel.h"
 #include "window/ContentMotion.h"
+#include "window/ProblemAnnouncer.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -16,17 +18,23 @@ namespace {
 
 constexpr double within = 1e-9;
 
-// The window's two models over a batch whose every file waits for the test to finish it.
+FileScript failure(Compressor::Failure::Kind kind) {
+    return FileScript{.end = FileScript::End::Failure, .failure = {kind, QStringLiteral("scripted")}};
+}
+
+// The motion and the window's model over a batch whose every file waits for the test to
+// finish it.
 struct Scene {
     ManualClock clock;
     ShellBatch shell;
-    ContentModel content;
     ContentMotion motion{clock};
+    ContentModel content;
 
     explicit Scene(QSizeF dropSize = {408, 336}) {
+        motion.setBatch(&shell.batch());
+        motion.setDropSize(dropSize);
         content.setBatch(&shell.batch());
-        content.setDropSize(dropSize);
-        motion.setContent(&content);
+        content.setMotion(&motion);
         shell.engine.scripts.assign(8, FileScript{.end = FileScript::End::Hold});
     }
 
@@ -97,11 +105,112 @@ private slots:
         QFETCH(QSizeF, dropSize);
         QFETCH(std::optional<QPointF>, origin);
         Scene scene(dropSize);
-        scene.content.setFollowsResults(false);
+        scene.motion.setFollowsResults(false);
         scene.content.choose(scene.sources(2));
         QCOMPARE(scene.motion.receipt() ? std::optional(scene.motion.receipt()->origin) : std::nullopt,
                  origin);
-        QVERIFY(scene.content.followsResults());
+        QVERIFY(scene.motion.followsResults());
+    }
+
+    // A drop that started no batch leaves its point behind for none: the next batch's files
+    // fly from the zone's centre.
+    void aDropThatStartsNoBatchLeavesNoPointBehind() {
+        Scene scene;
+        QVERIFY(!scene.content.drop({QUrl("https://example.org/a.pdf")}, QPointF(10, 10)));
+        scene.shell.failToOpenFolder = true;
+        scene.content.drop(scene.sources(1), QPointF(20, 30));
+        QVERIFY(scene.shell.batch().hasSaveFailure());
+        QVERIFY(!scene.motion.receipt());
+        scene.shell.batch().clearSaveFailure();
+        scene.shell.failToOpenFolder = false;
+
+        scene.content.choose(scene.sources(1));
+        QVERIFY(scene.motion.receipt());
+        QCOMPARE(scene.motion.receipt()->origin, QPointF(204, 168));
+    }
+
+    // Only a new batch, from idle, makes a receipt; a problem ends it.
+    void aReceiptBeginsOnlyWhenANewBatchStarts() {
+        Scene scene;
+        scene.shell.engine.scripts = {
+            FileScript{.end = FileScript::End::Copy}, failure(Compressor::Failure::Kind::Locked),
+            FileScript{.end = FileScript::End::Copy}, FileScript{.end = FileScript::End::Hold}};
+        QList<bool> inFlight;  // at each change of the receipt
+        connect(&scene.motion, &ContentMotion::receiptChanged, this,
+                [&] { inFlight << scene.motion.receiptInFlight(); });
+
+        scene.content.choose(scene.sources(3));
+        QCOMPARE(inFlight, (QList<bool>{true}));
+        QVERIFY(QTest::qWaitFor([&] { return scene.shell.batch().phase().isProblem(); }));
+        QCOMPARE(inFlight, (QList<bool>{true, false}));
+
+        scene.shell.batch().skipFile();  // problem to checking: the same batch goes on
+        QVERIFY(QTest::qWaitFor([&] { return scene.shell.batch().phase().isFinished(); }));
+        QCOMPARE(inFlight, (QList<bool>{true, false}));
+
+        scene.shell.batch().clear();
+        scene.content.choose(scene.sources(1));
+        QCOMPARE(inFlight, (QList<bool>{true, false, true}));
+        scene.shell.batch().stop();  // back to idle, with nothing to keep
+        QCOMPARE(inFlight, (QList<bool>{true, false, true, false}));
+    }
+
+    // What hangs on the motion's following of the batch sees each change into a problem
+    // once, before the batch stores it, with the files and the index already final.
+    void eachProblemIsFollowedOnceWhileTheBatchStillHoldsTheOldPhase() {
+        Scene scene;
+        scene.shell.engine.scripts = {failure(Compressor::Failure::Kind::NotPDF),
+                                      failure(Compressor::Failure::Kind::NotPDF)};
+        QList<Problem> problems;
+        QStringList filesAtProblem;
+        bool sawOldPhase = true;
+        connect(&scene.motion, &ContentMotion::phaseFollowed, this, [&](const Phase& next) {
+            if (const Problem* problem = next.problem()) {
+                problems << *problem;
+                filesAtProblem << scene.content.currentFile();
+                sawOldPhase = sawOldPhase && !scene.shell.batch().phase().isProblem();
+            }
+        });
+
+        scene.content.choose({scene.shell.source("notes.txt"), scene.shell.source("b.pdf")});
+        QVERIFY(QTest::qWaitFor([&] { return scene.shell.batch().phase().isProblem(); }));
+        scene.shell.batch().retry();
+        QVERIFY(QTest::qWaitFor([&] { return problems.size() == 2; }));
+        QCOMPARE(problems, (QList<Problem>{Problem::notPDF("scripted"), Problem::notPDF("scripted")}));
+        QCOMPARE(filesAtProblem, (QStringList{"notes.txt", "notes.txt"}));
+        QVERIFY(sawOldPhase);
+    }
+
+    // A problem is spoken once the receipt has ended, whichever of the two was set up first.
+    void aProblemIsAnnouncedOnceTheReceiptHasEnded_data() {
+        QTest::addColumn<bool>("announcerFirst");
+        QTest::newRow("announcer set up first") << true;
+        QTest::newRow("motion set up first") << false;
+    }
+
+    void aProblemIsAnnouncedOnceTheReceiptHasEnded() {
+        QFETCH(bool, announcerFirst);
+        ManualClock clock;
+        ShellBatch shell;
+        shell.engine.scripts = {failure(Compressor::Failure::Kind::Locked)};
+        ContentMotion motion{clock};
+        motion.setDropSize({408, 336});
+        ProblemAnnouncer announcer;
+        if (announcerFirst) {
+            announcer.setMotion(&motion);
+        }
+        motion.setBatch(&shell.batch());
+        if (!announcerFirst) {
+            announcer.setMotion(&motion);
+        }
+        QList<bool> inFlightWhenSpoken;
+        connect(announcer.speaker(), &QObject::objectNameChanged, this,
+                [&] { inFlightWhenSpoken << motion.receiptInFlight(); });
+
+        shell.batch().start({shell.source("a.pdf")});
+        QVERIFY(motion.receiptInFlight());
+        QVERIFY(QTest::qWaitFor([&] { return shell.batch().phase().isProblem(); }));
+        QCOMPARE(inFlightWhenSpoken, (QList<bool>{false}));
     }
 
     void aResumedRunMakesNoReceipt() {
@@ -155,7 +264,7 @@ private slots:
 
         // A receipt makes the next copy wait beyond its end; one added after the receipt
         // has landed, but before that start, starts with it.
-        scene.content.setDropSize({408, 336});
+        scene.motion.setDropSize({408, 336});
         scene.motion.beginReceipt();
         const double receiptEnd = scene.motion.receipt()->end();
         QVERIFY(scene.finishFile());

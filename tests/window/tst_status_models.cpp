@@ -2,6 +2,7 @@
 
 #include "tests/support/StatusBatch.h"
 #include "window/BatchStatusModel.h"
+#include "window/ContentMotion.h"
 #include "window/FooterModel.h"
 #include "window/ProblemAnnouncer.h"
 #include "window/ResultsModel.h"
@@ -39,8 +40,10 @@ class StatusModels : public QObject {
 private slots:
     void announcesEveryProblemWithTheFileItStoppedAt() {
         StatusBatch b;
+        ContentMotion motion;
+        motion.setBatch(b.batch.get());
         ProblemAnnouncer announcer;
-        announcer.setBatch(b.batch.get());
+        announcer.setMotion(&motion);
         QList<Heard> whileWorking;
         connect(b.batch.get(), &Batch::phaseChanged, this, [&] {
             if (b.batch->phase().isChecking() || b.batch->phase().isCompressing())

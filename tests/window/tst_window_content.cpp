@@ -1,8 +1,9 @@
-// The main window's model over a real batch: the phase handler's hooks, the drop, the
+// The main window's model over a real batch and the main area's motion: the drop, the
 // keyboard focus rule, and the title, layout and commands following the batch.
 
 #include "tests/support/ShellBatch.h"
 #include "window/ContentModel.h"
+#include "window/ContentMotion.h"
 #include "window/FileCommands.h"
 
 #include <QSignalSpy>
@@ -69,51 +70,6 @@ class WindowContent : public QObject {
     Q_OBJECT
 
 private slots:
-    void receiptBeginsOnlyWhenANewBatchStarts() {
-        ShellBatch shell;
-        shell.engine.scripts = {copyScript(), failureScript(Compressor::Failure::Kind::Locked), copyScript()};
-        ContentModel content;
-        content.setBatch(&shell.batch());
-        QSignalSpy began(&content, &ContentModel::receiptBegan);
-        QSignalSpy ended(&content, &ContentModel::receiptEnded);
-
-        shell.batch().start({shell.source("a.pdf"), shell.source("b.pdf"), shell.source("c.pdf")});
-        QCOMPARE(began.count(), 1);
-        QVERIFY(waitForPhase(shell.batch(), &Phase::isProblem));
-        QCOMPARE(ended.count(), 1);
-
-        shell.batch().skipFile();  // problem to checking: the same batch goes on
-        QVERIFY(waitForPhase(shell.batch(), &Phase::isFinished));
-        QCOMPARE(began.count(), 1);
-
-        shell.batch().clear();
-        QCOMPARE(ended.count(), 2);
-    }
-
-    void eachProblemIsEnteredOnceWhileTheBatchStillHoldsTheOldPhase() {
-        ShellBatch shell;
-        shell.engine.scripts = {failureScript(Compressor::Failure::Kind::NotPDF),
-                                failureScript(Compressor::Failure::Kind::NotPDF)};
-        ContentModel content;
-        content.setBatch(&shell.batch());
-        QList<Problem> problems;
-        QStringList filesAtProblem;
-        bool sawOldPhase = true;
-        connect(&content, &ContentModel::problemEntered, this, [&](const Problem& problem) {
-            problems << problem;
-            filesAtProblem << content.currentFile();
-            sawOldPhase = sawOldPhase && !shell.batch().phase().isProblem();
-        });
-
-        shell.batch().start({shell.source("notes.txt"), shell.source("b.pdf")});
-        QVERIFY(waitForPhase(shell.batch(), &Phase::isProblem));
-        shell.batch().retry();
-        QVERIFY(QTest::qWaitFor([&] { return problems.size() == 2; }));
-        QCOMPARE(problems, (QList<Problem>{Problem::notPDF("scripted"), Problem::notPDF("scripted")}));
-        QCOMPARE(filesAtProblem, (QStringList{"notes.txt", "notes.txt"}));
-        QVERIFY(sawOldPhase);
-    }
-
     void dropIsRefusedWhenItCannotStartABatch_data() {
         QTest::addColumn<QList<QUrl>>("urls");
         QTest::addColumn<bool>("saveFailureWaiting");
@@ -140,29 +96,26 @@ private slots:
         QVERIFY(shell.batch().phase().isIdle());
         QVERIFY(shell.batch().files().isEmpty());
         QVERIFY(content.isDropTarget());  // the drag's end switches the highlight off
-        QVERIFY(!content.hasDropPoint());
     }
 
     void dropStartsABatchWithTheFilesAndShowsWhereTheyCameFrom() {
         ShellBatch shell;
         shell.engine.scripts = {copyScript(), copyScript()};
+        ContentMotion motion;
+        motion.setBatch(&shell.batch());
+        motion.setDropSize({408, 336});
         ContentModel content;
         content.setBatch(&shell.batch());
+        content.setMotion(&motion);
         content.setDropTarget(true);
         const QUrl a = shell.source("a.pdf");
         const QUrl b = shell.source("b.pdf");
-        std::optional<QPointF> pointAtReceipt;
-        connect(&content, &ContentModel::receiptBegan, this, [&] {
-            if (content.hasDropPoint()) {
-                pointAtReceipt = content.dropPoint();
-            }
-        });
 
         QVERIFY(content.drop({b, QUrl("https://example.org/x.pdf"), a}, QPointF(120, 64)));
         QCOMPARE(shell.batch().files(), (QList<QUrl>{b, a}));
         QVERIFY(shell.batch().phase().isChecking());
-        QCOMPARE(pointAtReceipt, std::optional<QPointF>(QPointF(120, 64)));
-        QVERIFY(!content.hasDropPoint());
+        QCOMPARE(motion.receipt() ? std::optional(motion.receipt()->origin) : std::nullopt,
+                 std::optional<QPointF>(QPointF(120, 64)));
         QVERIFY(!content.isDropTarget());
     }
 
@@ -215,8 +168,11 @@ private slots:
     void titleAndLayoutFollowTheBatch() {
         ShellBatch shell;
         shell.engine.scripts = {copyScript()};
+        ContentMotion motion;
+        motion.setBatch(&shell.batch());
         ContentModel content;
         content.setBatch(&shell.batch());
+        content.setMotion(&motion);
         QCOMPARE(content.title(), "Quillmote");
         QVERIFY(content.showsDropZone());
         QVERIFY(!content.showsWorkingColumn());
@@ -234,13 +190,12 @@ private slots:
         QVERIFY(!content.showsStatus());
         QVERIFY(content.showsWorkingColumn());
 
-        shell.batch().clear();
-        content.setDeparture(1);
+        shell.batch().clear();  // the copy fades out
         QCOMPARE(content.title(), "1 PDF ready");
         QVERIFY(content.showsDropZone());
         QVERIFY(content.showsWorkingColumn());
         QVERIFY(content.departing());
-        content.setDeparture(std::nullopt);
+        motion.finishFileMotion();
         QCOMPARE(content.title(), "Quillmote");
         QVERIFY(!content.showsWorkingColumn());
     }

@@ -84,7 +84,7 @@ public:
             QMetaObject::invokeMethod(cardMenu(), "close");
         } else if (state == QLatin1String("results")) {
             shell_.batch().skipFile();
-            QTRY_COMPARE_WITH_TIMEOUT(shell_.batch().phaseKind(), Batch::PhaseKind::Finished, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(shell_.batch().phase().isFinished(), 10000);
         } else if (state == QLatin1String("settings")) {
             QMetaObject::invokeMethod(window_.property("settings").value<QObject*>(), "show");
         } else if (state == QLatin1String("settings closed")) {

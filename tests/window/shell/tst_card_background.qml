@@ -1,6 +1,5 @@
 import QtQuick
 import QtTest
-import Quillmote.Batch
 import Quillmote.Test
 import Quillmote.Window
 
@@ -52,12 +51,12 @@ TestCase {
         Fixture.finishFile()
         tryVerify(() => Fixture.engineCalls() === 2)
         Fixture.failFile()
-        tryVerify(() => view.batch.phaseKind === Batch.Problem)
+        tryVerify(() => Fixture.phase() === Fixture.Problem)
         compare(card.speed, 0.15)
         verify(!card.idle)
 
         view.batch.stop()
-        tryVerify(() => view.batch.phaseKind === Batch.Finished)
+        tryVerify(() => Fixture.phase() === Fixture.Finished)
         compare(card.speed, 0)
         verify(!card.idle)
 

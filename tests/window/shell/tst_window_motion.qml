@@ -1,6 +1,5 @@
 import QtQuick
 import QtTest
-import Quillmote.Batch
 import Quillmote.Motion
 import Quillmote.Test
 import Quillmote.Window
@@ -72,7 +71,7 @@ TestCase {
         wait(300)
         verify(frames > 3, "frames during the receipt: " + frames)
         verify(Fixture.finishFiles(1))
-        tryVerify(() => view.batch.phaseKind === Batch.Finished)
+        tryVerify(() => Fixture.phase() === Fixture.Finished)
         tryVerify(() => flightsInAir(view) === 1, 2000)
         tryVerify(() => !view.motion.hasLandings, 2000)
         // The card's background slows down for 5 s after the batch finished, and draws

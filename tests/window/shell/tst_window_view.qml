@@ -334,7 +334,7 @@ TestCase {
         compare(done.text, "Done")
         done.forceActiveFocus(Qt.TabFocusReason)
         keyClick(data.key)
-        compare(view.batch.phaseKind, Batch.Idle)
+        compare(Fixture.phase(), Fixture.Idle)
         compare(Fixture.engineCalls(), 1, "the default action did not run")
         tryVerify(() => findChild(view, "chooseButton").activeFocus)
     }
@@ -380,7 +380,7 @@ TestCase {
         compare(keep.text, "Keep Results")
         keep.forceActiveFocus(Qt.TabFocusReason)
         keyClick(Qt.Key_Space)
-        compare(view.batch.phaseKind, Batch.Finished)
+        compare(Fixture.phase(), Fixture.Finished)
         tryVerify(() => findChild(view, "showButton").activeFocus)
         verify(findChild(view, "showButton").visualFocus)
     }

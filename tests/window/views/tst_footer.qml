@@ -55,7 +55,7 @@ Item {
             case FooterRow.Ended:
                 Fixture.start(["a.pdf"])
                 verify(Fixture.finishFiles(1))
-                tryCompare(testCase.batch, "phaseKind", Batch.Finished)
+                tryVerify(() => Fixture.phase() === Fixture.Finished)
                 break
             }
             tryCompare(testCase.footer.footer, "row", row)
@@ -118,14 +118,14 @@ Item {
         function test_escapeCancelsWhileRunning() {
             reach(FooterRow.Running)
             keyClick(Qt.Key_Escape)
-            compare(testCase.batch.phaseKind, Batch.Idle)
+            compare(Fixture.phase(), Fixture.Idle)
             compare(testCase.batch.files.length, 0)
         }
 
         function test_escapeCancelsAtAProblemWithAFileToSkipTo() {
             reach(FooterRow.ProblemWithNext, Fixture.Locked)
             keyClick(Qt.Key_Escape)
-            compare(testCase.batch.phaseKind, Batch.Idle)
+            compare(Fixture.phase(), Fixture.Idle)
             compare(Fixture.engineCalls(), 1, "the next file is not started")
         }
 
@@ -144,7 +144,7 @@ Item {
             reach(FooterRow.Ended)
             keyClick(Qt.Key_Escape)
             keyClick(Qt.Key_Return)
-            compare(testCase.batch.phaseKind, Batch.Finished)
+            compare(Fixture.phase(), Fixture.Finished)
             compare(testCase.batch.resultCount, 1)
             compare(Fixture.engineCalls(), 1)
             compare(findChild(testCase.footer, "chooser").panel, null)
@@ -160,7 +160,7 @@ Item {
             verify(chooser.panel !== null)
             compare(chooser.panel.fileMode, Platform.FileDialog.OpenFile)
             chooser.panel.reject()
-            compare(testCase.batch.phaseKind, Batch.Problem, "cancelling changes nothing")
+            compare(Fixture.phase(), Fixture.Problem, "cancelling changes nothing")
             compare(Fixture.engineCalls(), 1)
             compare(testCase.batch.files.length, 2)
             verify(chooser.panel === null)
@@ -178,7 +178,7 @@ Item {
             mouseClick(findChild(footer, "showButton"))
             tryVerify(() => Fixture.foldersOpened() === 1)
             mouseClick(findChild(footer, "clearButton"))
-            compare(testCase.batch.phaseKind, Batch.Idle)
+            compare(Fixture.phase(), Fixture.Idle)
             compare(testCase.batch.resultCount, 0)
         }
     }
