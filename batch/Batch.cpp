@@ -3,7 +3,6 @@
 #include "batch/CopyName.h"
 #include "batch/EngineFailure.h"
 #include "batch/Logging.h"
-#include "batch/MoveFile.h"
 #include "batch/RevealFiles.h"
 #include "batch/TemporaryFile.h"
 #include "core/FileHandle.h"
@@ -153,7 +152,7 @@ void verifyCopy(const Engine::CountPages& countPages, const QString& copy, std::
             QStringLiteral("the copy holds %1 pages instead of %2").arg(verifiedPages).arg(pageCount)};
 }
 
-// Moves the flushed copy to the first free name and makes that name durable; returns the
+// Gives the flushed copy the first free name and makes that name durable; returns the
 // name. A copy whose name could not be made durable is taken back, so that a failure leaves
 // no copy behind.
 QString publish(const TemporaryFile& temporary, const Settling& settling) {
@@ -164,7 +163,7 @@ QString publish(const TemporaryFile& temporary, const Settling& settling) {
         if (settling.given.contains(QUrl::fromLocalFile(candidate)))
             continue;
         try {
-            moveWithoutReplacing(temporary.path(), candidate);
+            temporary.publishAs(candidate);
         } catch (const FileError& error) {
             if (error.code != FileError::Code::FileExists)
                 throw;

@@ -8,4 +8,8 @@ namespace quillmote {
 // Throws FileError: fileExists when the destination is taken, the errno's code otherwise.
 void moveWithoutReplacing(const QString& from, const QString& to);
 
+// Gives the open file without a name (made with O_TMPFILE) the name `to`, never replacing a
+// file there. Throws FileError as moveWithoutReplacing does.
+void linkWithoutReplacing(int fd, const QString& to);
+
 }  // namespace quillmote
