@@ -33,7 +33,7 @@ using Clock = std::chrono::steady_clock;
 // How long a stopped engine has to end by itself before it is killed: a page in drawing
 // stops within a few milliseconds, while the opening of a document never looks at a stop.
 constexpr std::chrono::milliseconds stopGrace{400};
-// How long an engine that has said all it had to say has to end.
+// How long an engine that closed its socket has to end.
 constexpr std::chrono::milliseconds exitGrace{2000};
 
 Failure damaged(const QString& reason) {
@@ -123,34 +123,41 @@ int pollTimeout(const std::optional<Clock::time_point>& deadline) {
     return static_cast<int>(std::max<std::int64_t>(left.count(), 0));
 }
 
-// Runs the engine to its end and returns its outcome; throws Cancelled when it was stopped
-// first, Failure when it ended without saying how it went.
-Result converse(EngineTask task, const FileHandle& source, const FileHandle& output, const Settings& settings,
-                const Callbacks& callbacks, const std::stop_token& stop) {
-    EngineProcess engine(task, source, output);
-    engine.send(Protocol::encodeSettings(settings));
+// Has an engine do the job and returns its outcome; throws Cancelled when it was stopped
+// first, Failure when it ended without saying how it went. Only an engine that finished its
+// job goes on to the next file: after anything else it is ended, and the next file gets a
+// new one.
+Result converse(const Protocol::Job& job, const std::vector<int>& descriptors, const Callbacks& callbacks,
+                const std::stop_token& stop) {
+    if (stop.stop_requested())
+        throw Cancelled{};
+    std::unique_ptr<EngineProcess> engine = takeEngine();
+    engine->send(Protocol::encodeJob(job), descriptors);
     const StopEvent stopEvent(stop);
     QByteArray buffer;
     std::optional<Result> result;
     std::optional<Clock::time_point> killAt;
     bool open = true;
     while (open && !result) {
-        std::array<pollfd, 2> watched{{{engine.socket(), POLLIN, 0}, {stopEvent.fd(), POLLIN, 0}}};
+        std::array<pollfd, 2> watched{{{engine->socket(), POLLIN, 0}, {stopEvent.fd(), POLLIN, 0}}};
         if (::poll(watched.data(), killAt ? 1 : 2, pollTimeout(killAt)) < 0 && errno != EINTR)
             throw Failure{Failure::Kind::Internal,
                           QStringLiteral("cannot wait for the engine: ") + errnoText(errno)};
         if (!killAt && stop.stop_requested()) {
-            engine.send({Protocol::Type::Stop, {}});
+            engine->send({Protocol::Type::Stop, {}});
             killAt = Clock::now() + stopGrace;
         }
-        open = engine.receive(buffer);
+        open = engine->receive(buffer);
         result = deliver(buffer, callbacks);
         if (!result && killAt && Clock::now() >= *killAt)
             break;
     }
-    const siginfo_t ended = engine.end(result   ? exitGrace
-                                       : killAt ? std::chrono::milliseconds(0)
-                                                : exitGrace);
+    if (result && !killAt && std::holds_alternative<Protocol::Finished>(*result) && buffer.isEmpty()) {
+        keepEngine(std::move(engine));
+        return *result;
+    }
+    // One with an outcome waits for a job that will not come.
+    const siginfo_t ended = engine->end(result || killAt ? std::chrono::milliseconds(0) : exitGrace);
     if (result)
         return *result;
     if (killAt)
@@ -211,8 +218,8 @@ std::int64_t compressHere(const QString& source, FileHandle output, const Settin
         throw Failure{Failure::Kind::NotPDF, QStringLiteral("the file's content type is %1").arg(*type)};
     const FileHandle sourceFile = openSource(source);
     const struct stat opened = statOf(sourceFile.fd());
-    const Result result =
-        converse(EngineTask::Compress, sourceFile, file, settings, {firstPageJPEG, progress}, stop);
+    const Result result = converse({Protocol::Task::Compress, settings}, {sourceFile.fd(), file.fd()},
+                                   {firstPageJPEG, progress}, stop);
     const std::int64_t pages = pageCountOf(result);
     if (pathChanged(source, opened))
         throw damaged(QStringLiteral("the source changed while it was read"));
@@ -221,7 +228,7 @@ std::int64_t compressHere(const QString& source, FileHandle output, const Settin
 
 std::int64_t countPages(const QString& path) {
     const FileHandle source = openSource(path);
-    return pageCountOf(converse(EngineTask::CountPages, source, FileHandle(), {}, {}, {}));
+    return pageCountOf(converse({Protocol::Task::CountPages, {}}, {source.fd()}, {}, {}));
 }
 
 }  // namespace quillmote::Compressor

@@ -1,6 +1,6 @@
-// quillmote-engine: compresses one source, or counts its pages, for the program that
-// started it, in a sandbox it enters before it reads a byte of the source. It is handed the
-// source, the output and a socket as descriptors and speaks EngineProtocol over the socket.
+// quillmote-engine: compresses sources, or counts their pages, one job after another for the
+// program that started it, in a sandbox it enters before it reads a byte of any source. Each
+// job comes over its socket with the descriptors it works on (see EngineProtocol.h).
 
 #include "compressor/Compressor.h"
 #include "compressor/engine/EngineOptions.h"
@@ -13,12 +13,14 @@
 #include "compressor/process/EngineProbes.h"
 #endif
 
-#include <sys/socket.h>
+#include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
 #include <exception>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <string_view>
@@ -33,41 +35,79 @@ constexpr int socketFd = Protocol::socketDescriptor;
 
 // Sends a frame whole; a program that no longer listens has nobody to report to.
 void send(const Protocol::Frame& frame) {
-    const QByteArray bytes = Protocol::encode(frame);
-    qsizetype sent = 0;
-    while (sent < bytes.size()) {
-        const ssize_t n = ::send(socketFd, bytes.constData() + sent,
-                                 static_cast<std::size_t>(bytes.size() - sent), MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            ::_exit(1);
-        sent += n;
-    }
+    if (!Protocol::sendAll(socketFd, Protocol::encode(frame)))
+        ::_exit(1);
 }
 
-// The next frame from the program, or none once it has closed its end.
-std::optional<Protocol::Frame> receive(QByteArray& buffer) {
-    for (;;) {
-        if (auto frame = Protocol::takeFrame(buffer))
-            return frame;
-        char chunk[4096];
-        const ssize_t n = ::read(socketFd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
+struct ReceivedJob {
+    Protocol::Job job;
+    std::vector<FileHandle> descriptors;
+    std::stop_source stop;
+};
+
+// Reads the socket on a thread of its own: jobs go to the queue, a stop to the job at hand,
+// and the program's going away stops that job and ends the queue.
+class Inbox {
+public:
+    Inbox() : reader_([this] { read(); }) { reader_.detach(); }
+
+    // The next job, or none once the program has gone.
+    std::optional<ReceivedJob> next() {
+        std::unique_lock lock(mutex_);
+        arrived_.wait(lock, [this] { return !jobs_.empty() || closed_; });
+        if (jobs_.empty())
             return std::nullopt;
-        buffer.append(chunk, n);
+        ReceivedJob job = std::move(jobs_.front());
+        jobs_.pop_front();
+        return job;
     }
-}
 
-// Anything the program sends after the settings asks for a stop, and so does its going away.
-void watchForStop(QByteArray buffer, std::stop_source stop) {
-    while (const auto frame = receive(buffer))
-        if (frame->type == Protocol::Type::Stop)
-            break;
-    stop.request_stop();
-}
+private:
+    void read() {
+        QByteArray buffer;
+        std::vector<FileHandle> descriptors;
+        bool open = true;
+        while (open) {
+            open = Protocol::receiveSome(socketFd, buffer, descriptors);
+            try {
+                while (const auto frame = Protocol::takeFrame(buffer))
+                    take(*frame, descriptors);
+            } catch (const Failure&) {
+                open = false;
+            }
+        }
+        const std::lock_guard lock(mutex_);
+        closed_ = true;
+        stop_.request_stop();
+        arrived_.notify_all();
+    }
+
+    void take(const Protocol::Frame& frame, std::vector<FileHandle>& descriptors) {
+        const std::lock_guard lock(mutex_);
+        if (frame.type == Protocol::Type::Stop) {
+            stop_.request_stop();
+            return;
+        }
+        ReceivedJob received{Protocol::decodeJob(frame), {}, {}};
+        const auto count = static_cast<std::size_t>(Protocol::descriptorsOf(received.job.task));
+        if (descriptors.size() < count)
+            throw Failure{Failure::Kind::Internal, QStringLiteral("a job came without its descriptors")};
+        for (std::size_t i = 0; i < count; ++i)
+            received.descriptors.push_back(std::move(descriptors[i]));
+        descriptors.erase(descriptors.begin(), descriptors.begin() + static_cast<std::ptrdiff_t>(count));
+        // A stop is for the job sent last.
+        stop_ = received.stop;
+        jobs_.push_back(std::move(received));
+        arrived_.notify_all();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable arrived_;
+    std::deque<ReceivedJob> jobs_;
+    std::stop_source stop_;
+    bool closed_ = false;
+    std::thread reader_;
+};
 
 Protocol::Frame outcomeOf(const std::exception_ptr& error) {
     try {
@@ -87,29 +127,29 @@ Protocol::Frame outcomeOf(const std::exception_ptr& error) {
     }
 }
 
-std::int64_t run(std::string_view task, const Settings& settings, const std::stop_token& stop) {
-    FileHandle source(Protocol::sourceDescriptor);
-    FileHandle output(Protocol::outputDescriptor);
-    if (task == "count-pages")
-        return countPDFPages(*SourceFile::adopt(std::move(source)));
+std::int64_t run(ReceivedJob& received) {
+#ifdef QUILLMOTE_ENGINE_PROBES
+    probe(received.descriptors[0].fd());
+#endif
+    auto source = SourceFile::adopt(std::move(received.descriptors[0]));
+    if (received.job.task == Protocol::Task::CountPages)
+        return countPDFPages(*source);
     return compressPages(
-        SourceFile::adopt(std::move(source)), std::move(output), settings,
+        std::move(source), std::move(received.descriptors[1]), received.job.settings,
         [](const QByteArray& jpeg) {
             send({Protocol::Type::FirstPage, jpeg});
         },
         [](std::int64_t done, std::int64_t count) {
             send(Protocol::encodeProgress({done, count}));
         },
-        stop, {});
+        received.stop.get_token(), {});
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    const std::string_view task = argc == 2 ? argv[1] : "";
-    if (task != "compress" && task != "count-pages") {
-        std::fputs("quillmote-engine is started by Quillmote's programs, with descriptors of theirs\n",
-                   stderr);
+int main(int argc, char**) {
+    if (argc != 1 || ::fcntl(socketFd, F_GETFD) < 0) {
+        std::fputs("quillmote-engine is started by Quillmote's programs, with a socket of theirs\n", stderr);
         return 2;
     }
     try {
@@ -120,23 +160,16 @@ int main(int argc, char** argv) {
              QStringLiteral("the engine's sandbox: %1").arg(QString::fromLocal8Bit(error.what()))}));
         ::_exit(1);
     }
-    Protocol::Frame outcome;
-    try {
-        QByteArray buffer;
-        const auto settingsFrame = receive(buffer);
-        if (!settingsFrame)
-            ::_exit(1);
-        const Settings settings = Protocol::decodeSettings(*settingsFrame);
-#ifdef QUILLMOTE_ENGINE_PROBES
-        probe(Protocol::sourceDescriptor);
-#endif
-        std::stop_source stop;
-        std::thread(watchForStop, std::move(buffer), stop).detach();
-        outcome = Protocol::encodeFinished({run(task, settings, stop.get_token())});
-    } catch (...) {
-        outcome = outcomeOf(std::current_exception());
+    Inbox inbox;
+    while (auto received = inbox.next()) {
+        Protocol::Frame outcome;
+        try {
+            outcome = Protocol::encodeFinished({run(*received)});
+        } catch (...) {
+            outcome = outcomeOf(std::current_exception());
+        }
+        send(outcome);
     }
-    send(outcome);
-    // The stop's watcher still waits on the socket, and nothing needs tearing down.
+    // The reader has seen the socket close, and nothing needs tearing down.
     ::_exit(0);
 }

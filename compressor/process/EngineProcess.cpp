@@ -10,11 +10,18 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
+#include <future>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 extern char** environ;
 
@@ -27,8 +34,8 @@ Failure cannotStart(const QString& what, int error) {
                                          .arg(what, QString::fromLocal8Bit(std::strerror(error)))};
 }
 
-// Above the numbers the engine's descriptors take, so that putting one in place never
-// overwrites another that is still to be placed.
+// Above the number the engine's socket takes, so that putting it in place never overwrites
+// it.
 FileHandle duplicateHigh(int fd) {
     FileHandle copy(::fcntl(fd, F_DUPFD_CLOEXEC, Protocol::socketDescriptor + 1));
     if (!copy.isOpen())
@@ -69,17 +76,112 @@ void setAttributes(posix_spawnattr_t& attributes) {
 }
 
 // Standard input and output from /dev/null, standard error the program's (for what MuPDF and
-// a crash have to say), then the three descriptors the engine works on, and nothing else.
-void setDescriptors(posix_spawn_file_actions_t& actions, const std::array<int, 3>& given) {
+// a crash have to say), then the socket, and nothing else.
+void setDescriptors(posix_spawn_file_actions_t& actions, int socket) {
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, given[0], Protocol::sourceDescriptor);
-    posix_spawn_file_actions_adddup2(&actions, given[1], Protocol::outputDescriptor);
-    posix_spawn_file_actions_adddup2(&actions, given[2], Protocol::socketDescriptor);
+    posix_spawn_file_actions_adddup2(&actions, socket, Protocol::socketDescriptor);
     posix_spawn_file_actions_addclosefrom_np(&actions, Protocol::socketDescriptor + 1);
 }
 
+// Starts the pool's engines on a thread that lasts as long as the program (see takeEngine).
+class Starter {
+public:
+    Starter() : thread_([this] { serve(); }) {}
+    Starter(const Starter&) = delete;
+    Starter& operator=(const Starter&) = delete;
+    ~Starter() {
+        {
+            const std::lock_guard lock(mutex_);
+            quitting_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+
+    std::unique_ptr<EngineProcess> start() {
+        std::packaged_task<std::unique_ptr<EngineProcess>()> task(
+            [] { return std::make_unique<EngineProcess>(); });
+        auto started = task.get_future();
+        {
+            const std::lock_guard lock(mutex_);
+            tasks_.push_back(std::move(task));
+        }
+        wake_.notify_all();
+        return started.get();
+    }
+
+private:
+    void serve() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return quitting_ || !tasks_.empty(); });
+            if (tasks_.empty())
+                return;
+            auto task = std::move(tasks_.front());
+            tasks_.pop_front();
+            lock.unlock();
+            task();
+            lock.lock();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::packaged_task<std::unique_ptr<EngineProcess>()>> tasks_;
+    bool quitting_ = false;
+    std::thread thread_;
+};
+
+// At most this many engines wait between files: one for the file being compressed and one
+// for the copy being checked meanwhile.
+constexpr std::size_t idleEngines = 2;
+
+// Destroyed from the last member up: the threads that use engines end first.
+struct Pool {
+    Starter starter;
+    std::mutex mutex;
+    std::vector<std::unique_ptr<EngineProcess>> idle;
+    QThreadPool threads;
+};
+
+Pool& pool() {
+    static Pool instance;
+    return instance;
+}
+
 }  // namespace
+
+std::unique_ptr<EngineProcess> takeEngine() {
+    Pool& engines = pool();
+    const QString executable = engineExecutable();
+    {
+        const std::lock_guard lock(engines.mutex);
+        std::erase_if(engines.idle, [](const auto& engine) { return engine->hasEnded(); });
+        const auto idle = std::find_if(engines.idle.begin(), engines.idle.end(), [&](const auto& engine) {
+            return engine->executable() == executable;
+        });
+        if (idle != engines.idle.end()) {
+            std::unique_ptr<EngineProcess> engine = std::move(*idle);
+            engines.idle.erase(idle);
+            return engine;
+        }
+    }
+    return engines.starter.start();
+}
+
+void keepEngine(std::unique_ptr<EngineProcess> engine) {
+    Pool& engines = pool();
+    if (engine->retiresAfterThisJob())
+        return;
+    const std::lock_guard lock(engines.mutex);
+    if (engines.idle.size() < idleEngines)
+        engines.idle.push_back(std::move(engine));
+}
+
+QThreadPool& engineThreads() {
+    return pool().threads;
+}
 
 QString engineExecutable() {
     if (const char* given = std::getenv("QUILLMOTE_ENGINE"); given && *given)
@@ -89,24 +191,19 @@ QString engineExecutable() {
     return QFile::decodeName((program.parent_path() / "../lib/quillmote/quillmote-engine").c_str());
 }
 
-EngineProcess::EngineProcess(EngineTask task, const FileHandle& source, const FileHandle& output) {
+EngineProcess::EngineProcess() : executable_(engineExecutable()) {
     std::array<int, 2> ends{};
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends.data()) != 0)
         throw cannotStart(QStringLiteral("cannot make its socket"), errno);
     socket_ = FileHandle(ends[0]);
     const FileHandle engineEnd(ends[1]);
-    const FileHandle nothing(::open("/dev/null", O_RDWR | O_CLOEXEC));
-    const FileHandle sourceCopy = duplicateHigh(source.fd());
-    const FileHandle outputCopy = duplicateHigh(output.isOpen() ? output.fd() : nothing.fd());
     const FileHandle socketCopy = duplicateHigh(engineEnd.fd());
 
     SpawnSetup setup;
     setAttributes(setup.attributes);
-    setDescriptors(setup.actions, {sourceCopy.fd(), outputCopy.fd(), socketCopy.fd()});
-    const QByteArray executable = QFile::encodeName(engineExecutable());
-    const char* taskName = task == EngineTask::Compress ? "compress" : "count-pages";
-    std::array<char*, 3> arguments{const_cast<char*>(executable.constData()), const_cast<char*>(taskName),
-                                   nullptr};
+    setDescriptors(setup.actions, socketCopy.fd());
+    const QByteArray executable = QFile::encodeName(executable_);
+    std::array<char*, 2> arguments{const_cast<char*>(executable.constData()), nullptr};
     pid_t pid = -1;
     if (const int error = posix_spawn(&pid, executable.constData(), &setup.actions, &setup.attributes,
                                       arguments.data(), environ))
@@ -128,35 +225,18 @@ EngineProcess::~EngineProcess() {
         end(std::chrono::milliseconds(0));
 }
 
-void EngineProcess::send(const Protocol::Frame& frame) const {
-    const QByteArray bytes = Protocol::encode(frame);
-    qsizetype sent = 0;
-    while (sent < bytes.size()) {
-        pollfd writable{socket_.fd(), POLLOUT, 0};
-        if (::poll(&writable, 1, -1) < 0 && errno != EINTR)
-            return;
-        const ssize_t n = ::send(socket_.fd(), bytes.constData() + sent,
-                                 static_cast<std::size_t>(bytes.size() - sent), MSG_NOSIGNAL);
-        if (n < 0 && errno != EINTR && errno != EAGAIN)
-            return;
-        if (n > 0)
-            sent += n;
-    }
+void EngineProcess::send(const Protocol::Frame& frame, const std::vector<int>& descriptors) const {
+    static_cast<void>(Protocol::sendAll(socket_.fd(), Protocol::encode(frame), descriptors));
 }
 
 bool EngineProcess::receive(QByteArray& buffer) const {
-    std::array<char, 65536> chunk{};
-    for (;;) {
-        const ssize_t n = ::recv(socket_.fd(), chunk.data(), chunk.size(), 0);
-        if (n > 0) {
-            buffer.append(chunk.data(), n);
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        // A reset connection is an engine that ended without reading what it was sent.
-        return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
-    }
+    std::vector<FileHandle> unexpected;
+    return Protocol::receiveSome(socket_.fd(), buffer, unexpected);
+}
+
+bool EngineProcess::hasEnded() const {
+    pollfd exited{pidfd_.fd(), POLLIN, 0};
+    return ::poll(&exited, 1, 0) != 0;
 }
 
 void EngineProcess::kill() const {

@@ -3,6 +3,11 @@
 #include <QDataStream>
 #include <QIODevice>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <cerrno>
 #include <cstring>
 #include <tuple>
 #include <type_traits>
@@ -14,6 +19,7 @@ namespace {
 // The fields that cross the socket, each named once: a field added to Settings or to
 // Finished is one more entry here, and both sides carry it.
 constexpr auto settingsFields = std::tuple{&Settings::dpi, &Settings::jpegQuality, &Settings::keepText};
+constexpr auto jobFields = std::tuple{&Job::task};
 constexpr auto progressFields = std::tuple{&Progress::done, &Progress::pageCount};
 constexpr auto finishedFields = std::tuple{&Finished::pageCount};
 
@@ -29,7 +35,9 @@ constexpr bool isWholeNumber = std::is_integral_v<T> && !std::is_same_v<T, bool>
 
 template <typename T>
 void put(QDataStream& stream, const T& value) {
-    if constexpr (isWholeNumber<T>)
+    if constexpr (std::is_enum_v<T>)
+        stream << static_cast<qint64>(value);
+    else if constexpr (isWholeNumber<T>)
         stream << static_cast<qint64>(value);
     else
         stream << value;
@@ -37,7 +45,7 @@ void put(QDataStream& stream, const T& value) {
 
 template <typename T>
 void get(QDataStream& stream, T& value) {
-    if constexpr (isWholeNumber<T>) {
+    if constexpr (isWholeNumber<T> || std::is_enum_v<T>) {
         qint64 wide = 0;
         stream >> wide;
         value = static_cast<T>(wide);
@@ -92,8 +100,8 @@ QByteArray encode(const Frame& frame) {
     return bytes + frame.payload;
 }
 
-Frame encodeSettings(const Settings& settings) {
-    return {Type::Settings, write(settings, settingsFields)};
+Frame encodeJob(const Job& job) {
+    return {Type::Job, write(job, jobFields) + write(job.settings, settingsFields)};
 }
 
 Frame encodeProgress(const Progress& progress) {
@@ -118,10 +126,89 @@ Frame encodeFileError(const FileError& error) {
     return {Type::FileFailed, bytes};
 }
 
-Settings decodeSettings(const Frame& frame) {
-    if (frame.type != Type::Settings)
-        throw malformed("settings were expected");
-    return read<Settings>(frame.payload, settingsFields);
+Job decodeJob(const Frame& frame) {
+    if (frame.type != Type::Job)
+        throw malformed("a job was expected");
+    const QByteArray task = write(Job{}, jobFields);
+    Job job = read<Job>(frame.payload.left(task.size()), jobFields);
+    if (job.task != Task::Compress && job.task != Task::CountPages)
+        throw malformed("an unknown task");
+    job.settings = read<Settings>(frame.payload.mid(task.size()), settingsFields);
+    return job;
+}
+
+int descriptorsOf(Task task) {
+    return task == Task::Compress ? 2 : 1;
+}
+
+bool sendAll(int socket, const QByteArray& bytes, const std::vector<int>& descriptors) {
+    qsizetype sent = 0;
+    bool withDescriptors = !descriptors.empty();
+    while (sent < bytes.size()) {
+        iovec data{const_cast<char*>(bytes.constData() + sent),
+                   static_cast<std::size_t>(bytes.size() - sent)};
+        msghdr message{};
+        message.msg_iov = &data;
+        message.msg_iovlen = 1;
+        std::vector<char> control;
+        if (withDescriptors) {
+            control.resize(CMSG_SPACE(sizeof(int) * descriptors.size()));
+            message.msg_control = control.data();
+            message.msg_controllen = control.size();
+            cmsghdr* header = CMSG_FIRSTHDR(&message);
+            header->cmsg_level = SOL_SOCKET;
+            header->cmsg_type = SCM_RIGHTS;
+            header->cmsg_len = CMSG_LEN(sizeof(int) * descriptors.size());
+            std::memcpy(CMSG_DATA(header), descriptors.data(), sizeof(int) * descriptors.size());
+        }
+        const ssize_t n = ::sendmsg(socket, &message, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno == EAGAIN) {
+            pollfd writable{socket, POLLOUT, 0};
+            ::poll(&writable, 1, -1);
+            continue;
+        }
+        if (n <= 0)
+            return false;
+        sent += n;
+        withDescriptors = false;
+    }
+    return true;
+}
+
+bool receiveSome(int socket, QByteArray& buffer, std::vector<FileHandle>& descriptors) {
+    for (;;) {
+        char chunk[65536];
+        iovec data{chunk, sizeof chunk};
+        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * 4)];
+        msghdr message{};
+        message.msg_iov = &data;
+        message.msg_iovlen = 1;
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+        const ssize_t n = ::recvmsg(socket, &message, MSG_CMSG_CLOEXEC);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno == EAGAIN || errno == EWOULDBLOCK;
+        for (cmsghdr* header = CMSG_FIRSTHDR(&message); header; header = CMSG_NXTHDR(&message, header)) {
+            if (header->cmsg_level != SOL_SOCKET || header->cmsg_type != SCM_RIGHTS)
+                continue;
+            const std::size_t count = (header->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+            for (std::size_t i = 0; i < count; ++i) {
+                int fd = -1;
+                std::memcpy(&fd, CMSG_DATA(header) + i * sizeof(int), sizeof fd);
+                descriptors.emplace_back(fd);
+            }
+        }
+        if (n == 0)
+            return false;
+        buffer.append(chunk, n);
+        // A blocking socket returns what it has; the caller parses it before waiting again.
+        if ((::fcntl(socket, F_GETFL) & O_NONBLOCK) == 0)
+            return true;
+    }
 }
 
 Message decodeMessage(const Frame& frame) {
@@ -152,7 +239,7 @@ Message decodeMessage(const Frame& frame) {
         }
         case Type::Cancelled:
             return Cancelled{};
-        case Type::Settings:
+        case Type::Job:
         case Type::Stop:
             break;
     }

@@ -1,38 +1,44 @@
 #pragma once
 
 // What the programs and the engine process say to each other over their socket: frames of a
-// length, a type and a payload. The programs send the settings, then perhaps a stop; the
-// engine sends page 1's JPEG, progress and one outcome, then ends.
+// length, a type and a payload. A program sends a job (the task and the settings, with the
+// source's and the output's descriptors alongside), then perhaps a stop; the engine sends
+// page 1's JPEG, progress and the job's outcome, and waits for the next job.
 
 #include "compressor/Compressor.h"
 #include "core/FileError.h"
+#include "core/FileHandle.h"
 
 #include <QByteArray>
 
 #include <cstdint>
 #include <optional>
 #include <variant>
+#include <vector>
 
 namespace quillmote::Compressor::Protocol {
 
-// The descriptors the engine is started with, beside its standard ones.
-inline constexpr int sourceDescriptor = 3;
-inline constexpr int outputDescriptor = 4;
-inline constexpr int socketDescriptor = 5;
+// The one descriptor the engine is started with, beside its standard ones.
+inline constexpr int socketDescriptor = 3;
+
+enum class Task : std::uint8_t {
+    Compress = 1,  // the source and the output come with the job
+    CountPages,    // the source alone comes with the job
+};
 
 // The largest frame either side accepts: room for page 1's JPEG of a poster at 600 dpi, and
 // a bound on what an engine gone wrong can make the program hold.
 inline constexpr std::uint32_t maxFrameSize = std::uint32_t{256} << 20;
 
 enum class Type : std::uint8_t {
-    Settings = 1,  // to the engine, first: the Settings
-    Stop,          // to the engine: stop as soon as it can
-    FirstPage,     // page 1's JPEG
-    Progress,      // pages done and the page count
-    Finished,      // the run's result
-    Failed,        // a Failure
-    FileFailed,    // a FileError of the output
-    Cancelled,     // the run stopped as asked
+    Job = 1,     // to the engine: a Task and the Settings
+    Stop,        // to the engine: stop as soon as it can
+    FirstPage,   // page 1's JPEG
+    Progress,    // pages done and the page count
+    Finished,    // the run's result
+    Failed,      // a Failure
+    FileFailed,  // a FileError of the output
+    Cancelled,   // the run stopped as asked
 };
 
 struct Frame {
@@ -56,20 +62,37 @@ struct Finished {
 // What the engine can say, decoded.
 using Message = std::variant<QByteArray, Progress, Finished, Failure, FileError, Cancelled>;
 
+struct Job {
+    Task task = Task::Compress;
+    Settings settings;
+    friend bool operator==(const Job&, const Job&) = default;
+};
+
 QByteArray encode(const Frame& frame);
-Frame encodeSettings(const Settings& settings);
+Frame encodeJob(const Job& job);
 Frame encodeProgress(const Progress& progress);
 Frame encodeFinished(const Finished& finished);
 Frame encodeFailure(const Failure& failure);
 Frame encodeFileError(const FileError& error);
 
-// Settings from a Settings frame; throws Failure Internal when the frame is not one.
-Settings decodeSettings(const Frame& frame);
+// A job from a Job frame; throws Failure Internal when the frame is not one.
+Job decodeJob(const Frame& frame);
 // A frame from the engine; throws Failure Internal when it is not one the engine sends.
 Message decodeMessage(const Frame& frame);
 
 // Takes the first whole frame off the front of `buffer`, if there is one; throws Failure
 // Internal on a frame larger than maxFrameSize.
 std::optional<Frame> takeFrame(QByteArray& buffer);
+
+// How many descriptors come with a job of this task.
+int descriptorsOf(Task task);
+
+// Sends the bytes whole over a socket, with the descriptors alongside the first of them;
+// false when the other end is gone.
+bool sendAll(int socket, const QByteArray& bytes, const std::vector<int>& descriptors = {});
+// Reads what the socket has onto `buffer`, and the descriptors that came with it onto
+// `descriptors` (close-on-exec); false once the other end has closed, or on a failure
+// other than EAGAIN.
+bool receiveSome(int socket, QByteArray& buffer, std::vector<FileHandle>& descriptors);
 
 }  // namespace quillmote::Compressor::Protocol

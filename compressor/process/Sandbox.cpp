@@ -42,11 +42,16 @@ void limitResources() {
         fail("cannot refuse core dumps", errno);
 }
 
-// The program that started the engine waits for it on the same thread, so that thread's
-// end is the program's: the engine goes with it.
-void dieWithParent() {
+// The program that started the engine waits for it on the thread that started it, so that
+// thread's end is the program's: the engine goes with it, killed or not.
+void endWithTheProgram() {
     if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0)
         fail("cannot end with the program", errno);
+}
+
+// Nothing the engine might still run (it is refused anyway) could gain a privilege; and
+// seccomp needs it of a process without CAP_SYS_ADMIN.
+void forgoNewPrivileges() {
     if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0)
         fail("cannot set no-new-privileges", errno);
 }
@@ -168,7 +173,8 @@ void filterSystemCalls() {
 
 void enterSandbox() {
     limitResources();
-    dieWithParent();
+    endWithTheProgram();
+    forgoNewPrivileges();
     denyFileSystem();
     filterSystemCalls();
 }

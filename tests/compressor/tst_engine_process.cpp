@@ -26,43 +26,57 @@ Q_DECLARE_METATYPE(Kind)
 
 namespace {
 
-// Points the programs' side at the engine of the tests, with its probes, for one scope.
+// Points the programs' side at the engine of the tests, with its probes, for one scope,
+// under a name of its own: engines kept between files from before are not taken for it,
+// and its own are told from them by their command line.
 class ProbeEngine {
 public:
     ProbeEngine() : previous_(qgetenv("QUILLMOTE_ENGINE")) {
-        qputenv("QUILLMOTE_ENGINE", QUILLMOTE_PROBE_ENGINE);
+        static int made = 0;
+        path_ = folder_.filePath(QStringLiteral("engine-%1").arg(++made));
+        QFile::link(QStringLiteral(QUILLMOTE_PROBE_ENGINE), path_);
+        qputenv("QUILLMOTE_ENGINE", QFile::encodeName(path_));
     }
     ~ProbeEngine() { qputenv("QUILLMOTE_ENGINE", previous_); }
     ProbeEngine(const ProbeEngine&) = delete;
     ProbeEngine& operator=(const ProbeEngine&) = delete;
 
+    // The one of this test's children that runs this engine in its sandbox, if any.
+    std::optional<pid_t> running() const {
+        for (const pid_t child : children()) {
+            QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(child));
+            QFile status(QStringLiteral("/proc/%1/status").arg(child));
+            if (commandLine.open(QIODevice::ReadOnly) &&
+                commandLine.readAll() == QFile::encodeName(path_) + '\0' &&
+                status.open(QIODevice::ReadOnly) && status.readAll().contains("Seccomp:\t2"))
+                return child;
+        }
+        return std::nullopt;
+    }
+
 private:
+    static std::vector<pid_t> children() {
+        std::vector<pid_t> found;
+        for (const QString& task :
+             QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile list(QStringLiteral("/proc/self/task/%1/children").arg(task));
+            if (!list.open(QIODevice::ReadOnly))
+                continue;
+            for (const QByteArray& pid : list.readAll().split(' '))
+                if (!pid.trimmed().isEmpty())
+                    found.push_back(static_cast<pid_t>(pid.trimmed().toInt()));
+        }
+        return found;
+    }
+
     QByteArray previous_;
+    QTemporaryDir folder_;
+    QString path_;
 };
 
-// This process's children, as the kernel lists them for each of its threads.
-std::vector<pid_t> children() {
-    std::vector<pid_t> found;
-    for (const QString& task :
-         QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile list(QStringLiteral("/proc/self/task/%1/children").arg(task));
-        if (!list.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray& pid : list.readAll().split(' '))
-            if (!pid.trimmed().isEmpty())
-                found.push_back(static_cast<pid_t>(pid.trimmed().toInt()));
-    }
-    return found;
-}
-
-// The one engine this test started, once it runs in its sandbox.
-std::optional<pid_t> runningEngine() {
-    for (const pid_t child : children()) {
-        QFile status(QStringLiteral("/proc/%1/status").arg(child));
-        if (status.open(QIODevice::ReadOnly) && status.readAll().contains("Seccomp:\t2"))
-            return child;
-    }
-    return std::nullopt;
+bool ended(pid_t pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    return !status.open(QIODevice::ReadOnly) || status.readAll().contains("State:\tZ");
 }
 
 QByteArray statusOf(pid_t pid) {
@@ -108,9 +122,9 @@ class TestEngineProcess : public QObject {
         });
         return run;
     }
-    pid_t waitForEngine() {
+    static pid_t waitForEngine(const ProbeEngine& probes) {
         std::optional<pid_t> engine;
-        for (int i = 0; i < 500 && !(engine = runningEngine()); ++i)
+        for (int i = 0; i < 500 && !(engine = probes.running()); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         return engine.value_or(-1);
     }
@@ -174,7 +188,7 @@ void TestEngineProcess::theSandboxRefuses() {
 void TestEngineProcess::theEngineRunsSandboxedAndAStopEndsItWhenItIsDeaf() {
     const ProbeEngine probes;
     Background run = start(write(fixtures::engineProbe("hang")));
-    const pid_t engine = waitForEngine();
+    const pid_t engine = waitForEngine(probes);
     QVERIFY2(engine > 0, "no engine of this test runs sandboxed");
     const QByteArray status = statusOf(engine);
     QVERIFY2(status.contains("\nSeccomp:\t2\n"), status.constData());
@@ -182,13 +196,13 @@ void TestEngineProcess::theEngineRunsSandboxedAndAStopEndsItWhenItIsDeaf() {
     QCOMPARE(::getpgid(engine), engine);
     run.stop.request_stop();
     QVERIFY_THROWS_EXCEPTION(Cancelled, run.outcome.get());
-    QVERIFY(!runningEngine());
+    QVERIFY(ended(engine));
 }
 
 void TestEngineProcess::aKilledEngineIsAProblemOfItsFile() {
     const ProbeEngine probes;
     Background run = start(write(fixtures::engineProbe("hang")));
-    const pid_t engine = waitForEngine();
+    const pid_t engine = waitForEngine(probes);
     QVERIFY2(engine > 0, "no engine of this test runs sandboxed");
     QCOMPARE(::kill(engine, SIGKILL), 0);
     const auto outcome = run.outcome.get();
