@@ -1,28 +1,22 @@
 #include "batch/Batch.h"
 
-#include "batch/CopyName.h"
-#include "batch/EngineFailure.h"
+#include "batch/DiskSteps.h"
+#include "batch/FailureRouting.h"
 #include "batch/Logging.h"
 #include "batch/RevealFiles.h"
 #include "batch/TemporaryFile.h"
-#include "core/FileHandle.h"
 #include "core/LocalPath.h"
-#include "settings/OutputFolder.h"
 
 #include <qcoro/qcorofuture.h>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QPromise>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <cerrno>
 #include <coroutine>
 #include <optional>
 #include <stop_token>
+#include <variant>
 
 namespace quillmote {
 
@@ -42,159 +36,6 @@ struct NextTurn {
 
 QString folderName(const std::optional<QString>& folder) {
     return folder ? QFileInfo(*folder).fileName() : QString();
-}
-
-// A copy that was written but cannot be kept, and why.
-struct UnsavedCopy {
-    QString reason;
-};
-
-// Why an exception ended a file, in words for the log and the command line.
-QString reasonOf(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const Compressor::Failure& failure) {
-        return failure.reason;
-    } catch (const FileError& fileError) {
-        return fileError.reason();
-    } catch (const std::exception& exception) {
-        return QString::fromLocal8Bit(exception.what());
-    } catch (...) {
-        return QStringLiteral("an unknown error");
-    }
-}
-
-const char* nameOf(Problem::Kind kind) {
-    switch (kind) {
-        case Problem::Kind::OriginalSmaller:
-            return "no smaller than the original";
-        case Problem::Kind::Locked:
-            return "locked";
-        case Problem::Kind::NotPDF:
-            return "not a PDF";
-        case Problem::Kind::Unreadable:
-            return "cannot be read";
-        case Problem::Kind::PageTooLarge:
-            return "a page too large";
-        case Problem::Kind::DiskFull:
-            return "disk full";
-    }
-    return "a problem";
-}
-
-// The size in bytes of the file at the path; throws FileError when it cannot be read.
-std::int64_t sizeAt(const QByteArray& path) {
-    struct stat info {};
-    if (::stat(path.constData(), &info) != 0)
-        throw FileError::fromErrno(errno);
-    return static_cast<std::int64_t>(info.st_size);
-}
-
-// What the engine opens the source by. Its path is a QString, which cannot hold a name that
-// is not valid UTF-8: such a source is opened here, by its bytes, and the engine is given
-// the path of that descriptor, which names the same file.
-struct EngineSource {
-    FileHandle handle;
-    QString path;
-};
-
-EngineSource engineSource(const QByteArray& path) {
-    if (survivesDecoding(path))
-        return {FileHandle(), QFile::decodeName(path)};
-    FileHandle handle(::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (!handle.isOpen())
-        throw Problem::unreadable(QStringLiteral("cannot open it: ") + FileError::fromErrno(errno).reason());
-    const QString descriptorPath = QStringLiteral("/proc/self/fd/%1").arg(handle.fd());
-    return {std::move(handle), descriptorPath};
-}
-
-// The source's size when its processing begins; a source whose size cannot be read is
-// reported as unreadable, whatever the reason.
-std::int64_t sourceSize(const QUrl& source) {
-    try {
-        return sizeAt(localPathOf(source));
-    } catch (const FileError& error) {
-        throw Problem::unreadable(QStringLiteral("cannot read its size: ") + error.reason());
-    }
-}
-
-// What settling a copy needs of the batch, taken on the main thread before it is left: the
-// settling touches nothing of the batch, which may be gone by the time it runs.
-struct Settling {
-    Engine::CountPages countPages;
-    std::int64_t pageCount = 0;
-    std::int64_t originalSize = 0;
-    QUrl source;
-    QString folder;
-    QList<QUrl> given;  // the copies of this batch so far, whose names are never reused
-    std::stop_token stop;
-};
-
-// A copy kept under its final name in the output folder.
-struct SettledCopy {
-    QString name;
-    QString path;
-    Sizes sizes;
-};
-
-// A copy that cannot be read back, or that holds another number of pages than the engine
-// wrote, was not saved properly.
-void verifyCopy(const Engine::CountPages& countPages, const QString& copy, std::int64_t pageCount) {
-    std::int64_t verifiedPages = -1;
-    try {
-        verifiedPages = countPages(copy);
-    } catch (...) {
-        throw UnsavedCopy{QStringLiteral("the copy cannot be read back: ") +
-                          reasonOf(std::current_exception())};
-    }
-    if (verifiedPages != pageCount)
-        throw UnsavedCopy{
-            QStringLiteral("the copy holds %1 pages instead of %2").arg(verifiedPages).arg(pageCount)};
-}
-
-// Gives the flushed copy the first free name and makes that name durable; returns the
-// name. A copy whose name could not be made durable is taken back, so that a failure leaves
-// no copy behind.
-QString publish(const TemporaryFile& temporary, const Settling& settling) {
-    const QString stem = CopyName::stem(settling.source.fileName());
-    for (std::int64_t n = 1;; ++n) {
-        const QString name = CopyName::candidate(stem, n);
-        const QString candidate = QDir(settling.folder).filePath(name);
-        if (settling.given.contains(QUrl::fromLocalFile(candidate)))
-            continue;
-        try {
-            temporary.publishAs(candidate);
-        } catch (const FileError& error) {
-            if (error.code != FileError::Code::FileExists)
-                throw;
-            continue;
-        }
-        try {
-            temporary.flushFolder();
-        } catch (const FileError&) {
-            temporary.removeFromFolder(name);
-            throw;
-        }
-        return name;
-    }
-}
-
-// Verifies the copy, keeps it only when it is smaller than its source, and gives it its name
-// once its data is on the disk. Every step of it reads or waits on the disk.
-SettledCopy settle(const TemporaryFile& temporary, const Settling& settling) {
-    verifyCopy(settling.countPages, temporary.path(), settling.pageCount);
-    const std::int64_t copySize = sizeAt(QFile::encodeName(temporary.path()));
-    const Sizes sizes{settling.originalSize, copySize};
-    if (copySize >= settling.originalSize)
-        throw Problem::originalSmaller(sizes);
-    // A copy is reported ready only once its data is on the disk; fsync waits for as long as
-    // the disk takes to write the whole copy.
-    temporary.flush();
-    // A stop that came meanwhile leaves the copy without a name.
-    if (settling.stop.stop_requested())
-        throw Cancelled{};
-    const QString name = publish(temporary, settling);
-    return {name, QDir(settling.folder).filePath(name), sizes};
 }
 
 // Runs a step of a file on a worker and brings back the error it was thrown with, to be
@@ -231,21 +72,10 @@ struct Batch::RunTask {
     }
 };
 
-// What a file needs before the engine starts, made in this order: the source's size, how the
-// engine opens the source, and the temporary file the copy is written to.
-struct Batch::PreparedFile {
-    PreparedFile(const QUrl& url, const QString& folder)
-        : originalSize(sourceSize(url)), source(engineSource(localPathOf(url))), temporary(folder) {}
-
-    std::int64_t originalSize;
-    EngineSource source;
-    TemporaryFile temporary;
-};
-
-Batch::Batch(OpenFolder openFolder, Engine engine, QObject* parent)
+Batch::Batch(OpenFolder openFolder, FolderName folderName, Engine engine, QObject* parent)
     : QObject(parent),
       openFolder_(std::move(openFolder)),
-      folderName_(OutputFolder::name),
+      folderName_(std::move(folderName)),
       engine_(std::move(engine)) {}
 
 Batch::~Batch() {
@@ -261,7 +91,7 @@ bool Batch::hasNextFile() const {
     return index_ + 1 < files_.size();
 }
 
-void Batch::start(const QList<QUrl>& files, Quality quality, bool keepText) {
+void Batch::start(const QList<QUrl>& files, const BatchSettings& settings) {
     if (!canStart() || files.isEmpty())
         return;
     try {
@@ -276,9 +106,10 @@ void Batch::start(const QList<QUrl>& files, Quality quality, bool keepText) {
     }
     removeAbandonedFiles(*folder_, files);
     setFiles(files);
-    setQuality(quality);
-    settings_ = quality.settings();
-    keepText_ = keepText;
+    setQuality(settings.quality);
+    settings_ = settings.page;
+    keepText_ = settings.keepText;
+    mixedPages_ = settings.mixedPages;
     run();
 }
 
@@ -310,13 +141,18 @@ void Batch::skipFile() {
     run();
 }
 
-void Batch::retry(std::optional<Quality> quality) {
+void Batch::retry() {
     if (!phase_.isProblem())
         return;
-    if (quality) {
-        setQuality(*quality);
-        settings_ = quality->settings();
-    }
+    run();
+}
+
+// A fixed preset: its resolution and JPEG quality are its own, nothing of them is stored.
+void Batch::retryWithLowSize() {
+    if (!phase_.isProblem())
+        return;
+    setQuality(Quality::lowSize);
+    settings_ = Quality(Quality::lowSize).settings();
     run();
 }
 
@@ -433,7 +269,7 @@ QCoro::Task<> Batch::process(std::shared_ptr<RunTask> task, QUrl url) {
     if (failure)
         std::rethrow_exception(failure);
     QList<SavedPDF> results = results_;
-    results.append(SavedPDF{QUrl::fromLocalFile(settled->path), settled->sizes, preview});
+    results.append(SavedPDF{settled->url, settled->sizes, preview});
     setResults(std::move(results));
 }
 
@@ -453,8 +289,9 @@ QCoro::Task<std::int64_t> Batch::runEngine(std::shared_ptr<RunTask> task, Prepar
     // Cancelled: silently when this task was cancelled, as a failure to save otherwise.
     const Compressor::Outcome outcome =
         co_await engine_
-            .compress(file.source.path, file.temporary.takeOutput(), engineSettings(settings_, keepText_),
-                      std::move(firstPageJPEG), std::move(progress), task->stop.get_token(), this)
+            .compress(file.source.path, file.temporary.takeOutput(),
+                      engineSettings(settings_, keepText_, mixedPages_), std::move(firstPageJPEG),
+                      std::move(progress), task->stop.get_token(), this)
             .onCanceled([] {
                 return Compressor::Outcome{0, std::make_exception_ptr(Cancelled{})};
             });
@@ -469,24 +306,12 @@ QList<QUrl> Batch::copies() const {
     return urls;
 }
 
-// The one place where the ways a file can fail become what the user is shown.
 void Batch::fail(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const Compressor::Failure& failure) {
-        showProblem(problemFor(failure));
-    } catch (const Problem& problem) {
-        showProblem(problem);
-    } catch (const FileError& fileError) {
-        if (fileError.code == FileError::Code::OutOfSpace)
-            showProblem(Problem::diskFull(fileError.reason()));
-        else
-            failToSave(fileError.reason());
-    } catch (const UnsavedCopy& unsaved) {
-        failToSave(unsaved.reason);
-    } catch (...) {
-        failToSave(reasonOf(std::current_exception()));
-    }
+    const FileFailure failure = routeFailure(error);
+    if (const auto* problem = std::get_if<Problem>(&failure))
+        showProblem(*problem);
+    else
+        failToSave(std::get<UnsavedCopy>(failure).reason);
 }
 
 void Batch::showProblem(const Problem& problem) {

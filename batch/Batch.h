@@ -14,7 +14,7 @@
 #include "batch/SaveFailure.h"
 #include "core/FileError.h"
 #include "core/Problem.h"
-#include "settings/Preferences.h"
+#include "settings/BatchSettings.h"
 #include "settings/Quality.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -32,6 +32,8 @@
 #include <optional>
 
 namespace quillmote {
+
+struct PreparedFile;
 
 struct SavedPDF {
     QUrl url;  // the copy under its final name
@@ -66,11 +68,11 @@ public:
     // Names the folder that OpenFolder opens, in the save failure when it cannot be opened.
     using FolderName = std::function<QString()>;
 
-    // Over the real engine; an empty hook opens OutputFolder::open(), an empty name is
-    // OutputFolder::name(). Linked from quillmote_standard_batch.
-    explicit Batch(OpenFolder openFolder, FolderName folderName = {}, QObject* parent = nullptr);
+    // Over the real engine, with the output folder as the caller opens and names it (the
+    // stored one is OutputFolder's). Linked from quillmote_standard_batch.
+    Batch(OpenFolder openFolder, FolderName folderName, QObject* parent = nullptr);
     // The same with another engine, so that a test can drive the run loop.
-    Batch(OpenFolder openFolder, Engine engine, QObject* parent = nullptr);
+    Batch(OpenFolder openFolder, FolderName folderName, Engine engine, QObject* parent = nullptr);
     ~Batch() override;
 
     const Phase& phase() const { return phase_; }
@@ -87,15 +89,15 @@ public:
     bool canStart() const;
     bool hasNextFile() const;
 
-    void start(const QList<QUrl>& files, Quality quality, bool keepText);
-    void start(const QList<QUrl>& files, Quality quality) { start(files, quality, Preferences::keepText()); }
-    Q_INVOKABLE void start(const QList<QUrl>& files) { start(files, Quality::current()); }
+    // Starts a batch of the files, when one can start, made with the settings given for all of
+    // it: the batch reads no preference of its own.
+    void start(const QList<QUrl>& files, const BatchSettings& settings);
     Q_INVOKABLE void stop();
     Q_INVOKABLE void clear();
     Q_INVOKABLE void skipFile();
-    void retry(std::optional<Quality> quality);
-    Q_INVOKABLE void retry() { retry(std::nullopt); }
-    Q_INVOKABLE void retryWithLowSize() { retry(Quality(Quality::lowSize)); }
+    // Tries the file again as it was made, or at the Low Size preset, which needs nothing stored.
+    Q_INVOKABLE void retry();
+    Q_INVOKABLE void retryWithLowSize();
     Q_INVOKABLE void replaceFile(const QUrl& file);
     Q_INVOKABLE void showInFinder();
     // What the window does when its save-failure alert is dismissed.
@@ -126,7 +128,6 @@ signals:
 
 private:
     struct RunTask;
-    struct PreparedFile;
 
     void run();
     QCoro::Task<> runLoop(std::shared_ptr<RunTask> task);
@@ -154,8 +155,9 @@ private:
     QList<SavedPDF> results_;
     Quality quality_ = Quality::balanced;
     std::optional<SaveFailure> saveFailure_;
-    Quality::Settings settings_ = Quality(Quality::balanced).settings();
+    Quality::Settings settings_;
     bool keepText_ = false;
+    bool mixedPages_ = false;
     std::optional<QString> folder_;
     std::shared_ptr<RunTask> task_;
     OpenFolder openFolder_;

@@ -32,9 +32,11 @@ struct Engine {
     static Engine standard();
 };
 
-// What the engine is asked for at a preset's settings, keeping the sources' text or not.
-inline Compressor::Settings engineSettings(const Quality::Settings& settings, bool keepText = false) {
-    return {settings.dpi, settings.jpegQuality, keepText};
+// What the engine is asked for at a preset's settings, keeping the sources' text or not, and
+// keeping pages as they are where that is smaller or not.
+inline Compressor::Settings engineSettings(const Quality::Settings& settings, bool keepText = false,
+                                           bool mixedPages = false) {
+    return {settings.dpi, settings.jpegQuality, keepText, mixedPages};
 }
 
 }  // namespace quillmote

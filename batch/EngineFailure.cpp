@@ -12,13 +12,17 @@ Problem problemFor(const Compressor::Failure& failure) {
         case Kind::Damaged:
             return Problem::unreadable(failure.reason);
         case Kind::PageTooLarge:
-            return Problem::pageTooLarge(failure.reason);
+            return Problem::pageTooLarge(failure.reason, failure.largestDPI);
         case Kind::OutOfMemory:
             return Problem::unreadable(QStringLiteral("out of memory: ") + failure.reason);
         case Kind::Internal:
             return Problem::unreadable(QStringLiteral("internal error: ") + failure.reason);
     }
     return Problem::unreadable(failure.reason);
+}
+
+Problem problemForOutOfMemory(const std::bad_alloc& exhausted) {
+    return problemFor({Compressor::Failure::Kind::OutOfMemory, QString::fromLatin1(exhausted.what())});
 }
 
 }  // namespace quillmote

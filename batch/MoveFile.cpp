@@ -2,8 +2,6 @@
 
 #include "core/FileError.h"
 
-#include <QFile>
-
 #include <fcntl.h>
 #include <unistd.h>
 #include <cerrno>
@@ -23,9 +21,7 @@ void linkThenUnlink(const QByteArray& from, const QByteArray& to) {
 
 }  // namespace
 
-void moveWithoutReplacing(const QString& from, const QString& to) {
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray destination = QFile::encodeName(to);
+void moveWithoutReplacing(const QByteArray& source, const QByteArray& destination) {
     if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, destination.constData(), RENAME_NOREPLACE) == 0)
         return;
     const int error = errno;
@@ -35,8 +31,7 @@ void moveWithoutReplacing(const QString& from, const QString& to) {
         throw FileError::fromErrno(error);
 }
 
-void linkWithoutReplacing(int fd, const QString& to) {
-    const QByteArray destination = QFile::encodeName(to);
+void linkWithoutReplacing(int fd, const QByteArray& destination) {
     // Through /proc, which any process may do to its own descriptors; linking the descriptor
     // itself (AT_EMPTY_PATH) takes a privilege, and serves only where /proc is missing.
     const QByteArray descriptor = "/proc/self/fd/" + QByteArray::number(fd);

@@ -1,9 +1,7 @@
-// The batch wired to the application's own services: the stored output folder and the real
-// engine. Kept apart from Batch.cpp so that a test driving the run loop through its own
-// engine does not link the engine.
+// The batch over the real engine. Kept apart from Batch.cpp so that a test driving the run loop through its
+// own engine does not link the engine.
 
 #include "batch/Batch.h"
-#include "settings/OutputFolder.h"
 
 namespace quillmote {
 
@@ -12,9 +10,6 @@ Engine Engine::standard() {
 }
 
 Batch::Batch(OpenFolder openFolder, FolderName folderName, QObject* parent)
-    : Batch(openFolder ? std::move(openFolder) : OutputFolder::open, Engine::standard(), parent) {
-    if (folderName)
-        folderName_ = std::move(folderName);
-}
+    : Batch(std::move(openFolder), std::move(folderName), Engine::standard(), parent) {}
 
 }  // namespace quillmote

@@ -98,7 +98,7 @@ TemporaryFile::TemporaryFile(const QString& folder, Naming naming) : folder_(ope
     lock_ = FileHandle(::dup(output_.fd()));
     if (!lock_.isOpen() || ::flock(lock_.fd(), LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
-        removeFromFolder(name_);
+        removeFromFolder(QFile::encodeName(name_));
         throw FileError::fromErrno(error);
     }
     if (!isNamed())
@@ -107,7 +107,7 @@ TemporaryFile::TemporaryFile(const QString& folder, Naming naming) : folder_(ope
 
 // After a successful move the name is gone and unlinkat fails; that is expected.
 TemporaryFile::~TemporaryFile() {
-    removeFromFolder(name_);
+    removeFromFolder(QFile::encodeName(name_));
 }
 
 void TemporaryFile::flush() const {
@@ -122,16 +122,16 @@ void TemporaryFile::flushFolder() const {
         throw FileError::fromErrno(errno);
 }
 
-void TemporaryFile::publishAs(const QString& destination) const {
+void TemporaryFile::publishAs(const QByteArray& destination) const {
     if (isNamed())
-        moveWithoutReplacing(path_, destination);
+        moveWithoutReplacing(QFile::encodeName(path_), destination);
     else
         linkWithoutReplacing(lock_.fd(), destination);
 }
 
-void TemporaryFile::removeFromFolder(const QString& name) const {
+void TemporaryFile::removeFromFolder(const QByteArray& name) const {
     if (!name.isEmpty())
-        static_cast<void>(::unlinkat(folder_.fd(), QFile::encodeName(name).constData(), 0));
+        static_cast<void>(::unlinkat(folder_.fd(), name.constData(), 0));
 }
 
 void TemporaryFile::removeAbandoned(const QString& folder, const QList<QByteArray>& sources) {

@@ -42,11 +42,11 @@ public:
     void flush() const;
     // Gives the file the path `destination` in the same folder, never replacing a file there.
     // Throws FileError: fileExists when the destination is taken, the errno's code otherwise.
-    void publishAs(const QString& destination) const;
+    void publishAs(const QByteArray& destination) const;
     // Writes the folder's entries to the disk, making a move into it last; throws FileError.
     void flushFolder() const;
     // Removes a name moved into the folder from it again, ignoring failures.
-    void removeFromFolder(const QString& name) const;
+    void removeFromFolder(const QByteArray& name) const;
 
     // Removes the temporary files in the folder that no batch holds, ignoring every failure.
     // Only names of exactly the form this class creates go, and never one of the sources:

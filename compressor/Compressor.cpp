@@ -90,7 +90,7 @@ std::int64_t compressPages(std::shared_ptr<const SourceFile> sourceFile, FileHan
     Writer writer(file);
     // The outline and the rest are read before the workers take the document over.
     const auto copy = settings.keepText
-                          ? std::make_unique<OutputDocument>(writer, count, document.readExtras())
+                          ? std::make_unique<OutputDocument>(writer, count, document.readExtras(stop))
                           : std::make_unique<OutputDocument>(writer);
     OutputDocument& out = *copy;
     try {

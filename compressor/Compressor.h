@@ -5,6 +5,7 @@
 #include "core/Cancelled.h"
 #include "core/FileError.h"
 #include "core/FileHandle.h"
+#include "core/PageSettings.h"
 
 #include <QByteArray>
 #include <QFuture>
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <stop_token>
 
 class QObject;
@@ -22,11 +24,13 @@ namespace quillmote::Compressor {
 // What a copy is made at: the pages' resolution in dots per inch and the JPEG quality as a
 // fraction of 1; with keepText, the copy also keeps the source's text (invisible over each
 // page's picture, so that the copy can be searched and its text selected), links, outline,
-// page labels and document information.
+// page labels and document information. With mixedPages, the copy may keep pages as they
+// are where that is smaller than their pictures ("Pictures only where smaller").
 struct Settings {
-    double dpi = 144;
-    double jpegQuality = 0.75;
+    double dpi = PageSettings::defaultDPI;
+    double jpegQuality = PageSettings::defaultJPEGQuality;
     bool keepText = false;
+    bool mixedPages = false;
     friend bool operator==(const Settings&, const Settings&) = default;
 };
 
@@ -44,6 +48,9 @@ struct Failure {
 
     Kind kind = Kind::Damaged;
     QString reason;  // in English, for the log and the command line
+    // Of a page too large for the bitmap's bounds: the highest whole resolution its bitmap
+    // fits them at (0 when none does). None when another bound was the page's limit.
+    std::optional<double> largestDPI{};
 
     friend bool operator==(const Failure&, const Failure&) = default;
 };

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 namespace quillmote {
 
@@ -25,13 +26,17 @@ struct Problem {
     // What went wrong underneath (MuPDF's or libjpeg's words, the system's error), in
     // English, for the log and the command line; the window shows the kind alone.
     QString reason;
+    // Of a page too large for the bitmap's bounds: the highest resolution it fits them at.
+    std::optional<double> largestDPI{};
 
-    static Problem originalSmaller(Sizes s) { return {Kind::OriginalSmaller, s, {}}; }
-    static Problem locked(QString reason = {}) { return {Kind::Locked, {}, std::move(reason)}; }
-    static Problem notPDF(QString reason = {}) { return {Kind::NotPDF, {}, std::move(reason)}; }
-    static Problem unreadable(QString reason = {}) { return {Kind::Unreadable, {}, std::move(reason)}; }
-    static Problem pageTooLarge(QString reason = {}) { return {Kind::PageTooLarge, {}, std::move(reason)}; }
-    static Problem diskFull(QString reason = {}) { return {Kind::DiskFull, {}, std::move(reason)}; }
+    static Problem originalSmaller(Sizes s) { return {Kind::OriginalSmaller, s, {}, {}}; }
+    static Problem locked(QString reason = {}) { return {Kind::Locked, {}, std::move(reason), {}}; }
+    static Problem notPDF(QString reason = {}) { return {Kind::NotPDF, {}, std::move(reason), {}}; }
+    static Problem unreadable(QString reason = {}) { return {Kind::Unreadable, {}, std::move(reason), {}}; }
+    static Problem pageTooLarge(QString reason = {}, std::optional<double> largestDPI = {}) {
+        return {Kind::PageTooLarge, {}, std::move(reason), largestDPI};
+    }
+    static Problem diskFull(QString reason = {}) { return {Kind::DiskFull, {}, std::move(reason), {}}; }
 
     friend bool operator==(const Problem&, const Problem&) = default;
 };

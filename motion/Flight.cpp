@@ -27,8 +27,12 @@ void Flight::begin(bool landedWhenLaunched) {
 }
 
 void Flight::setDestination(std::optional<QPointF> destination) {
+    if (destination == plan_.destination) {
+        return;
+    }
     const bool presenceChanged = destination.has_value() != plan_.destination.has_value();
     setInAir([&] { plan_.destination = destination; });
+    emit destinationChanged();
     if (presenceChanged) {
         watchDestination();
     }

@@ -53,6 +53,7 @@ public:
 
     const FileMotion& motion() const { return plan_.motion; }
     // Checks the destination again when it appears or goes away: gone means landed, now.
+    // Any change is told, so that the icon drawn in this frame heads for the new point.
     void setDestination(std::optional<QPointF> destination);
     const std::optional<QPointF>& destination() const { return plan_.destination; }
     void setLanded(bool landed);
@@ -69,6 +70,7 @@ public:
 
 signals:
     void inAirChanged();
+    void destinationChanged();
     void imageChanged();
 
 private:

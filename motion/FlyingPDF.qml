@@ -25,6 +25,16 @@ Item {
         }
     }
 
+    // The frame's tiles were laid out after its animations ran: the icon follows its tile
+    // in the same frame, not one behind.
+    Connections {
+        target: root.flight
+        function onDestinationChanged() {
+            if (root.flight.inAir)
+                icon.place()
+        }
+    }
+
     FrameAnimation {
         running: root.flight.inAir
         onRunningChanged: {

@@ -92,6 +92,10 @@ bool keepText() {
     return boolean(keepTextKey).value_or(false);
 }
 
+bool mixedPages() {
+    return boolean(mixedPagesKey).value_or(false);
+}
+
 void write(const QList<Entry>& entries) {
     // A file that is there but cannot be read holds preferences all the same; replacing it
     // with the new keys alone would lose the others.

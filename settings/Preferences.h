@@ -27,6 +27,8 @@ inline const QString outputNameKey = QStringLiteral("outputName");
 inline const QString pdfFolderKey = QStringLiteral("pdfFolder");
 // "Keep text and links".
 inline const QString keepTextKey = QStringLiteral("keepText");
+// "Pictures only where smaller".
+inline const QString mixedPagesKey = QStringLiteral("mixedPages");
 
 // Read from the environment on every call.
 QString filePath();
@@ -43,6 +45,9 @@ std::optional<bool> boolean(const QString& key);
 // "Keep text and links": whether copies carry their source's text. Off unless stored as true,
 // so that a copy is pictures only until the user asks for more.
 bool keepText();
+// "Pictures only where smaller": whether a copy may keep pages as they are where that is
+// smaller. Off unless stored as true, so that every page of a copy is a picture by default.
+bool mixedPages();
 
 using Entry = std::pair<QString, QJsonValue>;
 

@@ -61,16 +61,25 @@ Quality::Settings Quality::settings() const {
         case lowSize:
             return {96, 0.55};
         case balanced:
-            return {144, 0.75};
+            return {PageSettings::defaultDPI, PageSettings::defaultJPEGQuality};
         case high:
             return {200, 0.88};
-        case custom: {
-            const auto dpi = Preferences::number(Preferences::customDPIKey);
-            const auto jpeg = Preferences::number(Preferences::customJPEGKey);
-            return {dpi.value_or(144), jpeg ? *jpeg / 100 : 0.75};
-        }
+        case custom:
+            return {customDPI(), customJPEGPercent() / 100};
     }
     return {};
+}
+
+// A hand-edited file may hold any number: the engine is given only what the settings window
+// could have stored.
+double Quality::customDPI() {
+    const auto dpi = Preferences::number(Preferences::customDPIKey);
+    return dpi ? customDPIRange.clamp(*dpi) : PageSettings::defaultDPI;
+}
+
+double Quality::customJPEGPercent() {
+    const auto percent = Preferences::number(Preferences::customJPEGKey);
+    return percent ? customJPEGPercentRange.clamp(*percent) : PageSettings::defaultJPEGQuality * 100;
 }
 
 }  // namespace quillmote

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/PageSettings.h"
+
 #include <QString>
 
 #include <array>
@@ -12,11 +14,7 @@ namespace quillmote {
 struct Quality {
     enum Value : int { lowSize = 0, balanced = 1, high = 2, custom = 3 };
 
-    struct Settings {
-        double dpi = 144;
-        double jpegQuality = 0.75;
-        friend bool operator==(const Settings&, const Settings&) = default;
-    };
+    using Settings = PageSettings;
 
     constexpr Quality(Value v = balanced) : value(v) {}
 
@@ -30,6 +28,11 @@ struct Quality {
     QString name() const;
     // The resolved pair; for custom this reads the store on every call.
     Settings settings() const;
+
+    // The custom preset's resolution in dots per inch and JPEG quality in percent as stored,
+    // kept to their ranges; the default where the store holds no number. Read on every call.
+    static double customDPI();
+    static double customJPEGPercent();
 
     Value value;
     friend bool operator==(const Quality&, const Quality&) = default;

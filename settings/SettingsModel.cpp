@@ -63,15 +63,19 @@ void SettingsModel::setJPEG(double percent) {
 }
 
 void SettingsModel::showDpi(double dpi) {
-    assign(quality_, dpi, jpeg_, keepText_, folder_);
+    assign(quality_, dpi, jpeg_, keepText_, mixedPages_, folder_);
 }
 
 void SettingsModel::showJPEG(double percent) {
-    assign(quality_, dpi_, percent, keepText_, folder_);
+    assign(quality_, dpi_, percent, keepText_, mixedPages_, folder_);
 }
 
 void SettingsModel::setKeepText(bool keep) {
     store(Preferences::keepTextKey, keep);
+}
+
+void SettingsModel::setMixedPages(bool mixed) {
+    store(Preferences::mixedPagesKey, mixed);
 }
 
 void SettingsModel::setFailed(bool failed) {
@@ -126,12 +130,12 @@ void SettingsModel::chooseFolder(const QUrl& folder) {
 }
 
 void SettingsModel::reload() {
-    assign(Quality::current().rawValue(), Preferences::number(Preferences::customDPIKey).value_or(144),
-           Preferences::number(Preferences::customJPEGKey).value_or(75), Preferences::keepText(),
-           OutputFolder::name());
+    assign(Quality::current().rawValue(), Quality::customDPI(), Quality::customJPEGPercent(),
+           Preferences::keepText(), Preferences::mixedPages(), OutputFolder::name());
 }
 
-void SettingsModel::assign(int quality, double dpi, double jpeg, bool keepText, const QString& folder) {
+void SettingsModel::assign(int quality, double dpi, double jpeg, bool keepText, bool mixedPages,
+                           const QString& folder) {
     if (quality_ != quality) {
         quality_ = quality;
         emit qualityChanged();
@@ -147,6 +151,10 @@ void SettingsModel::assign(int quality, double dpi, double jpeg, bool keepText, 
     if (keepText_ != keepText) {
         keepText_ = keepText;
         emit keepTextChanged();
+    }
+    if (mixedPages_ != mixedPages) {
+        mixedPages_ = mixedPages;
+        emit mixedPagesChanged();
     }
     if (folder_ != folder) {
         folder_ = folder;

@@ -5,6 +5,8 @@
 // stored at once (a slider's when it is let go, shown meanwhile); nothing else is written. Changes to the
 // preferences file made by anyone else are picked up through a file watcher and shown.
 
+#include "core/PageSettings.h"
+
 #include <QtQml/qqmlregistration.h>
 #include <QFileSystemWatcher>
 #include <QJsonValue>
@@ -24,7 +26,13 @@ class SettingsModel : public QObject {
     Q_PROPERTY(bool isCustom READ isCustom NOTIFY qualityChanged)
     Q_PROPERTY(double dpi READ dpi WRITE setDpi NOTIFY dpiChanged)
     Q_PROPERTY(double jpeg READ jpeg WRITE setJPEG NOTIFY jpegChanged)
+    // The custom sliders' ends: resolution in dots per inch, JPEG quality in percent.
+    Q_PROPERTY(double minimumDPI READ minimumDPI CONSTANT)
+    Q_PROPERTY(double maximumDPI READ maximumDPI CONSTANT)
+    Q_PROPERTY(double minimumJPEG READ minimumJPEG CONSTANT)
+    Q_PROPERTY(double maximumJPEG READ maximumJPEG CONSTANT)
     Q_PROPERTY(bool keepText READ keepText WRITE setKeepText NOTIFY keepTextChanged)
+    Q_PROPERTY(bool mixedPages READ mixedPages WRITE setMixedPages NOTIFY mixedPagesChanged)
     Q_PROPERTY(QString folder READ folder NOTIFY folderChanged)
     // Where the folder chooser opens: the output folder as it is now.
     Q_PROPERTY(QUrl folderLocation READ folderLocation NOTIFY folderChanged)
@@ -50,6 +58,10 @@ public:
     void setDpi(double dpi);
     double jpeg() const { return jpeg_; }
     void setJPEG(double percent);
+    double minimumDPI() const { return customDPIRange.minimum; }
+    double maximumDPI() const { return customDPIRange.maximum; }
+    double minimumJPEG() const { return customJPEGPercentRange.minimum; }
+    double maximumJPEG() const { return customJPEGPercentRange.maximum; }
     // Shows a resolution or JPEG quality without storing it, as a slider's handle is dragged;
     // the next store or reload replaces it.
     Q_INVOKABLE void showDpi(double dpi);
@@ -57,6 +69,9 @@ public:
     // "Keep text and links".
     bool keepText() const { return keepText_; }
     void setKeepText(bool keep);
+    // "Pictures only where smaller".
+    bool mixedPages() const { return mixedPages_; }
+    void setMixedPages(bool mixed);
     QString folder() const { return folder_; }
     QUrl folderLocation() const;
     bool failed() const { return failed_; }
@@ -82,19 +97,21 @@ signals:
     void dpiChanged();
     void jpegChanged();
     void keepTextChanged();
+    void mixedPagesChanged();
     void folderChanged();
     void failedChanged();
 
 private:
     void watch();
     void store(const QString& key, const QJsonValue& value);
-    void assign(int quality, double dpi, double jpeg, bool keepText, const QString& folder);
+    void assign(int quality, double dpi, double jpeg, bool keepText, bool mixedPages, const QString& folder);
 
     QFileSystemWatcher watcher_;
     int quality_ = 1;
-    double dpi_ = 144;
-    double jpeg_ = 75;
+    double dpi_ = PageSettings::defaultDPI;
+    double jpeg_ = PageSettings::defaultJPEGQuality * 100;
     bool keepText_ = false;
+    bool mixedPages_ = false;
     QString folder_;
     bool failed_ = false;
 };

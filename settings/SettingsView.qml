@@ -26,10 +26,6 @@ Pane {
     readonly property real secondaryOpacity: 0.7
     readonly property int alertWidth: 340
     readonly property int alertPadding: 16
-    readonly property real minimumDPI: 72
-    readonly property real maximumDPI: 240
-    readonly property real minimumJPEG: 30
-    readonly property real maximumJPEG: 95
 
     function reload() {
         settings.reload()
@@ -174,8 +170,8 @@ Pane {
                 WholeSlider {
                     objectName: "resolutionSlider"
                     Layout.fillWidth: true
-                    from: view.minimumDPI
-                    to: view.maximumDPI
+                    from: settings.minimumDPI
+                    to: settings.maximumDPI
                     value: settings.dpi
                     Accessible.name: settings.resolutionLabel
                     Accessible.description: settings.resolutionValue
@@ -207,8 +203,8 @@ Pane {
                 WholeSlider {
                     objectName: "jpegSlider"
                     Layout.fillWidth: true
-                    from: view.minimumJPEG
-                    to: view.maximumJPEG
+                    from: settings.minimumJPEG
+                    to: settings.maximumJPEG
                     value: settings.jpeg
                     Accessible.name: settings.jpegLabel
                     Accessible.description: settings.jpegValue

@@ -7,10 +7,9 @@ namespace quillmote::texts {
 using Kind = Problem::Kind;
 
 bool lowSizeCanHelp(const Problem& problem, const Quality::Settings& used, const Quality::Settings& low) {
-    if (used.dpi > low.dpi) {
-        return true;
-    }
-    return problem.kind != Kind::PageTooLarge && used.jpegQuality > low.jpegQuality;
+    if (problem.kind == Kind::PageTooLarge)
+        return used.dpi > low.dpi && (!problem.largestDPI || low.dpi <= *problem.largestDPI);
+    return used.dpi > low.dpi || used.jpegQuality > low.jpegQuality;
 }
 
 bool lowSizeCanHelp(const Problem& problem, const Quality::Settings& used) {

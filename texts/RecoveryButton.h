@@ -16,7 +16,8 @@ enum class RecoveryButton {
 };
 
 // Whether the Low Size preset would make a difference for this problem, given the settings
-// the failed run used. For a page too large only the resolution matters.
+// the failed run used. For a page too large only the resolution matters, and only when the
+// page fits the bitmap's bounds at Low Size's.
 bool lowSizeCanHelp(const Problem& problem, const Quality::Settings& used, const Quality::Settings& low);
 bool lowSizeCanHelp(const Problem& problem, const Quality::Settings& used);
 

@@ -11,20 +11,22 @@ namespace quillmote::texts {
 
 namespace {
 
-void install(QCoreApplication& application, const QString& name, const QString& folder) {
+bool install(QCoreApplication& application, const QString& name, const QString& folder) {
     auto translator = std::make_unique<QTranslator>();
     // QLocale() lists the languages of LANGUAGE before those of LC_ALL, LC_MESSAGES and LANG.
     if (translator->load(QLocale(), name, QStringLiteral("_"), folder)) {
         QCoreApplication::installTranslator(translator.get());
         translator.release()->setParent(&application);
+        return true;
     }
+    return false;
 }
 
 }  // namespace
 
-void installTranslations(QCoreApplication& application) {
+bool installTranslations(QCoreApplication& application) {
     install(application, QStringLiteral("qtbase"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
-    install(application, QStringLiteral("quillmote"), QStringLiteral(":/i18n"));
+    return install(application, QStringLiteral("quillmote"), QStringLiteral(":/i18n"));
 }
 
 }  // namespace quillmote::texts

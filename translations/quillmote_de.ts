@@ -112,7 +112,8 @@
     </message>
     <message>
         <source>Usage: quillmote-compress [--preset low|balanced|high|custom] [--output DIR]
-                          [--keep-text] FILE...
+                          [--keep-text | --no-keep-text] [--mixed | --no-mixed]
+                          [--verbose] FILE...
        quillmote-compress --help | --version
 
 Writes a smaller copy of each PDF, named {name}-small.pdf, into the output folder.
@@ -123,13 +124,21 @@ Writes a smaller copy of each PDF, named {name}-small.pdf, into the output folde
   --keep-text    keep the text (hidden text included, invisible over each picture, so
                  that the copy can be searched), links, outline, page labels and title;
                  default: as set in the app
+  --no-keep-text keep none of them for this run, whatever the app&apos;s setting
+  --mixed        keep pages as they are where that is smaller than their pictures, so
+                 that they keep their text, drawings, forms and links; --no-mixed makes
+                 every page a picture; default: as set in the app
+  --verbose      also print the log&apos;s lines, with what went wrong underneath
+
+Copies are printed on standard output, one line each; problems on standard error.
 
 Exit status: 0 when every file gave a copy, 1 when a file had a problem or a copy
 could not be saved, 2 for a usage error, 128 + the signal when interrupted: 130 for
 Ctrl-C (SIGINT), 143 for SIGTERM, 129 for SIGHUP.
 </source>
         <translation>Aufruf: quillmote-compress [--preset low|balanced|high|custom] [--output ORDNER]
-                           [--keep-text] DATEI …
+                           [--keep-text | --no-keep-text] [--mixed | --no-mixed]
+                           [--verbose] DATEI …
        quillmote-compress --help | --version
 
 Schreibt eine kleinere Kopie jeder PDF-Datei mit dem Namen {Name}-small.pdf in den
@@ -143,10 +152,27 @@ Ausgabeordner.
   --keep-text       den Text (auch verborgenen, unsichtbar über jedem Bild, damit die
                     Kopie durchsucht werden kann), Links, Lesezeichen, Seitennummern und
                     Titel behalten; Vorgabe: wie in der Anwendung eingestellt
+  --no-keep-text    nichts davon behalten, nur für diesen Lauf, gleich wie in der
+                    Anwendung eingestellt
+  --mixed           Seiten so lassen, wie sie sind, wo das kleiner ist als ihr Bild, damit
+                    sie ihren Text, ihre Zeichnungen, Formulare und Links behalten;
+                    --no-mixed macht jede Seite zu einem Bild; Vorgabe: wie in der
+                    Anwendung eingestellt
+  --verbose         auch die Zeilen des Protokolls ausgeben, mit den Einzelheiten
+                    (auf Englisch)
+
+Die Kopien stehen in der Standardausgabe, eine Zeile je Datei; Probleme in der
+Standardfehlerausgabe.
 
 Rückgabewert: 0, wenn jede Datei eine Kopie ergab, 1, wenn eine Datei ein Problem hatte
 oder eine Kopie nicht gespeichert werden konnte, 2 bei falschem Aufruf, 128 + das Signal
 bei einer Unterbrechung: 130 für Strg+C (SIGINT), 143 für SIGTERM, 129 für SIGHUP.
+</translation>
+    </message>
+    <message>
+        <source>Try “quillmote-compress --help” for more.
+</source>
+        <translation>Mehr dazu mit „quillmote-compress --help“.
 </translation>
     </message>
 </context>
@@ -197,6 +223,21 @@ bei einer Unterbrechung: 130 für Strg+C (SIGINT), 143 für SIGTERM, 129 für SI
     <message>
         <source>Show in Folder</source>
         <translation>Im Ordner anzeigen</translation>
+    </message>
+</context>
+<context>
+    <name>GivenFolder</name>
+    <message>
+        <source>The folder “%1” does not exist.</source>
+        <translation>Der Ordner „%1“ existiert nicht.</translation>
+    </message>
+    <message>
+        <source>“%1” is not a folder.</source>
+        <translation>„%1“ ist kein Ordner.</translation>
+    </message>
+    <message>
+        <source>You may not write into the folder “%1”.</source>
+        <translation>Sie dürfen nicht in den Ordner „%1“ schreiben.</translation>
     </message>
 </context>
 <context>
@@ -534,6 +575,14 @@ bei einer Unterbrechung: 130 für Strg+C (SIGINT), 143 für SIGTERM, 129 für SI
     <message>
         <source>%1: %2 / %3 pages</source>
         <translation>%1: %2 / %3 Seiten</translation>
+    </message>
+    <message>
+        <source>“%1” couldn’t be saved to “%2”.</source>
+        <translation>„%1“ konnte nicht in „%2“ gespeichert werden.</translation>
+    </message>
+    <message>
+        <source>File does not exist — Check its name and folder</source>
+        <translation>Datei existiert nicht — Prüfen Sie Namen und Ordner</translation>
     </message>
 </context>
 </TS>

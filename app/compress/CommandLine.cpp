@@ -35,6 +35,15 @@ bool isOption(const QString& argument, const QString& name) {
     return argument == name || argument.startsWith(name + u'=');
 }
 
+// "--name" sets a switch for this run, "--no-name" clears it; the last one given counts.
+std::optional<bool> switchNamed(const QString& argument, QStringView name) {
+    if (argument == QStringLiteral("--%1").arg(name))
+        return true;
+    if (argument == QStringLiteral("--no-%1").arg(name))
+        return false;
+    return std::nullopt;
+}
+
 }  // namespace
 
 ParsedCommandLine parseCommandLine(const QList<QByteArray>& rawArguments) {
@@ -60,8 +69,12 @@ ParsedCommandLine parseCommandLine(const QList<QByteArray>& rawArguments) {
                 return UsageError{QCoreApplication::translate(
                     "CommandLine", "--preset takes low, balanced, high or custom")};
             options.preset = preset;
-        } else if (argument == u"--keep-text") {
-            options.keepText = true;
+        } else if (const auto keepText = switchNamed(argument, u"keep-text")) {
+            options.keepText = keepText;
+        } else if (const auto mixedPages = switchNamed(argument, u"mixed")) {
+            options.mixedPages = mixedPages;
+        } else if (argument == u"--verbose") {
+            options.verbose = true;
         } else if (isOption(argument, QStringLiteral("--output"))) {
             const auto value = valueOf(QStringLiteral("--output"), arguments, i);
             if (!value || value->isEmpty())
@@ -81,7 +94,8 @@ QString usageText() {
     return QCoreApplication::translate(
         "CommandLine",
         "Usage: quillmote-compress [--preset low|balanced|high|custom] [--output DIR]\n"
-        "                          [--keep-text] FILE...\n"
+        "                          [--keep-text | --no-keep-text] [--mixed | --no-mixed]\n"
+        "                          [--verbose] FILE...\n"
         "       quillmote-compress --help | --version\n"
         "\n"
         "Writes a smaller copy of each PDF, named {name}-small.pdf, into the output folder.\n"
@@ -92,10 +106,22 @@ QString usageText() {
         "  --keep-text    keep the text (hidden text included, invisible over each picture, so\n"
         "                 that the copy can be searched), links, outline, page labels and title;\n"
         "                 default: as set in the app\n"
+        "  --no-keep-text keep none of them for this run, whatever the app's setting\n"
+        "  --mixed        keep pages as they are where that is smaller than their pictures, so\n"
+        "                 that they keep their text, drawings, forms and links; --no-mixed makes\n"
+        "                 every page a picture; default: as set in the app\n"
+        "  --verbose      also print the log's lines, with what went wrong underneath\n"
+        "\n"
+        "Copies are printed on standard output, one line each; problems on standard error.\n"
         "\n"
         "Exit status: 0 when every file gave a copy, 1 when a file had a problem or a copy\n"
         "could not be saved, 2 for a usage error, 128 + the signal when interrupted: 130 for\n"
         "Ctrl-C (SIGINT), 143 for SIGTERM, 129 for SIGHUP.\n");
+}
+
+QString helpHint() {
+    return QCoreApplication::translate("CommandLine",
+                                       "Try \u201cquillmote-compress --help\u201d for more.\n");
 }
 
 QString versionText() {

@@ -1,7 +1,8 @@
 #pragma once
 
 // The arguments of quillmote-compress:
-//   quillmote-compress [--preset low|balanced|high|custom] [--output DIR] [--keep-text] FILE...
+//   quillmote-compress [--preset low|balanced|high|custom] [--output DIR]
+//                      [--keep-text | --no-keep-text] [--mixed | --no-mixed] [--verbose] FILE...
 //   quillmote-compress --help | --version
 
 #include "settings/Quality.h"
@@ -18,10 +19,12 @@
 namespace quillmote::compress {
 
 struct Options {
-    std::optional<Quality> preset;  // none: the stored preset
-    std::optional<QString> output;  // none: the stored output folder
-    bool keepText = false;          // false: as stored ("Keep text and links")
-    QList<QUrl> files;              // absolute, with the bytes of their names as given
+    std::optional<Quality> preset;   // none: the stored preset
+    std::optional<QString> output;   // none: the stored output folder
+    std::optional<bool> keepText;    // none: as stored ("Keep text and links")
+    std::optional<bool> mixedPages;  // none: as stored ("Pictures only where smaller")
+    bool verbose = false;            // the batch's log lines on standard error too
+    QList<QUrl> files;               // absolute, with the bytes of their names as given
 };
 
 struct HelpRequested {};
@@ -38,6 +41,8 @@ using ParsedCommandLine = std::variant<Options, HelpRequested, VersionRequested,
 ParsedCommandLine parseCommandLine(const QList<QByteArray>& arguments);
 
 QString usageText();
+// The line under a usage error that points at --help.
+QString helpHint();
 // "quillmote-compress" and the version it was built as.
 QString versionText();
 

@@ -5,25 +5,41 @@
 #include "texts/SaveFailureTexts.h"
 #include "texts/SizesTexts.h"
 
-#include <QFileInfo>
+#include "core/LocalPath.h"
+
 #include <QFutureWatcher>
 #include <QTimer>
 
+#include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 
 namespace quillmote::compress {
 
-CompressRun::CompressRun(Batch::OpenFolder openFolder, Batch::FolderName folderName, QObject* parent)
+namespace {
+
+// A source that is not there is unreadable to the batch, which opens it as it opens any other;
+// the line says what the user can do something about.
+bool isMissing(const QByteArray& path) {
+    struct stat info {};
+    return ::stat(path.constData(), &info) != 0 && errno == ENOENT;
+}
+
+}  // namespace
+
+CompressRun::CompressRun(Batch::OpenFolder openFolder, Batch::FolderName folderName, Reporting reporting,
+                         QObject* parent)
     : QObject(parent),
       batch_(std::move(openFolder), std::move(folderName)),
-      terminal_(::isatty(STDOUT_FILENO) == 1) {
+      reporting_(std::move(reporting)),
+      terminal_(::isatty(STDERR_FILENO) == 1) {
     connect(&batch_, &Batch::phaseChanged, this, &CompressRun::phaseChanged);
     connect(&batch_, &Batch::resultsChanged, this, &CompressRun::resultAdded);
     connect(&batch_, &Batch::saveFailureChanged, this, &CompressRun::saveFailed);
 }
 
-void CompressRun::start(const QList<QUrl>& files, Quality quality, bool keepText) {
-    batch_.start(files, quality, keepText);
+void CompressRun::start(const QList<QUrl>& files, const BatchSettings& settings) {
+    batch_.start(files, settings);
     if (batch_.phase().isIdle())
         end();
 }
@@ -41,13 +57,7 @@ void CompressRun::phaseChanged() {
         showProgress(tr("%1: %2 / %3 pages").arg(currentFile()).arg(c->done).arg(c->pageCount));
     } else if (const auto* problem = phase.problem()) {
         anyFailed_ = true;
-        QString line = QStringLiteral("%1: %2 — %3")
-                           .arg(batch_.files()[batch_.index()].toLocalFile(), texts::problemTitle(*problem),
-                                texts::problemAdvice(*problem));
-        // What went wrong underneath, for whoever reads the output to find out.
-        if (!problem->reason.isEmpty())
-            line += QStringLiteral(" (%1)").arg(problem->reason);
-        printLine(stdout, line);
+        printLine(stderr, problemLine(*problem));
         // Not from inside the batch's own notification: the skip starts a new run task.
         QTimer::singleShot(0, &batch_, &Batch::skipFile);
     } else {
@@ -59,8 +69,7 @@ void CompressRun::resultAdded() {
     if (batch_.results().isEmpty())
         return;
     const SavedPDF& result = batch_.results().last();
-    printLine(stdout,
-              QStringLiteral("%1  %2").arg(result.url.toLocalFile(), texts::sizesSummary(result.sizes)));
+    printLine(stdout, localPathOf(result.url) + "  " + texts::sizesSummary(result.sizes).toUtf8());
 }
 
 void CompressRun::saveFailed() {
@@ -68,10 +77,31 @@ void CompressRun::saveFailed() {
     if (!failure)
         return;
     anyFailed_ = true;
-    QString line = texts::saveFailureTitle() + QStringLiteral(": ") + texts::saveFailureMessage(*failure);
-    if (!failure->reason.isEmpty())
-        line += QStringLiteral(" (%1)").arg(failure->reason);
-    printLine(stderr, line);
+    // The advice of the window's alert is for the stored folder, which Settings changes.
+    const QString message = reporting_.givenFolder
+                                ? tr("\u201c%1\u201d couldn\u2019t be saved to \u201c%2\u201d.")
+                                      .arg(failure->file, *reporting_.givenFolder)
+                                : texts::saveFailureMessage(*failure);
+    printLine(
+        stderr,
+        withDetails(texts::saveFailureTitle() + QStringLiteral(": ") + message, failure->reason).toUtf8());
+}
+
+QByteArray CompressRun::problemLine(const Problem& problem) const {
+    const QByteArray source = localPathOf(batch_.files()[batch_.index()]);
+    if (problem.kind == Problem::Kind::Unreadable && isMissing(source))
+        return source + ": " + tr("File does not exist \u2014 Check its name and folder").toUtf8();
+    const QString text =
+        QStringLiteral("%1 \u2014 %2").arg(texts::problemTitle(problem), texts::problemAdvice(problem));
+    return source + ": " + withDetails(text, problem.reason).toUtf8();
+}
+
+// What went wrong underneath, for whoever reads the output to find out; in another language
+// than English the line leaves it to the log (--verbose).
+QString CompressRun::withDetails(const QString& line, const QString& reason) const {
+    if (!reporting_.details || reason.isEmpty())
+        return line;
+    return QStringLiteral("%1 (%2)").arg(line, reason);
 }
 
 // Waits for the run task to wind down (its temporary file is gone then) before reporting.
@@ -90,18 +120,21 @@ void CompressRun::end() {
     watcher->setFuture(batch_.taskEnded());
 }
 
-void CompressRun::printLine(std::FILE* stream, const QString& line) {
+// The bytes of a path go out as they are, so that a script can use a name that is not UTF-8.
+void CompressRun::printLine(std::FILE* stream, const QByteArray& line) {
     showProgress({});
-    std::fputs(line.toUtf8().append('\n').constData(), stream);
+    std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stream);
+    std::fputc('\n', stream);
     std::fflush(stream);
 }
 
-// One line, rewritten in place, on a terminal only.
+// One line, rewritten in place, on a terminal only: on standard error, so that standard
+// output holds the copies alone.
 void CompressRun::showProgress(const QString& text) {
     if (!terminal_ || (text.isEmpty() && !progressShown_))
         return;
-    std::fputs(QByteArray("\r\033[K").append(text.toUtf8()).constData(), stdout);
-    std::fflush(stdout);
+    std::fputs(QByteArray("\r\033[K").append(text.toUtf8()).constData(), stderr);
+    std::fflush(stderr);
     progressShown_ = !text.isEmpty();
 }
 

@@ -1,17 +1,29 @@
 #pragma once
 
-// Runs one batch without a window and reports it on the terminal: a line per finished file,
-// a live progress line when the output is a terminal. A problem skips to the next file, as
-// "Skip File" does; a save failure ends the batch, as in the window.
+// Runs one batch without a window and reports it: a line per finished file, a copy on
+// standard output, a problem or a save failure on standard error, and a live progress line
+// when standard error is a terminal. A problem skips to the next file, as "Skip File" does; a
+// save failure ends the batch, as in the window.
 
 #include "batch/Batch.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
 #include <cstdio>
+#include <optional>
 
 namespace quillmote::compress {
+
+// How the run words what it reports.
+struct Reporting {
+    // The --output folder as the user typed it; none for the stored folder, which a save
+    // failure names as the window does.
+    std::optional<QString> givenFolder;
+    // Whether the lines carry what went wrong underneath: those details are in English.
+    bool details = true;
+};
 
 class CompressRun : public QObject {
     Q_OBJECT
@@ -20,12 +32,12 @@ public:
     // After a signal that interrupts the run, the shell's status for it: 128 + its number.
     enum ExitCode { AllCopied = 0, SomeFailed = 1, Usage = 2, Interrupted = 128 };
 
-    // `folderName` names the folder that `openFolder` opens when it cannot be opened; empty
-    // hooks: the stored folder.
-    CompressRun(Batch::OpenFolder openFolder, Batch::FolderName folderName, QObject* parent = nullptr);
+    // `folderName` names the folder that `openFolder` opens when it cannot be opened.
+    CompressRun(Batch::OpenFolder openFolder, Batch::FolderName folderName, Reporting reporting,
+                QObject* parent = nullptr);
 
     // Starts the batch; finished() follows once it has ended and its run task wound down.
-    void start(const QList<QUrl>& files, Quality quality, bool keepText);
+    void start(const QList<QUrl>& files, const BatchSettings& settings);
     // Cancels the batch after the page in hand; the run ends with Interrupted + signal.
     void interrupt(int signal);
 
@@ -37,11 +49,14 @@ private:
     void resultAdded();
     void saveFailed();
     void end();
-    void printLine(std::FILE* stream, const QString& line);
+    QByteArray problemLine(const Problem& problem) const;
+    QString withDetails(const QString& line, const QString& reason) const;
+    void printLine(std::FILE* stream, const QByteArray& line);
     void showProgress(const QString& text);
     QString currentFile() const;
 
     Batch batch_;
+    const Reporting reporting_;
     bool progressShown_ = false;
     bool anyFailed_ = false;
     int interruptedBy_ = 0;

@@ -2,17 +2,17 @@
 
 #include "CommandLine.h"
 #include "CompressRun.h"
+#include "GivenFolder.h"
 #include "app/interrupts/Interrupts.h"
-#include "core/FileError.h"
+#include "settings/BatchSettings.h"
+#include "settings/OutputFolder.h"
 #include "settings/Preferences.h"
 #include "texts/Translations.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
+#include <QLoggingCategory>
 #include <QUrl>
 
-#include <unistd.h>
 #include <cstdio>
 
 using namespace quillmote;
@@ -20,27 +20,34 @@ using namespace quillmote::compress;
 
 namespace {
 
-// The folder given with --output, checked the way the stored folder is when it is opened.
-Batch::OpenFolder openGivenFolder(const QString& folder) {
-    return [folder] {
-        const QFileInfo info(folder);
-        if (!info.isDir())
-            throw FileError::of(FileError::Code::NoSuchFile);
-        if (::access(QFile::encodeName(info.absoluteFilePath()).constData(), W_OK) != 0)
-            throw FileError::of(FileError::Code::NoPermission);
-        return info.canonicalFilePath();
-    };
+// The folder as the user gave it, for the log.
+Batch::FolderName givenFolderName(const QString& folder) {
+    return [folder] { return folder; };
 }
 
-// The folder as the user gave it, "out/" as "out".
-Batch::FolderName givenFolderName(const QString& folder) {
-    return [name = QFileInfo(QDir::cleanPath(folder)).fileName()] { return name; };
+// The stored settings, with what the command line sets for this run in their place.
+BatchSettings runSettings(const Options& options) {
+    return BatchSettings::of(options.preset.value_or(Quality::current()),
+                             options.keepText.value_or(Preferences::keepText()),
+                             options.mixedPages.value_or(Preferences::mixedPages()));
+}
+
+void printError(const QString& message) {
+    std::fputs(QStringLiteral("quillmote-compress: %1\n").arg(message).toUtf8().constData(), stderr);
 }
 
 int usageError(const QString& message) {
-    std::fputs(QStringLiteral("quillmote-compress: %1\n\n%2").arg(message, usageText()).toUtf8().constData(),
-               stderr);
+    printError(message);
+    std::fputs(helpHint().toUtf8().constData(), stderr);
     return CompressRun::Usage;
+}
+
+// The batch's log repeats every problem, with its details, on standard error, and the
+// engine's says what it left out of a copy. Here they are there only when asked for: with --verbose, or by
+// Qt's logging rules from QT_LOGGING_RULES or QT_LOGGING_CONF, which take precedence over these.
+void quietLogUnless(bool verbose) {
+    if (!verbose)
+        QLoggingCategory::setFilterRules(QStringLiteral("quillmote.*=false"));
 }
 
 }  // namespace
@@ -48,7 +55,7 @@ int usageError(const QString& message) {
 int main(int argc, char* argv[]) {
     blockInterrupts();
     QCoreApplication app(argc, argv);
-    texts::installTranslations(app);
+    const bool translated = texts::installTranslations(app);
     QCoreApplication::setApplicationName(QStringLiteral("quillmote-compress"));
 
     // QCoreApplication::arguments() decodes them, losing the bytes of a name that is not UTF-8;
@@ -68,13 +75,20 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     const Options& options = std::get<Options>(parsed);
+    quietLogUnless(options.verbose);
+    if (options.output) {
+        if (const auto fault = faultOf(*options.output)) {
+            printError(faultText(*fault, *options.output));
+            return CompressRun::SomeFailed;
+        }
+    }
 
     Interrupts interrupts;
-    CompressRun run(options.output ? openGivenFolder(*options.output) : Batch::OpenFolder{},
-                    options.output ? givenFolderName(*options.output) : Batch::FolderName{});
+    CompressRun run(options.output ? openGivenFolder(*options.output) : Batch::OpenFolder(OutputFolder::open),
+                    options.output ? givenFolderName(*options.output) : Batch::FolderName(OutputFolder::name),
+                    Reporting{.givenFolder = options.output, .details = !translated});
     QObject::connect(&interrupts, &Interrupts::interrupted, &run, &CompressRun::interrupt);
     QObject::connect(&run, &CompressRun::finished, &app, &QCoreApplication::exit, Qt::QueuedConnection);
-    run.start(options.files, options.preset.value_or(Quality::current()),
-              options.keepText || Preferences::keepText());
+    run.start(options.files, runSettings(options));
     return QCoreApplication::exec();
 }

@@ -5,7 +5,7 @@
 #include "texts/ByteCount.h"
 #include "texts/ProblemTexts.h"
 #include "texts/SaveFailureTexts.h"
-#include "window/WindowTitle.h"
+#include "window/rules/WindowTitle.h"
 
 #include <QCoreApplication>
 

@@ -1,7 +1,8 @@
 #include "app/quillmote/LaunchFiles.h"
 
 #include "core/LocalPath.h"
-#include "window/DropFilter.h"
+#include "settings/BatchSettings.h"
+#include "window/rules/DropFilter.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -107,7 +108,7 @@ void LaunchFiles::open(const QList<QUrl>& files) {
     const QString refusal = launchRefusal(batch_);
     setRefusal(refusal);
     if (refusal.isEmpty()) {
-        batch_.start(kept);
+        batch_.start(kept, BatchSettings::stored());
     }
 }
 

@@ -125,7 +125,7 @@ int main(int argc, char* argv[]) {
     }
 
     QQuickStyle::setStyle(QStringLiteral("Fusion"));
-    quillmote::Batch batch(quillmote::OutputFolder::open);
+    quillmote::Batch batch(quillmote::OutputFolder::open, quillmote::OutputFolder::name);
     // A logout (SIGTERM, SIGHUP) lets the file in hand wind down, so that its temporary file
     // goes with it, and then quits.
     quillmote::Interrupts interrupts;

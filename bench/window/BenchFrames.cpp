@@ -12,10 +12,12 @@
 // and a line for every progress the window is shown, with its time since the batch began.
 
 #include "batch/Batch.h"
+#include "settings/BatchSettings.h"
 #include "settings/Quality.h"
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
@@ -125,7 +127,7 @@ int main(int argc, char** argv) {
         files.append(QUrl::fromLocalFile(QDir(path).absolutePath()));
 
     QQuickStyle::setStyle(QStringLiteral("Fusion"));
-    Batch batch([folder] { return folder; });
+    Batch batch([folder] { return folder; }, [folder] { return QFileInfo(folder).fileName(); });
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.setInitialProperties({{QStringLiteral("batch"), QVariant::fromValue(&batch)}});
@@ -149,7 +151,7 @@ int main(int argc, char** argv) {
     const auto startRound = [&] {
         frames.takeIntervals();
         started = Clock::now();
-        batch.start(files, Quality(Quality::balanced));
+        batch.start(files, BatchSettings::of(Quality::balanced));
     };
     QObject::connect(&batch, &Batch::phaseChanged, &batch, [&] {
         if (const auto* compressing = batch.phase().compressing()) {

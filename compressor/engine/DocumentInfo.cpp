@@ -6,16 +6,22 @@ namespace quillmote::Compressor {
 
 namespace {
 
-QString entry(fz_context* ctx, pdf_obj* info, pdf_obj* key) {
+QString entry(PartBudget& budget, pdf_obj* info, pdf_obj* key) {
+    fz_context* ctx = budget.ctx();
     const char* text = nullptr;
-    if (mupdf::attempt(ctx, [&] { text = pdf_dict_get_text_string(ctx, info, key); }) || !text)
+    if (mupdf::attempt(ctx, [&] { text = pdf_dict_get_text_string(ctx, info, key); }) || !text ||
+        budget.exhausted())
         return {};
-    return QString::fromUtf8(text);
+    QString read = QString::fromUtf8(text);
+    if (!budget.take(static_cast<std::size_t>(read.size()) * sizeof(QChar)))
+        return {};
+    return read;
 }
 
 }  // namespace
 
-DocumentInfo readDocumentInfo(fz_context* ctx, fz_document* doc) {
+DocumentInfo readDocumentInfo(PartBudget& budget, fz_document* doc) {
+    fz_context* ctx = budget.ctx();
     pdf_obj* info = nullptr;
     const auto error = mupdf::attempt(ctx, [&] {
         if (pdf_document* pdf = pdf_document_from_fz_document(ctx, doc))
@@ -23,8 +29,11 @@ DocumentInfo readDocumentInfo(fz_context* ctx, fz_document* doc) {
     });
     if (error || !info)
         return {};
-    return {entry(ctx, info, PDF_NAME(Title)), entry(ctx, info, PDF_NAME(Author)),
-            entry(ctx, info, PDF_NAME(Subject)), entry(ctx, info, PDF_NAME(Keywords))};
+    DocumentInfo read{entry(budget, info, PDF_NAME(Title)), entry(budget, info, PDF_NAME(Author)),
+                      entry(budget, info, PDF_NAME(Subject)), entry(budget, info, PDF_NAME(Keywords))};
+    if (budget.exhausted())
+        return {};
+    return read;
 }
 
 }  // namespace quillmote::Compressor

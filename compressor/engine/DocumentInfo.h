@@ -1,5 +1,7 @@
 #pragma once
 
+#include "compressor/engine/PartBudget.h"
+
 #include <QString>
 
 #include <mupdf/fitz.h>
@@ -20,8 +22,8 @@ struct DocumentInfo {
     friend bool operator==(const DocumentInfo&, const DocumentInfo&) = default;
 };
 
-// What of it the source's Info dictionary holds; an entry that cannot be read is empty.
-// Never throws.
-DocumentInfo readDocumentInfo(fz_context* ctx, fz_document* doc);
+// What of it the source's Info dictionary holds; an entry that cannot be read is empty, and
+// information past its budget is left out whole. Never throws.
+DocumentInfo readDocumentInfo(PartBudget& budget, fz_document* doc);
 
 }  // namespace quillmote::Compressor

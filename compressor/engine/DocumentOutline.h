@@ -1,6 +1,7 @@
 #pragma once
 
 #include "compressor/engine/LinkTarget.h"
+#include "compressor/engine/PartBudget.h"
 
 #include <QString>
 
@@ -28,7 +29,8 @@ inline constexpr int maxOutlineDepth = 32;
 
 // The outline of an opened PDF, as far as it can be read: an entry that is not a
 // dictionary, or one met a second time (a loop), ends its level there, and a target that
-// cannot be resolved leaves its entry without one. Never throws.
-Outline readOutline(fz_context* ctx, fz_document* doc);
+// cannot be resolved leaves its entry without one. An outline past its budget is left out
+// whole. Entries that share a title object share one QString of it. Throws Cancelled only.
+Outline readOutline(PartBudget& budget, fz_document* doc);
 
 }  // namespace quillmote::Compressor

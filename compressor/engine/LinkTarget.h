@@ -3,6 +3,7 @@
 #include <QByteArray>
 
 #include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
 
 #include <optional>
 #include <variant>
@@ -46,5 +47,12 @@ struct PageSpace {
 // which a copy passed on to someone else could only get wrong). Never throws: a
 // destination that cannot be read is no destination.
 std::optional<LinkTarget> resolveLinkTarget(fz_context* ctx, fz_document* doc, const char* uri);
+
+// The link URI MuPDF makes of a link's or an outline entry's `dest` or, without one, its
+// `action` (for a link on page `pageIndex`, -1 for none), to be freed with fz_free; none
+// when neither gives one, or when the destination's page is an object that is not a page
+// of the document (a font, a missing object), of which MuPDF would make a link to page 1.
+// Throws as MuPDF does: call it inside mupdf::attempt.
+char* parseLinkURI(fz_context* ctx, pdf_document* pdf, pdf_obj* dest, pdf_obj* action, int pageIndex);
 
 }  // namespace quillmote::Compressor

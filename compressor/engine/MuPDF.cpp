@@ -18,6 +18,10 @@ struct Context::Heap {
     std::size_t limit = SIZE_MAX;
     int* abort = nullptr;  // the page's cookie's flag, tripped past the limit
     bool overLimit = false;
+    // Set by a Ceiling: what the context may hold while a part of the document (its
+    // outline, a page's text) is read, and whether an allocation was refused for it.
+    std::size_t ceiling = SIZE_MAX;
+    bool ceilingReached = false;
     std::atomic<std::size_t> allocations{0};
 };
 
@@ -25,54 +29,69 @@ namespace {
 
 void ignoreMessage(void*, const char*) {}
 
-std::atomic<std::size_t>& countOf(void* heap) {
-    return static_cast<Context::Heap*>(heap)->bytes;
-}
-
 void abortCookie(int* abort) {
     // MuPDF reads the flag without synchronising; writing it atomically at least keeps this
     // side from tearing it.
     std::atomic_ref(*abort).store(1, std::memory_order_relaxed);
 }
 
-// The allocation goes ahead: the page ends soon after, and its memory goes with it.
-void noteGrowth(void* heap) {
-    auto& counted = *static_cast<Context::Heap*>(heap);
-    if (counted.abort && !counted.overLimit &&
-        counted.bytes.load(std::memory_order_relaxed) > counted.limit) {
-        counted.overLimit = true;
-        abortCookie(counted.abort);
-    }
+bool passes(std::size_t held, std::size_t more, std::size_t limit) {
+    return more > limit || held > limit - more;
 }
 
-void* countedMalloc(void* heap, std::size_t size) {
-    static_cast<Context::Heap*>(heap)->allocations.fetch_add(1, std::memory_order_relaxed);
-    void* block = std::malloc(size);
-    if (block) {
-        countOf(heap).fetch_add(malloc_usable_size(block), std::memory_order_relaxed);
-        noteGrowth(heap);
+// Whether `more` bytes on top of what the context holds would pass a ceiling or the limit
+// of the page being drawn: the request is then refused before the system is asked for it,
+// since a single one can be for gigabytes (a glyph of a Type 3 font with an absurd box).
+// Past the page's limit its cookie is aborted as well, so that the page ends as too large;
+// past a ceiling only the part being read fails. MuPDF, refused, first lets go of what its
+// store holds and asks again; refused once more, it throws.
+bool refuses(Context::Heap& heap, std::size_t more) {
+    const std::size_t held = heap.bytes.load(std::memory_order_relaxed);
+    if (passes(held, more, heap.ceiling)) {
+        heap.ceilingReached = true;
+        return true;
     }
+    if (!heap.abort || !passes(held, more, heap.limit))
+        return false;
+    if (!heap.overLimit) {
+        heap.overLimit = true;
+        abortCookie(heap.abort);
+    }
+    return true;
+}
+
+void* countedMalloc(void* opaque, std::size_t size) {
+    auto& heap = *static_cast<Context::Heap*>(opaque);
+    heap.allocations.fetch_add(1, std::memory_order_relaxed);
+    if (refuses(heap, size))
+        return nullptr;
+    void* block = std::malloc(size);
+    if (block)
+        heap.bytes.fetch_add(malloc_usable_size(block), std::memory_order_relaxed);
     return block;
 }
 
-void* countedRealloc(void* heap, void* old, std::size_t size) {
-    static_cast<Context::Heap*>(heap)->allocations.fetch_add(1, std::memory_order_relaxed);
+void* countedRealloc(void* opaque, void* old, std::size_t size) {
+    auto& heap = *static_cast<Context::Heap*>(opaque);
+    heap.allocations.fetch_add(1, std::memory_order_relaxed);
     const std::size_t before = old ? malloc_usable_size(old) : 0;
+    if (size > before && refuses(heap, size - before))
+        return nullptr;
     void* block = std::realloc(old, size);
     if (block) {
-        countOf(heap).fetch_add(malloc_usable_size(block), std::memory_order_relaxed);
-        countOf(heap).fetch_sub(before, std::memory_order_relaxed);
-        noteGrowth(heap);
+        heap.bytes.fetch_add(malloc_usable_size(block), std::memory_order_relaxed);
+        heap.bytes.fetch_sub(before, std::memory_order_relaxed);
     } else if (size == 0) {
-        countOf(heap).fetch_sub(before, std::memory_order_relaxed);
+        heap.bytes.fetch_sub(before, std::memory_order_relaxed);
     }
     return block;
 }
 
-void countedFree(void* heap, void* block) {
+void countedFree(void* opaque, void* block) {
     if (!block)
         return;
-    countOf(heap).fetch_sub(malloc_usable_size(block), std::memory_order_relaxed);
+    static_cast<Context::Heap*>(opaque)->bytes.fetch_sub(malloc_usable_size(block),
+                                                         std::memory_order_relaxed);
     std::free(block);
 }
 
@@ -109,6 +128,20 @@ void Interruption::abort() {
 
 void Interruption::Abort::operator()() const {
     self->abort();
+}
+
+Ceiling::Ceiling(const Context& context, std::size_t more) : heap_(context.heap_) {
+    const std::size_t held = heap_->bytes.load(std::memory_order_relaxed);
+    heap_->ceiling = more > SIZE_MAX - held ? SIZE_MAX : held + more;
+    heap_->ceilingReached = false;
+}
+
+Ceiling::~Ceiling() {
+    heap_->ceiling = SIZE_MAX;
+}
+
+bool Ceiling::reached() const {
+    return heap_->ceilingReached;
 }
 
 std::size_t Context::allocations() const {

@@ -41,6 +41,7 @@ public:
 
 private:
     friend class Interruption;
+    friend class Ceiling;
     struct ContextDrop {
         void operator()(fz_context* ctx) const { fz_drop_context(ctx); }
     };
@@ -61,11 +62,12 @@ inline constexpr std::size_t storeLimit = FZ_STORE_DEFAULT / 8;
 Context newContext();
 
 // The cookie handed to every MuPDF call that interprets or draws a page, aborted as soon as
-// the run is stopped (from whichever thread stops it) or as soon as the context comes to
-// hold more than `limit` bytes: MuPDF tests it as it goes, so even a page that would never
-// finish drawing, or would take all memory, ends soon after. A call aborted this way may
-// return as if it had finished, or throw; either way `stopped()` and `overLimit()` tell
-// what happened. One at a time per context, made on the thread that uses the context.
+// the run is stopped (from whichever thread stops it) or as soon as an allocation would
+// make the context hold more than `limit` bytes, which is then refused: MuPDF tests it as
+// it goes, so even a page that would never finish drawing, or would take all memory, ends
+// soon after. A call aborted this way may return as if it had finished, or throw; either
+// way `stopped()` and `overLimit()` tell what happened. One at a time per context, made on
+// the thread that uses the context.
 class Interruption {
 public:
     Interruption(const Context& context, std::stop_token stop, std::size_t limit);
@@ -75,6 +77,7 @@ public:
 
     fz_cookie* cookie() { return &cookie_; }
     bool stopped() const { return stop_.stop_requested(); }
+    const std::stop_token& stopToken() const { return stop_; }
     bool overLimit() const;
     // Aborts the cookie for a reason of the caller's own, which the caller keeps.
     void abort();
@@ -89,6 +92,25 @@ private:
     fz_cookie cookie_{};
     std::stop_token stop_;
     std::stop_callback<Abort> onStop_;  // last: may abort the cookie as soon as it is made
+};
+
+// While one exists, the context may come to hold at most `more` bytes beyond what it held
+// when it was made: an allocation that would pass that is refused (MuPDF then throws
+// FZ_ERROR_MEMORY), without touching the page's cookie. For a part of the document that may
+// be left out (its outline, a page's text), so that it cannot take what the rest needs. One
+// at a time per context, on the thread that uses it.
+class Ceiling {
+public:
+    Ceiling(const Context& context, std::size_t more);
+    ~Ceiling();
+    Ceiling(const Ceiling&) = delete;
+    Ceiling& operator=(const Ceiling&) = delete;
+
+    // An allocation was refused for passing it.
+    bool reached() const;
+
+private:
+    std::shared_ptr<Context::Heap> heap_;
 };
 
 // What MuPDF threw.
@@ -162,5 +184,7 @@ using Document = Owner<fz_document, fz_drop_document>;
 using PageTree = Owner<pdf_document, pdf_drop_page_tree>;
 using Page = Owner<fz_page, fz_drop_page>;
 using DisplayList = Owner<fz_display_list, fz_drop_display_list>;
+using Object = Owner<pdf_obj, pdf_drop_obj>;
+using Buffer = Owner<fz_buffer, fz_drop_buffer>;
 
 }  // namespace quillmote::Compressor::mupdf

@@ -1,9 +1,12 @@
 #include "compressor/engine/OutputDocument.h"
 
+#include "compressor/engine/CrossReferenceStream.h"
 #include "compressor/engine/Deflate.h"
 #include "compressor/engine/PDFSyntax.h"
+#include "compressor/engine/PackedObjects.h"
 
 #include <cstdio>
+#include <unordered_map>
 
 namespace quillmote::Compressor {
 
@@ -26,6 +29,15 @@ int shownOf(const Outline& items) {
     for (const OutlineItem& item : items)
         shown += 1 + (item.open ? shownOf(item.children) : 0);
     return shown;
+}
+
+// How many entries of `items`, at every level, hold each title's one copy.
+void countTitles(const Outline& items, std::unordered_map<const QChar*, int>& uses) {
+    for (const OutlineItem& item : items) {
+        if (!item.title.isEmpty())
+            ++uses[item.title.constData()];
+        countTitles(item.children, uses);
+    }
 }
 
 QByteArray pageLabel(const PageLabel& label) {
@@ -81,10 +93,14 @@ void OutputDocument::addPage(const PageImage& image, double width, double height
     const QByteArray w = points(width);
     const QByteArray h = points(height);
 
-    QByteArray annotations;
-    if (keepsExtras()) {
+    // The page's links, and the array of them, go into object streams.
+    int annotations = 0;
+    if (keepsExtras() && !links.empty()) {
+        annotations = newObject();
+        QByteArray array = "[";
         for (const PageLink& link : links)
-            annotations += reference(addLink(link)) + ' ';
+            array += reference(addLink(link)) + ' ';
+        packing_.add(annotations, array + "]");
     }
 
     const QByteArray words = keepsExtras() ? text_.contentOf(text) : QByteArray();
@@ -97,7 +113,7 @@ void OutputDocument::addPage(const PageImage& image, double width, double height
     beginObject(page);
     put("<< /Type /Page /Parent " + reference(pageTreeObject) + " /MediaBox [0 0 " + w + " " + h +
         "] /Resources << /XObject << /Im0 " + reference(picture) + " >>" + fonts + " >> /Contents " +
-        reference(content) + (annotations.isEmpty() ? QByteArray() : " /Annots [ " + annotations + "]") +
+        reference(content) + (annotations == 0 ? QByteArray() : " /Annots " + reference(annotations)) +
         " >>\nendobj\n");
 
     const QByteArray drawing = "q " + w + " 0 0 " + h + " 0 0 cm /Im0 Do Q";
@@ -117,6 +133,21 @@ void OutputDocument::addPage(const PageImage& image, double width, double height
     put("\nendstream\nendobj\n");
     pageObjects_.push_back(page);
     ++pageCount_;
+    if (packing_.full())
+        addObjectStream();
+}
+
+void OutputDocument::addObjectStream() {
+    const int stream = newObject();
+    std::vector<PackedObjects::Place> places;
+    const QByteArray body = packing_.takeStream(places);
+    for (const PackedObjects::Place& place : places) {
+        if (inStream_.size() < static_cast<std::size_t>(place.number) + 1)
+            inStream_.resize(place.number + 1);
+        inStream_[place.number] = {stream, place.index};
+    }
+    beginObject(stream);
+    put(body + "\nendobj\n");
 }
 
 QByteArray OutputDocument::target(const LinkTarget& target) const {
@@ -143,16 +174,25 @@ QByteArray OutputDocument::target(const LinkTarget& target) const {
 
 int OutputDocument::addLink(const PageLink& link) {
     const int number = newObject();
-    beginObject(number);
-    put("<< /Type /Annot /Subtype /Link /Rect [" + points(link.area.x0) + " " + points(link.area.y0) + " " +
-        points(link.area.x1) + " " + points(link.area.y1) + "] /Border [0 0 0] " + target(link.target) +
-        " >>\nendobj\n");
+    packing_.add(number, "<< /Type /Annot /Subtype /Link /Rect [" + points(link.area.x0) + " " +
+                             points(link.area.y0) + " " + points(link.area.x1) + " " + points(link.area.y1) +
+                             "] /Border [0 0 0] " + target(link.target) + " >>");
     return number;
 }
 
 int OutputDocument::addOutline(const Outline& outline) {
     if (outline.empty())
         return 0;
+    // A title that entries share in the source (one object of it, read once) is written
+    // once, as an object of its own that they all lead to: a title of a megabyte shared by
+    // a thousand entries would otherwise make a copy of a gigabyte.
+    std::unordered_map<const QChar*, int> uses;
+    countTitles(outline, uses);
+    sharedTitles_.clear();
+    for (const auto& [title, count] : uses) {
+        if (count > 1)
+            sharedTitles_.emplace(title, 0);
+    }
     const int root = newObject();
     const std::vector<int> numbers = newObjects(outline.size());
     beginObject(root);
@@ -166,7 +206,7 @@ void OutputDocument::addOutlineLevel(const Outline& items, int parent, const std
     for (std::size_t i = 0; i < items.size(); ++i) {
         const OutlineItem& item = items[i];
         const std::vector<int> children = newObjects(item.children.size());
-        QByteArray entry = "<< /Title " + pdf::textString(item.title) + " /Parent " + reference(parent);
+        QByteArray entry = "<< /Title " + title(item.title) + " /Parent " + reference(parent);
         if (i > 0)
             entry += " /Prev " + reference(numbers[i - 1]);
         if (i + 1 < items.size())
@@ -186,6 +226,18 @@ void OutputDocument::addOutlineLevel(const Outline& items, int parent, const std
     }
 }
 
+QByteArray OutputDocument::title(const QString& text) {
+    const auto shared = sharedTitles_.find(text.constData());
+    if (shared == sharedTitles_.end())
+        return pdf::textString(text);
+    if (shared->second == 0) {
+        shared->second = newObject();
+        beginObject(shared->second);
+        put(pdf::textString(text) + "\nendobj\n");
+    }
+    return reference(shared->second);
+}
+
 void OutputDocument::addCatalog(int outline) {
     QByteArray catalog = "<< /Type /Catalog /Pages " + reference(pageTreeObject);
     if (outline != 0)
@@ -199,6 +251,9 @@ void OutputDocument::addCatalog(int outline) {
         catalog += " /PageLabels << /Nums [ " + labels + "] >>";
     if (!extras_->info.title.isEmpty())
         catalog += " /ViewerPreferences << /DisplayDocTitle true >>";
+    // Object streams came with PDF 1.5; the header, written before any link, says 1.4.
+    if (usesObjectStreams())
+        catalog += " /Version /1.5";
     beginObject(catalogObject);
     put(catalog + " >>\nendobj\n");
 }
@@ -254,6 +309,21 @@ void OutputDocument::finish() {
         info = addInfo();
     }
 
+    if (usesObjectStreams())
+        finishWithCrossReferenceStream(info);
+    else
+        finishWithCrossReferenceTable(info);
+}
+
+bool OutputDocument::usesObjectStreams() const {
+    return !inStream_.empty() || !packing_.empty();
+}
+
+QByteArray OutputDocument::trailerEntries(int info) const {
+    return " /Root " + reference(catalogObject) + (info != 0 ? " /Info " + reference(info) : QByteArray());
+}
+
+void OutputDocument::finishWithCrossReferenceTable(int info) {
     const std::uint64_t xref = offset_;
     QByteArray table = "xref\n0 " + QByteArray::number(offsets_.size()) + "\n0000000000 65535 f \n";
     table.reserve(table.size() + 20 * static_cast<qsizetype>(offsets_.size()));
@@ -270,9 +340,28 @@ void OutputDocument::finish() {
         table.append(entry, 20);
     }
     put(table);
-    put("trailer\n<< /Size " + QByteArray::number(offsets_.size()) + " /Root " + reference(catalogObject) +
-        (info != 0 ? " /Info " + reference(info) : QByteArray()) + " >>\nstartxref\n" +
-        QByteArray::number(static_cast<qulonglong>(xref)) + "\n%%EOF\n");
+    put("trailer\n<< /Size " + QByteArray::number(offsets_.size()) + trailerEntries(info) +
+        " >>\nstartxref\n" + QByteArray::number(static_cast<qulonglong>(xref)) + "\n%%EOF\n");
+}
+
+void OutputDocument::finishWithCrossReferenceStream(int info) {
+    if (!packing_.empty())
+        addObjectStream();
+    const int xref = newObject();
+    const std::uint64_t start = offset_;
+    std::vector<CrossReferenceEntry> entries(static_cast<std::size_t>(xref) + 1);
+    using Type = CrossReferenceEntry::Type;
+    for (std::size_t i = 1; i < entries.size(); ++i) {
+        if (i < inStream_.size() && inStream_[i].first != 0)
+            entries[i] = {Type::InObjectStream, static_cast<std::uint64_t>(inStream_[i].first),
+                          static_cast<std::uint32_t>(inStream_[i].second)};
+        else if (i < offsets_.size() && offsets_[i] != 0)
+            entries[i] = {Type::InFile, offsets_[i], 0};
+    }
+    entries[static_cast<std::size_t>(xref)] = {Type::InFile, start, 0};
+    beginObject(xref);
+    put(crossReferenceStream(entries, trailerEntries(info)) + "\nendobj\nstartxref\n" +
+        QByteArray::number(static_cast<qulonglong>(start)) + "\n%%EOF\n");
 }
 
 void OutputDocument::beginObject(int number) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "compressor/engine/DocumentExtras.h"
+#include "compressor/engine/PackedObjects.h"
 #include "compressor/engine/PageImage.h"
 #include "compressor/engine/PageLinks.h"
 #include "compressor/engine/PageText.h"
@@ -11,6 +12,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace quillmote::Compressor {
@@ -18,7 +20,8 @@ namespace quillmote::Compressor {
 // Streams a PDF whose pages each show one JPEG over their whole media box. Each page goes
 // out through the writer as soon as it is added; only the objects' offsets and the pages'
 // object numbers are kept, so memory does not grow with the document beyond a dozen bytes
-// per page and object (and, with text, a few bytes per distinct character of it).
+// per page and object (and, with text, a few bytes per distinct character of it; with
+// links, the few hundred waiting for their object stream).
 class OutputDocument {
 public:
     // Writes the file header: a copy of pictures and nothing else.
@@ -36,8 +39,9 @@ public:
                  const PageText& text = {});
 
     // Writes the page tree (and for a copy with extras the outline, the catalog and the
-    // document information), the cross-reference table and the trailer; later calls do
-    // nothing. Outline entries and labels of pages that were never added are left out.
+    // document information), the cross-reference table and the trailer (for a copy with
+    // links, the last object stream and a cross-reference stream); later calls do nothing.
+    // Outline entries and labels of pages that were never added are left out.
     void finish();
 
     int pageCount() const { return pageCount_; }
@@ -54,9 +58,15 @@ private:
     int addLink(const PageLink& link);
     int addOutline(const Outline& outline);
     void addOutlineLevel(const Outline& items, int parent, const std::vector<int>& numbers);
+    QByteArray title(const QString& text);
     void addCatalog(int outline);
     int addInfo();
     void addTextFont();
+    void addObjectStream();
+    bool usesObjectStreams() const;
+    QByteArray trailerEntries(int info) const;
+    void finishWithCrossReferenceTable(int info);
+    void finishWithCrossReferenceStream(int info);
 
     void beginObject(int number);
     void put(const QByteArray& bytes);
@@ -71,6 +81,14 @@ private:
     std::optional<DocumentExtras> extras_;
     TextLayer text_;
     int textFont_ = 0;  // the font's number, given out with the first page that has text
+    // The outline's titles that several entries share, by their one copy, with the number
+    // each is written as once it is.
+    std::unordered_map<const QChar*, int> sharedTitles_;
+    // The links gathered for the next object stream, and for each object in one of those
+    // written so far, by number: the stream's number and the object's place in it. A copy
+    // with links ends with a cross-reference stream, one without them with the table.
+    PackedObjects packing_;
+    std::vector<std::pair<int, int>> inStream_;
     int pageCount_ = 0;
     bool finished_ = false;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <unordered_set>
 
 namespace quillmote::Compressor {
@@ -15,11 +16,19 @@ namespace {
 constexpr int maxTreeDepth = 32;
 
 struct Reading {
+    PartBudget& budget;
     fz_context* ctx;
     int pageCount;
-    std::unordered_set<int> seen;  // object numbers of the tree's nodes read so far
-    PageLabels labels;
+    // Object numbers of the tree's nodes and arrays read so far: each is read once, however
+    // many nodes share it, so the reading takes no longer than the file's own objects.
+    std::unordered_set<int> seen;
+    std::map<int, PageLabel> labels;  // by first page; the first range read for it holds
 };
+
+// Whether `object` (a node, its /Kids or its /Nums) is read for the first time.
+bool firstTime(Reading& reading, int number) {
+    return number == 0 || reading.seen.insert(number).second;
+}
 
 bool isStyle(const char* name) {
     static constexpr const char* styles[] = {"D", "R", "r", "A", "a"};
@@ -46,42 +55,63 @@ void readRange(Reading& reading, pdf_obj* nums, int i) {
         if (pdf_obj* st = pdf_dict_gets(ctx, label, "St"); pdf_is_int(ctx, st))
             start = pdf_to_int(ctx, st);
     });
-    if (error || !isRange || firstPage < 0 || firstPage >= reading.pageCount)
+    if (error || !isRange || firstPage < 0 || firstPage >= reading.pageCount ||
+        reading.labels.contains(firstPage))
         return;
-    reading.labels.push_back({firstPage, isStyle(style) ? QByteArray(style) : QByteArray(),
-                              QString::fromUtf8(prefix ? prefix : ""), std::max(start, 1)});
+    PageLabel range{firstPage, isStyle(style) ? QByteArray(style) : QByteArray(),
+                    QString::fromUtf8(prefix ? prefix : ""), std::max(start, 1)};
+    if (reading.budget.take(sizeof(PageLabel) +
+                            static_cast<std::size_t>(range.prefix.size()) * sizeof(QChar)))
+        reading.labels.emplace(firstPage, std::move(range));
 }
 
-void readNode(Reading& reading, pdf_obj* node, int depth) {
+// Reads `node` and those under it; false once the labels are past their budget.
+bool readNode(Reading& reading, pdf_obj* node, int depth) {
     fz_context* ctx = reading.ctx;
+    reading.budget.checkStop();
     int number = 0;
     pdf_obj* nums = nullptr;
     pdf_obj* kids = nullptr;
+    int numsNumber = 0;
+    int kidsNumber = 0;
     int numsLength = 0;
     int kidsLength = 0;
     const auto error = mupdf::attempt(ctx, [&] {
         number = pdf_to_num(ctx, node);
         nums = pdf_dict_get(ctx, node, PDF_NAME(Nums));
         kids = pdf_dict_get(ctx, node, PDF_NAME(Kids));
+        numsNumber = pdf_to_num(ctx, nums);
+        kidsNumber = pdf_to_num(ctx, kids);
         numsLength = pdf_array_len(ctx, nums);
         kidsLength = pdf_array_len(ctx, kids);
     });
-    if (error || (number != 0 && !reading.seen.insert(number).second))
-        return;
-    for (int i = 0; i + 1 < numsLength; i += 2)
-        readRange(reading, nums, i);
-    if (depth + 1 >= maxTreeDepth)
-        return;
+    if (reading.budget.exhausted())
+        return false;
+    if (error || !firstTime(reading, number))
+        return true;
+    if (firstTime(reading, numsNumber)) {
+        for (int i = 0; i + 1 < numsLength; i += 2) {
+            reading.budget.checkStop();
+            readRange(reading, nums, i);
+            if (reading.budget.exhausted())
+                return false;
+        }
+    }
+    if (depth + 1 >= maxTreeDepth || !firstTime(reading, kidsNumber))
+        return true;
     for (int i = 0; i < kidsLength; ++i) {
         pdf_obj* kid = nullptr;
-        if (!mupdf::attempt(ctx, [&] { kid = pdf_array_get(ctx, kids, i); }) && kid)
-            readNode(reading, kid, depth + 1);
+        if (!mupdf::attempt(ctx, [&] { kid = pdf_array_get(ctx, kids, i); }) && kid &&
+            !readNode(reading, kid, depth + 1))
+            return false;
     }
+    return true;
 }
 
 }  // namespace
 
-PageLabels readPageLabels(fz_context* ctx, fz_document* doc, int pageCount) {
+PageLabels readPageLabels(PartBudget& budget, fz_document* doc, int pageCount) {
+    fz_context* ctx = budget.ctx();
     pdf_obj* root = nullptr;
     const auto error = mupdf::attempt(ctx, [&] {
         if (pdf_document* pdf = pdf_document_from_fz_document(ctx, doc))
@@ -89,17 +119,15 @@ PageLabels readPageLabels(fz_context* ctx, fz_document* doc, int pageCount) {
     });
     if (error || !root)
         return {};
-    Reading reading{ctx, pageCount, {}, {}};
-    readNode(reading, root, 0);
-    PageLabels labels = std::move(reading.labels);
-    std::stable_sort(labels.begin(), labels.end(),
-                     [](const PageLabel& a, const PageLabel& b) { return a.firstPage < b.firstPage; });
-    labels.erase(
-        std::unique(labels.begin(), labels.end(),
-                    [](const PageLabel& a, const PageLabel& b) { return a.firstPage == b.firstPage; }),
-        labels.end());
-    if (!labels.empty() && labels.front().firstPage != 0)
-        labels.insert(labels.begin(), PageLabel{0, "D", {}, 1});
+    Reading reading{budget, ctx, pageCount, {}, {}};
+    if (!readNode(reading, root, 0))
+        return {};
+    PageLabels labels;
+    labels.reserve(reading.labels.size() + 1);
+    if (!reading.labels.empty() && reading.labels.begin()->first != 0)
+        labels.push_back(PageLabel{0, "D", {}, 1});
+    for (auto& [firstPage, label] : reading.labels)
+        labels.push_back(std::move(label));
     return labels;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "compressor/engine/PartBudget.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -22,9 +24,10 @@ using PageLabels = std::vector<PageLabel>;
 
 // The source catalog's page labels, flattened from its number tree and in page order,
 // one range per first page, within the document's `pageCount` pages. A range that cannot
-// be read is left out, and so is what a loop in the tree would read again. When the first
-// range does not start at the first page, decimal numbers from 1 label the pages before it,
-// as readers show them anyway. Never throws.
-PageLabels readPageLabels(fz_context* ctx, fz_document* doc, int pageCount);
+// be read is left out, and so is what a loop in the tree, or nodes sharing their arrays,
+// would read again; labels past their budget are left out whole. When the first range does
+// not start at the first page, decimal numbers from 1 label the pages before it, as readers
+// show them anyway. Throws Cancelled only.
+PageLabels readPageLabels(PartBudget& budget, fz_document* doc, int pageCount);
 
 }  // namespace quillmote::Compressor

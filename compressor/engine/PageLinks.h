@@ -1,6 +1,7 @@
 #pragma once
 
 #include "compressor/engine/LinkTarget.h"
+#include "compressor/engine/PartBudget.h"
 
 #include <mupdf/fitz.h>
 
@@ -26,10 +27,11 @@ struct PageLink {
 
 using PageLinks = std::vector<PageLink>;
 
-// The links of a loaded source page that lead to a URI or to a page of the document, with
+// The links of a loaded source page (page `pageIndex`) that lead to a URI or to a page of the document, with
 // their areas clipped to the visible page and mapped into the copy's page space (`bounds`
 // is what MuPDF bounds the page by, rotation and crop box applied). Links that cannot be
-// read or resolved are left out; never throws.
-PageLinks readPageLinks(fz_context* ctx, fz_document* doc, fz_page* page, fz_rect bounds);
+// read or resolved are left out, and so are all of them past their budget. Throws Cancelled
+// only.
+PageLinks readPageLinks(PartBudget& budget, fz_document* doc, fz_page* page, int pageIndex, fz_rect bounds);
 
 }  // namespace quillmote::Compressor

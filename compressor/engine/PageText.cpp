@@ -45,6 +45,10 @@ Vector straightened(Vector d) {
     return d;
 }
 
+// A hundredth of a point: narrower or smaller than that, a word is no place to select, and
+// a character takes no room.
+constexpr double minimumExtent = 0.01;
+
 // Gathers the characters of one word of a line: where they start and end along the line,
 // the baseline they sit on and the size they are set at.
 class WordBox {
@@ -71,6 +75,18 @@ public:
     // The space after the word: readers take it as the end of the word, as they took the
     // source's, however narrow the gap to the next word is.
     void addSpace() { spaceAfter_ = true; }
+
+    // Ends the word where `next`, the character after it on the line, starts when that is
+    // within the last letter's box: where MuPDF gives a font's letters boxes wider than the
+    // advances the page sets them with (one em each, say), the next character's origin is
+    // where the last letter's advance ends.
+    void endBefore(const fz_stext_char& next) {
+        if (text_.empty())
+            return;
+        const double along = alongLine(onCopy(next.origin));
+        if (along > along0_ + minimumExtent && along < along1_)
+            along1_ = along;
+    }
 
     bool empty() const { return text_.empty(); }
 
@@ -99,9 +115,6 @@ public:
     }
 
 private:
-    // A hundredth of a point: narrower or smaller than that, a word is no place to select.
-    static constexpr double minimumExtent = 0.01;
-
     // MuPDF's page space has its origin at the visible page's top left and y going down;
     // the copy's page starts at the bottom left with y going up.
     Vector onCopy(fz_point p) const {
@@ -124,6 +137,9 @@ private:
 // The size each font's letters are set at, across their line. MuPDF's own size of a letter
 // grows and shrinks with the text's horizontal scaling (as an OCR layer stretches its
 // words); its box's height does not, and is the font's ascent to descent at that size.
+// A Type 3 font has no ascent or descent: its letters are what its glyphs draw, in a glyph
+// space of its own that its font matrix maps to ems, so a letter is set at the height of
+// the font's glyphs.
 class LetterSizes {
 public:
     explicit LetterSizes(fz_context* ctx) : ctx_(ctx) {}
@@ -131,30 +147,58 @@ public:
     double of(const fz_stext_char& c, Vector up) {
         const double height = std::abs(static_cast<double>(c.quad.ul.x - c.quad.ll.x) * up.x -
                                        static_cast<double>(c.quad.ul.y - c.quad.ll.y) * up.y);
-        const double ems = emsOf(c.font);
-        return ems > 0 && std::isfinite(height) ? height / ems : c.size;
+        const Metrics font = metricsOf(c.font);
+        const double em = font.ems > 0 && std::isfinite(height) ? height / font.ems : c.size;
+        return em * font.glyphEms;
     }
 
 private:
-    // The font's ascent to descent in ems, or 0 when MuPDF cannot tell.
-    double emsOf(fz_font* font) {
-        for (const auto& [known, ems] : fonts_) {
+    struct Metrics {
+        double ems = 0;       // ascent to descent, as MuPDF sets the letters' boxes; 0 when unknown
+        double glyphEms = 1;  // the height of a letter, in ems
+    };
+
+    Metrics metricsOf(fz_font* font) {
+        for (const auto& [known, metrics] : fonts_) {
             if (known == font)
-                return ems;
+                return metrics;
         }
+        Metrics metrics;
         float ascender = 0;
         float descender = 0;
-        const auto error = mupdf::attempt(ctx_, [&] {
-            ascender = fz_font_ascender(ctx_, font);
-            descender = fz_font_descender(ctx_, font);
-        });
-        const double ems = error ? 0 : static_cast<double>(ascender) - descender;
-        fonts_.emplace_back(font, ems);
-        return ems;
+        fz_buffer** glyphs = nullptr;
+        if (!mupdf::attempt(ctx_, [&] {
+                ascender = fz_font_ascender(ctx_, font);
+                descender = fz_font_descender(ctx_, font);
+                glyphs = fz_font_t3_procs(ctx_, font);
+            })) {
+            metrics.ems = static_cast<double>(ascender) - descender;
+            if (glyphs)
+                metrics.glyphEms = type3GlyphEms(font, glyphs);
+        }
+        fonts_.emplace_back(font, metrics);
+        return metrics;
     }
 
+    // The height of all the glyphs of a Type 3 font together, through its font matrix; one
+    // em when they draw nothing or cannot be measured.
+    double type3GlyphEms(fz_font* font, fz_buffer** glyphs) {
+        fz_rect all = fz_empty_rect;
+        const auto error = mupdf::attempt(ctx_, [&] {
+            for (int glyph = 0; glyph < 256; ++glyph) {
+                if (glyphs[glyph])
+                    all = fz_union_rect(all, fz_bound_glyph(ctx_, font, glyph, fz_identity));
+            }
+        });
+        const double height = static_cast<double>(all.y1) - all.y0;
+        return !error && height > minimumGlyphEms && std::isfinite(height) ? height : 1;
+    }
+
+    // Glyphs lower than this draw next to nothing: the font's letters are no help.
+    static constexpr double minimumGlyphEms = 1e-3;
+
     fz_context* ctx_;
-    std::vector<std::pair<fz_font*, double>> fonts_;  // a page uses a handful
+    std::vector<std::pair<fz_font*, Metrics>> fonts_;  // a page uses a handful
 };
 
 // Where the font or its size changes within a word (a symbol in a formula, an index, a
@@ -164,10 +208,38 @@ bool changesStyle(const fz_stext_char& previous, const fz_stext_char& c) {
     return c.font != previous.font || std::abs(c.size - previous.size) > 0.01f * c.size;
 }
 
+// A character that takes no room along its line: a combining mark, which some producers set
+// in a font of their own over the letter before it.
+bool takesNoRoom(const fz_stext_char& c, Vector direction) {
+    const double along = static_cast<double>(c.quad.lr.x - c.quad.ll.x) * direction.x -
+                         static_cast<double>(c.quad.lr.y - c.quad.ll.y) * direction.y;
+    return std::abs(along) < minimumExtent;
+}
+
+// Words of one line that a space parts do not overlap along it: a reader that finds a word
+// starting before the one ahead of it ends takes the two for one. Parts of a word in another
+// style keep their overlap, which tells a reader that an accent drawn on its own goes with
+// the letter under it; words drawn over each other (a bold made by drawing twice) stay as
+// they are.
+void keepApart(PageText& words, std::size_t first) {
+    for (std::size_t i = first; i + 1 < words.size(); ++i) {
+        PlacedWord& a = words[i];
+        PlacedWord& b = words[i + 1];
+        const double startA = a.x * a.dx + a.y * a.dy;
+        const double startB = b.x * a.dx + b.y * a.dy;
+        PlacedWord& earlier = startA <= startB ? a : b;
+        const double gap = std::abs(startB - startA);
+        if (a.dx == b.dx && a.dy == b.dy && earlier.text.back() == U' ' && earlier.width > gap &&
+            gap > earlier.width / 2)
+            earlier.width = gap;
+    }
+}
+
 void addWordsOf(const fz_stext_line& line, fz_rect visible, LetterSizes& sizes, PageText& words) {
     // MuPDF's direction is in its own page space, whose y runs down.
     const Vector direction = straightened({line.dir.x, -static_cast<double>(line.dir.y)});
     const Vector up{-direction.y, direction.x};
+    const std::size_t first = words.size();
     WordBox word(visible, direction);
     const auto flush = [&] {
         if (word.empty())
@@ -175,22 +247,32 @@ void addWordsOf(const fz_stext_line& line, fz_rect visible, LetterSizes& sizes, 
         if (auto finished = word.finished())
             words.push_back(std::move(*finished));
     };
-    const fz_stext_char* previous = nullptr;
-    for (const fz_stext_char* c = line.first_char; c; previous = c, c = c->next) {
+    // The word's last letter that sets its font and size: a mark that takes no room goes with
+    // the letters around it whatever its font.
+    const fz_stext_char* styled = nullptr;
+    for (const fz_stext_char* c = line.first_char; c; c = c->next) {
         if (separatesWords(c->c)) {
+            word.endBefore(*c);
             word.addSpace();
             flush();
+            styled = nullptr;
         } else if (!isReadable(c->c)) {
             // Left out: the readable letters on either side of it become words of their
             // own, each where it was drawn.
+            word.endBefore(*c);
             flush();
+            styled = nullptr;
+        } else if (takesNoRoom(*c, direction)) {
+            word.add(*c, 0);
         } else {
-            if (previous && changesStyle(*previous, *c))
+            if (styled && changesStyle(*styled, *c))
                 flush();
             word.add(*c, sizes.of(*c, up));
+            styled = c;
         }
     }
     flush();
+    keepApart(words, first);
 }
 
 // The reader of the page being recorded on this thread. MuPDF hands the relays nothing of
@@ -210,12 +292,14 @@ struct Relay<void (*fz_device::*)(fz_context*, fz_device*, Args...)> {
     static void call(fz_context* ctx, fz_device* device, Args... args) {
         PageTextReader& reader = *listening;
         if (fz_device* text = reader.device(); text && text->*callback) {
+            reader.enter();
             fz_try(ctx) {
                 (text->*callback)(ctx, text, args...);
             }
             fz_catch(ctx) {
                 reader.fail();
             }
+            reader.leave();
         }
         if (const auto record = reader.recorder().*callback)
             record(ctx, device, args...);
@@ -227,7 +311,9 @@ constexpr auto relay = &Relay<decltype(callback)>::template call<callback>;
 
 }  // namespace
 
-PageTextReader::PageTextReader(fz_context* ctx, fz_rect visible) : ctx_(ctx), visible_(visible) {
+PageTextReader::PageTextReader(const mupdf::Context& context, fz_rect visible, std::size_t memoryLimit)
+    : context_(context), ctx_(context.get()), visible_(visible), memoryLimit_(memoryLimit) {
+    fz_context* ctx = ctx_;
     fz_stext_page* page = nullptr;
     const auto error = mupdf::attempt(ctx, [&] { page = fz_new_stext_page(ctx, visible); });
     page_ = TextPage(ctx, page);
@@ -262,6 +348,25 @@ void PageTextReader::listenTo(fz_device* recorder) {
     recorder->clip_text = relay<&fz_device::clip_text>;
     recorder->clip_stroke_text = relay<&fz_device::clip_stroke_text>;
     recorder->ignore_text = relay<&fz_device::ignore_text>;
+}
+
+void PageTextReader::enter() {
+    entered_ = context_.heldBytes();
+    ceiling_.emplace(context_, memoryLimit_ - std::min(held_, memoryLimit_));
+}
+
+void PageTextReader::leave() {
+    const bool reached = ceiling_->reached();
+    ceiling_.reset();
+    const std::size_t now = context_.heldBytes();
+    held_ += now > entered_ ? now - entered_ : 0;
+    if (!reached)
+        return;
+    // What the text held goes now, not after the page: the drawing may need it.
+    tooLarge_ = true;
+    failed_ = true;
+    device_ = {};
+    page_ = {};
 }
 
 fz_device* PageTextReader::device() const {

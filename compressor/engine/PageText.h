@@ -2,6 +2,8 @@
 
 #include "compressor/engine/MuPDF.h"
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,16 +27,23 @@ struct PlacedWord {
 // A page's words in the order the page draws them.
 using PageText = std::vector<PlacedWord>;
 
+// What MuPDF may hold of one page's structured text: about 200,000 letters, ten times what
+// the densest printed page has. The page's drawing may hold this much more than its own
+// limit while its text is read, so that reading the text never fails a page that draws.
+inline constexpr std::size_t pageTextMemoryLimit = std::size_t{16} << 20;
+
 // Reads the words MuPDF's structured text finds in a page while the page is recorded, from
 // the same interpretation of its contents: invisible text included, leaving out what lies
 // wholly outside the visible page and every character MuPDF could not map to Unicode. Text
 // that MuPDF cannot read gives no words, and never fails the recording: the picture is what
-// the copy needs, its text is a help. One at a time per thread, made on the thread that
-// records the page.
+// the copy needs, its text is a help. Text that would take more than `memoryLimit` of the
+// context's memory gives no words either, and lets go of what it held at once. One at a
+// time per thread, made on the thread that records the page.
 class PageTextReader {
 public:
     // `visible`: the page's bounds, in the space the page is recorded in.
-    PageTextReader(fz_context* ctx, fz_rect visible);
+    PageTextReader(const mupdf::Context& context, fz_rect visible,
+                   std::size_t memoryLimit = pageTextMemoryLimit);
     ~PageTextReader();
     PageTextReader(const PageTextReader&) = delete;
     PageTextReader& operator=(const PageTextReader&) = delete;
@@ -45,23 +54,34 @@ public:
 
     // The page's words, once it is recorded.
     PageText words();
+    // The text was left out for taking more than its memory.
+    bool tooLarge() const { return tooLarge_; }
 
     // For the recorder's callbacks: the device the text goes to, none once reading failed;
-    // the recorder's own callbacks; and the end of reading.
+    // the recorder's own callbacks; the bounds of each call to the device; and the end of
+    // reading.
     fz_device* device() const;
     const fz_device& recorder() const { return recorder_; }
+    void enter();
+    void leave();
     void fail() { failed_ = true; }
 
 private:
     using TextPage = mupdf::Owner<fz_stext_page, fz_drop_stext_page>;
     using TextDevice = mupdf::Owner<fz_device, fz_drop_device>;
 
+    const mupdf::Context& context_;
     fz_context* ctx_;
     fz_rect visible_;
+    std::size_t memoryLimit_;
+    std::size_t held_ = 0;     // what the text took in the calls so far
+    std::size_t entered_ = 0;  // what the context held when the current call began
+    std::optional<mupdf::Ceiling> ceiling_;
     TextPage page_;
     TextDevice device_;  // after the page it writes to: dropped before it
     fz_device recorder_{};
     bool failed_ = false;
+    bool tooLarge_ = false;
 };
 
 }  // namespace quillmote::Compressor

@@ -2,6 +2,8 @@
 
 #include "core/Cancelled.h"
 
+#include <new>
+
 namespace quillmote::Compressor {
 
 namespace {
@@ -90,6 +92,9 @@ PageWorkers::Result PageWorkers::render(std::optional<SourceDocument>& document,
         if (!document)
             document.emplace(SourceDocument::open(job_.file));
         return document->render(index, job_.settings, job_.jpeg, job_.stop, job_.memoryPerPage);
+    } catch (const std::bad_alloc&) {
+        return std::make_exception_ptr(Failure{
+            Failure::Kind::OutOfMemory, QStringLiteral("no memory left to render page %1").arg(index + 1)});
     } catch (...) {
         return std::current_exception();
     }

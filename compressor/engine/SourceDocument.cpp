@@ -1,5 +1,6 @@
 #include "compressor/engine/SourceDocument.h"
 
+#include "compressor/engine/EngineLog.h"
 #include "compressor/engine/PageEncoder.h"
 #include "compressor/engine/PixelSize.h"
 #include "core/Cancelled.h"
@@ -166,6 +167,47 @@ std::vector<pdf_annot*> distinctAnnotations(fz_context* ctx, pdf_page* page, int
     return distinct;
 }
 
+// A form that asks for it (/NeedAppearances) has its text and choice fields drawn from their
+// values, as viewers draw them: the appearances stored with them may show nothing of what was
+// filled in. Buttons keep theirs, which their state picks. MuPDF builds the new appearances
+// in the document it holds in memory, for this drawing only; the source file is never
+// written. A field whose appearance cannot be built is drawn as MuPDF then has it; only
+// running out of memory says anything about the page.
+void buildFieldAppearances(fz_context* ctx, pdf_page* page, int index) {
+    bool asked = false;
+    if (const auto error = mupdf::attempt(
+            ctx,
+            [&] {
+                pdf_obj* form = pdf_dict_getp(ctx, pdf_trailer(ctx, page->doc), "Root/AcroForm");
+                asked = pdf_to_bool(ctx, pdf_dict_gets(ctx, form, "NeedAppearances")) != 0;
+            });
+        error && error->code == FZ_ERROR_MEMORY)
+        throw mupdf::failureOf(*error, onPage("cannot read the form of", index));
+    if (!asked)
+        return;
+    std::vector<pdf_annot*> fields;
+    if (const auto error = mupdf::attempt(ctx, [&] {
+            for (pdf_annot* field = pdf_first_widget(ctx, page); field; field = pdf_next_widget(ctx, field)) {
+                const int type = pdf_widget_type(ctx, field);
+                if (type == PDF_WIDGET_TYPE_TEXT || type == PDF_WIDGET_TYPE_COMBOBOX ||
+                    type == PDF_WIDGET_TYPE_LISTBOX)
+                    fields.push_back(field);
+            }
+        }))
+        throw mupdf::failureOf(*error, onPage("cannot read the form fields of", index));
+    for (pdf_annot* field : fields) {
+        // MuPDF builds an appearance for a field without one; asked to rebuild one, it does
+        // so only in a document already changed.
+        const auto error = mupdf::attempt(ctx, [&] {
+            pdf_dict_del(ctx, pdf_annot_obj(ctx, field), PDF_NAME(AP));
+            pdf_annot_request_resynthesis(ctx, field);
+            pdf_update_annot(ctx, field);
+        });
+        if (error && error->code == FZ_ERROR_MEMORY)
+            throw mupdf::failureOf(*error, onPage("cannot draw the form fields of", index));
+    }
+}
+
 // Records the page once, its contents and then each distinct annotation and form field, as
 // MuPDF draws a page, with the cookie that stops it; and shows `text`, when given, the
 // page's text as it goes.
@@ -174,6 +216,8 @@ mupdf::DisplayList recordPage(fz_context* ctx, fz_page* page, int index, mupdf::
     pdf_page* pdfPage = nullptr;
     if (const auto error = mupdf::attempt(ctx, [&] { pdfPage = pdf_page_from_fz_page(ctx, page); }))
         throw mupdf::failureOf(*error, onPage("cannot read", index));
+    if (pdfPage)
+        buildFieldAppearances(ctx, pdfPage, index);
     const std::vector<pdf_annot*> annotations =
         pdfPage ? distinctAnnotations(ctx, pdfPage, index) : std::vector<pdf_annot*>{};
     fz_display_list* made = nullptr;
@@ -312,6 +356,38 @@ void checkCropBox(fz_context* ctx, fz_page* page, int index) {
         throw damaged(onPage("empty crop box on", index));
 }
 
+// MuPDF 1.21 finds a page through the page tree's map by loading its object, and keeps
+// the reference that gives it besides the page's own: each page loaded would otherwise
+// stay parsed, with all it holds directly, for as long as the document is open (some
+// 1.5 KB a page). Holding the object across the loading shows whether that happened: once
+// the page is gone, anything it kept beyond what was there before is that reference.
+class PageObjectCheck {
+public:
+    PageObjectCheck(fz_context* ctx, fz_document* doc, int index) : ctx_(ctx) {
+        static_cast<void>(mupdf::attempt(ctx, [&] {
+            pdf_document* pdf = pdf_document_from_fz_document(ctx, doc);
+            if (!pdf || !pdf->fwd_page_map || index < 0 || index >= pdf->map_page_count)
+                return;
+            object_ = pdf_load_object(ctx, pdf, pdf->fwd_page_map[index]);
+            before_ = pdf_obj_refs(ctx, object_);
+        }));
+    }
+    ~PageObjectCheck() {
+        if (!object_)
+            return;
+        if (pdf_obj_refs(ctx_, object_) > before_)
+            pdf_drop_obj(ctx_, object_);
+        pdf_drop_obj(ctx_, object_);
+    }
+    PageObjectCheck(const PageObjectCheck&) = delete;
+    PageObjectCheck& operator=(const PageObjectCheck&) = delete;
+
+private:
+    fz_context* ctx_;
+    pdf_obj* object_ = nullptr;
+    int before_ = 0;
+};
+
 // Marks what opening and counting parsed (the trailer, the catalog, the page tree's root)
 // to be kept when the caches are let go, then maps page numbers to page objects so that
 // loading a page does not walk the page tree. Without the map, finding page n of a flat
@@ -353,7 +429,10 @@ RenderedPage SourceDocument::render(int index, const Settings& settings, const J
                                     std::stop_token stop, std::size_t memoryLimit) const {
     fz_context* ctx = ctx_.get();
     letGoOfCachesOverBudget();
-    mupdf::Interruption interruption(ctx_, std::move(stop), memoryLimit);
+    // The text's memory is its own, on top of the drawing's (see PageTextReader).
+    mupdf::Interruption interruption(ctx_, std::move(stop),
+                                     memoryLimit + (settings.keepText ? pageTextMemoryLimit : 0));
+    const PageObjectCheck pageObject(ctx, doc_.get(), index);  // before the page: outlives it
     fz_page* loaded = nullptr;
     if (const auto error = mupdf::attempt(ctx, [&] { loaded = fz_load_page(ctx, doc_.get(), index); }))
         throw mupdf::failureOf(*error, onPage("cannot load", index));
@@ -379,7 +458,7 @@ RenderedPage SourceDocument::render(int index, const Settings& settings, const J
     // before the next is drawn, so the page's whole bitmap is never held at once.
     std::optional<PageTextReader> text;
     if (settings.keepText)
-        text.emplace(ctx, bounds);
+        text.emplace(ctx_, bounds);
     const mupdf::DisplayList list =
         recordPage(ctx, page.get(), index, interruption, memoryLimit, text ? &*text : nullptr);
     const int bandRows = std::min(rowsPerBand(w), h);
@@ -397,14 +476,26 @@ RenderedPage SourceDocument::render(int index, const Settings& settings, const J
     }
     PageImage image = encoder.finish();
     // Read after the drawing, so that a page that fails to draw costs no time for its links.
-    PageLinks links = settings.keepText ? readPageLinks(ctx, doc_.get(), page.get(), bounds) : PageLinks{};
+    PageLinks links;
+    if (settings.keepText) {
+        PartBudget budget(ctx_, onPage("the links of", index), pageLinksMemoryLimit,
+                          interruption.stopToken());
+        links = readPageLinks(budget, doc_.get(), page.get(), index, bounds);
+    }
     // The text never changes the picture, and a page whose text cannot be read still has
     // its picture.
-    return {std::move(image), width, height, std::move(links), text ? text->words() : PageText{}};
+    PageText words = text ? text->words() : PageText{};
+    if (text && text->tooLarge())
+        qCWarning(engineLog).noquote() << onPage("left out the text of", index) << "- it needs more than"
+                                       << (pageTextMemoryLimit >> 20) << "MB of memory";
+    return {std::move(image), width, height, std::move(links), std::move(words)};
 }
 
-DocumentExtras SourceDocument::readExtras() const {
-    return readDocumentExtras(ctx_.get(), doc_.get(), pageCount_);
+DocumentExtras SourceDocument::readExtras(std::stop_token stop) const {
+    DocumentExtras extras = readDocumentExtras(ctx_, doc_.get(), pageCount_, stop);
+    // What MuPDF parsed for them is not needed by any page.
+    letGoOfCaches();
+    return extras;
 }
 
 bool SourceDocument::wasRepaired() const {

@@ -58,8 +58,9 @@ public:
     RenderedPage render(int index, const Settings& settings, const JPEGOptions& jpeg = {},
                         std::stop_token stop = {}, std::size_t memoryLimit = pageMemoryLimit) const;
 
-    // The outline, page labels and document information, as far as they can be read.
-    DocumentExtras readExtras() const;
+    // The outline, page labels and document information, as far as they can be read within
+    // their budgets. Throws Cancelled soon after `stop` is requested.
+    DocumentExtras readExtras(std::stop_token stop = {}) const;
 
     // What the context may hold between pages (cached fonts, images, shadings and parsed
     // objects) before it lets go of all of it. MuPDF's store limit alone does not bound

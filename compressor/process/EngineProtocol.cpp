@@ -18,7 +18,8 @@ namespace {
 
 // The fields that cross the socket, each named once: a field added to Settings or to
 // Finished is one more entry here, and both sides carry it.
-constexpr auto settingsFields = std::tuple{&Settings::dpi, &Settings::jpegQuality, &Settings::keepText};
+constexpr auto settingsFields =
+    std::tuple{&Settings::dpi, &Settings::jpegQuality, &Settings::keepText, &Settings::mixedPages};
 constexpr auto jobFields = std::tuple{&Job::task};
 constexpr auto progressFields = std::tuple{&Progress::done, &Progress::pageCount};
 constexpr auto finishedFields = std::tuple{&Finished::pageCount};

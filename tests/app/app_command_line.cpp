@@ -15,6 +15,7 @@
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -67,8 +68,16 @@ private:
     QProcess& launchWithName(const QString& folder, const QString& printfName) {
         return start("/bin/sh", {"-c", R"sh(exec "$0" "$1/$(printf "$2")")sh", program, folder, printfName});
     }
-    // The copies in Downloads, their names as Qt decodes them.
-    QStringList copies() const { return QDir(home->downloads()).entryList({"*-small.pdf"}, QDir::Files); }
+    // The copies in Downloads by the bytes of their names: QDir lists none that is not UTF-8.
+    std::vector<std::string> copies() const {
+        std::vector<std::string> names;
+        for (const auto& entry :
+             std::filesystem::directory_iterator(QFile::encodeName(home->downloads()).toStdString())) {
+            if (entry.path().filename().string().ends_with("-small.pdf"))
+                names.push_back(entry.path().filename().string());
+        }
+        return names;
+    }
 
 private slots:
     void init() {
@@ -152,12 +161,15 @@ private slots:
             QVERIFY(app.waitForFinished(30000));
             QCOMPARE(app.exitCode(), 0);
         }
-        QTRY_COMPARE_WITH_TIMEOUT(copies().size(), 1, 60000);
-        QVERIFY2(copies().first().startsWith("caf"), qPrintable(copies().first()));
+        QTRY_COMPARE_WITH_TIMEOUT(copies().size(), size_t(1), 60000);
+        // The copy's name keeps the byte too.
+        QCOMPARE(copies().front(), std::string("caf\xe9-small.pdf"));
+        const std::string copy = QFile::encodeName(home->downloads()).toStdString() + "/" + copies().front();
         QVERIFY(std::filesystem::exists(name));
         endRunning(running ? *running : app);
         // QTemporaryDir cannot remove a name that does not survive a QString.
         QVERIFY(std::filesystem::remove(name));
+        QVERIFY(std::filesystem::remove(copy));
     }
 
     void aFirstLaunchCompressesItsFiles() {

@@ -22,7 +22,7 @@ private slots:
     void refusals() {
         ShellBatch shell;
         shell.engine.scripts = {FileScript{.end = FileScript::End::Hold}};
-        shell.batch().start({shell.source("a.pdf")});
+        shell.batch().start({shell.source("a.pdf")}, BatchSettings::stored());
         QVERIFY(QTest::qWaitFor([&] { return shell.engine.calls.size() == 1; }));
         QCOMPARE(
             launchRefusal(shell.batch()),
@@ -40,7 +40,7 @@ private slots:
     void refusalAfterASaveFailure() {
         ShellBatch shell;
         shell.failToOpenFolder = true;
-        shell.batch().start({shell.source("a.pdf")});
+        shell.batch().start({shell.source("a.pdf")}, BatchSettings::stored());
         QVERIFY(shell.batch().hasSaveFailure());
         QCOMPARE(
             launchRefusal(shell.batch()),

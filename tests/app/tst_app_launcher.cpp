@@ -79,7 +79,7 @@ private slots:
             updateLauncherEntry(QStringLiteral("org.example.Quillmote"), share, visible);
         });
         shell.batch().start({shell.source(QStringLiteral("a.pdf")), shell.source(QStringLiteral("b.pdf"))},
-                            Quality::balanced);
+                            BatchSettings::of(Quality::balanced));
         QTRY_VERIFY(!listener.updates.isEmpty() &&
                     !listener.updates.last().properties.value("progress-visible").toBool());
 

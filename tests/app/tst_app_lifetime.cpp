@@ -41,7 +41,7 @@ struct WatchedShell : ShellBatch {
         for (const QString& name : names) {
             files.append(source(name));
         }
-        batch().start(files);
+        batch().start(files, BatchSettings::stored());
         if (!QTest::qWaitFor([&] { return engine.calls.size() == 1; })) {
             return false;
         }
@@ -102,7 +102,7 @@ private slots:
     void quittingWaitsForACancelledFileToWindDown() {
         WatchedShell shell;
         shell.engine.scripts = {held()};
-        shell.batch().start({shell.source("a.pdf")});
+        shell.batch().start({shell.source("a.pdf")}, BatchSettings::stored());
         QVERIFY(QTest::qWaitFor([&] { return shell.engine.calls.size() == 1; }));
 
         shell.batch().stop();

@@ -174,7 +174,7 @@ private slots:
         QSignalSpy noticed(&notices, &BatchNotices::noticed);
 
         shell.batch().start({shell.source(QStringLiteral("a.pdf")), shell.source(QStringLiteral("b.pdf"))},
-                            Quality::balanced);
+                            BatchSettings::of(Quality::balanced));
         QTRY_VERIFY(!shell.batch().phase().isChecking() && !shell.batch().phase().isCompressing());
         QCOMPARE(noticed.size(), 1);
         QCOMPARE(noticed.first().first().value<Notice>(), (Notice{summary, body}));
@@ -184,7 +184,7 @@ private slots:
         ShellBatch shell;
         BatchNotices notices(shell.batch(), [] { return true; });
         QSignalSpy noticed(&notices, &BatchNotices::noticed);
-        shell.batch().start({shell.source(QStringLiteral("a.pdf"))}, Quality::balanced);
+        shell.batch().start({shell.source(QStringLiteral("a.pdf"))}, BatchSettings::of(Quality::balanced));
         QTRY_VERIFY(shell.batch().phase().isFinished());
         QCOMPARE(noticed.size(), 0);
     }
@@ -203,7 +203,7 @@ private slots:
         connect(&notices, &BatchNotices::noticed, &notifications, &DesktopNotifications::show);
         QSignalSpy activated(&notifications, &DesktopNotifications::activated);
 
-        shell.batch().start({shell.source(QStringLiteral("a.pdf"))}, Quality::balanced);
+        shell.batch().start({shell.source(QStringLiteral("a.pdf"))}, BatchSettings::of(Quality::balanced));
         QTRY_COMPARE(server.calls.size(), 1);
         const NotifyCall first = server.calls.first();
         QCOMPARE(first.appName, "Quillmote");
@@ -227,7 +227,7 @@ private slots:
         // A notice still on screen gives way to the next.
         shell.batch().clear();
         shell.batch().start({shell.source(QStringLiteral("c.pdf")), shell.source(QStringLiteral("d.pdf"))},
-                            Quality::balanced);
+                            BatchSettings::of(Quality::balanced));
         QTRY_COMPARE(server.calls.size(), 2);
         QCOMPARE(server.calls[1].replacesId, 41u);
         QCOMPARE(server.calls[1].summary, "Not a PDF");
@@ -237,7 +237,7 @@ private slots:
         emit server.NotificationClosed(41, 2);
         roundTrip(QDBusConnection::sessionBus());
         shell.batch().clear();
-        shell.batch().start({shell.source(QStringLiteral("e.pdf"))}, Quality::balanced);
+        shell.batch().start({shell.source(QStringLiteral("e.pdf"))}, BatchSettings::of(Quality::balanced));
         QTRY_COMPARE(server.calls.size(), 3);
         QCOMPARE(server.calls[2].replacesId, 0u);
     }

@@ -207,7 +207,8 @@ private slots:
         home = std::make_unique<TestHome>();
         out = home->folder("out");
         engine = ScriptedEngine{};
-        batch = std::make_unique<Batch>([this] { return out; }, engine.engine());
+        batch = std::make_unique<Batch>([this] { return out; }, [] { return QStringLiteral("out"); },
+                                        engine.engine());
     }
     void cleanup() {
         takeCalls();
@@ -231,7 +232,7 @@ private slots:
         QFETCH(QStringList, expected);
         QFETCH(QStringList, left);
         watch(out, fileError, folderError);
-        batch->start({source("a.pdf")}, Quality::balanced);
+        batch->start({source("a.pdf")}, BatchSettings::of(Quality::balanced));
         QTRY_VERIFY(batch->taskEnded().isFinished());
         QCOMPARE(takeCalls(), expected);
         QCOMPARE(entries(out), left);
@@ -262,7 +263,7 @@ private slots:
         QFETCH(QStringList, expected);
         engine.scripts = {FileScript{.end = end}};
         watch(out, 0, 0);
-        batch->start({source("a.pdf")}, Quality::balanced);
+        batch->start({source("a.pdf")}, BatchSettings::of(Quality::balanced));
         QTRY_VERIFY(batch->taskEnded().isFinished());
         QCOMPARE(takeCallThreads(), expected);
         const std::vector<QThread*> counted = engine.countPagesThreads.threads();
@@ -284,7 +285,7 @@ private slots:
         QFETCH(QStringList, expected);
         watch(out, 0, 0);
         stopDuring(stopAt);
-        batch->start({source("a.pdf")}, Quality::balanced);
+        batch->start({source("a.pdf")}, BatchSettings::of(Quality::balanced));
         QTRY_VERIFY(batch->taskEnded().isFinished());
         QCOMPARE(takeCalls(), expected);
         QCOMPARE(entries(out), QStringList());

@@ -73,7 +73,7 @@ private:
     }
     // Runs the batch to its end, skipping files with problems when asked to.
     void runToTheEnd(const QList<QUrl>& files, Quality quality, bool skipProblems) {
-        batch->start(files, quality);
+        batch->start(files, BatchSettings::of(quality));
         for (;;) {
             QTRY_VERIFY_WITH_TIMEOUT(batch->taskEnded().isFinished(), 60000);
             if (!skipProblems || !batch->phase().isProblem())
@@ -94,7 +94,7 @@ private slots:
         QUILLMOTE_SKIP_WITHOUT_CORPUS();
         home = std::make_unique<TestHome>();
         out = home->folder("out");
-        batch = std::make_unique<Batch>([this] { return out; });
+        batch = std::make_unique<Batch>([this] { return out; }, [] { return QStringLiteral("out"); });
     }
     void cleanup() {
         batch.reset();
@@ -194,7 +194,7 @@ private slots:
                 batch->stop();
         });
         BatchLog log(*batch);
-        batch->start(files, Quality::high);
+        batch->start(files, BatchSettings::of(Quality::high));
         QTRY_VERIFY_WITH_TIMEOUT(batch->taskEnded().isFinished(), 60000);
         QCOMPARE(log.lines, (QStringList{"files 1", "quality 2", "checking", "checking", "compressing 0/117",
                                          "files 0", "results 0", "index 0", "idle"}));
@@ -214,7 +214,7 @@ private slots:
         }
         const QList<QUrl> files{place("imagemagick-images.pdf", "in", "small.pdf"),
                                 place("base64image.pdf", "in", "large.pdf")};
-        batch->start(files, Quality::balanced);
+        batch->start(files, BatchSettings::of(Quality::balanced));
         QTRY_VERIFY_WITH_TIMEOUT(batch->taskEnded().isFinished(), 60000);
         QCOMPARE(batch->phase(), Phase::problem(Problem::diskFull("No space left on device")));
         QCOMPARE(batch->index(), 1);
@@ -247,7 +247,7 @@ private slots:
         }
         QVERIFY(!ballast.isEmpty());
         const QList<QUrl> files{place("imagemagick-images.pdf", "in", "a.pdf")};
-        batch->start(files, Quality::balanced);
+        batch->start(files, BatchSettings::of(Quality::balanced));
         QTRY_VERIFY_WITH_TIMEOUT(batch->taskEnded().isFinished(), 60000);
         QCOMPARE(batch->phase(), Phase::problem(Problem::diskFull("No space left on device")));
         QVERIFY(!batch->saveFailure());
@@ -275,7 +275,7 @@ private slots:
         const QList<QUrl> files{place("imagemagick-images.pdf", "in", "a.pdf"),
                                 place("grayscale-image.pdf", "in", "b.pdf"),
                                 place("imagemagick-lzw.pdf", "in", "c.pdf")};
-        batch->start(files, Quality::balanced);
+        batch->start(files, BatchSettings::of(Quality::balanced));
         QTRY_VERIFY_WITH_TIMEOUT(batch->taskEnded().isFinished(), 60000);
         QVERIFY(readOnly);
         QCOMPARE(batch->saveFailure(), (SaveFailure{"b.pdf", "out", "Read-only file system"}));
@@ -298,7 +298,7 @@ private slots:
         });
         const QList<QUrl> files{place("imagemagick-images.pdf", "in", "a.pdf"),
                                 place("cmyk-image.pdf", "in", "b.pdf")};
-        batch->start(files, Quality::balanced);
+        batch->start(files, BatchSettings::of(Quality::balanced));
         QTRY_VERIFY_WITH_TIMEOUT(batch->taskEnded().isFinished(), 60000);
         QVERIFY(secondFile);
         QCOMPARE(batch->saveFailure()->file, "b.pdf");

@@ -65,7 +65,7 @@ private:
             file.write(QByteArray(1000, 's'));
             files << QUrl::fromLocalFile(file.fileName());
         }
-        batch->start(files, Quality::balanced);
+        batch->start(files, BatchSettings::of(Quality::balanced));
         QTRY_VERIFY(batch->phase().isFinished());
     }
     QStringList copyUris() const {
@@ -84,7 +84,8 @@ private slots:
         home = std::make_unique<TestHome>();
         out = home->folder("out with space");
         engine = ScriptedEngine{};
-        batch = std::make_unique<Batch>([this] { return out; }, engine.engine());
+        batch = std::make_unique<Batch>([this] { return out; }, [] { return QStringLiteral("out"); },
+                                        engine.engine());
     }
     void cleanup() {
         batch.reset();

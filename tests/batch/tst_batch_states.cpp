@@ -3,6 +3,7 @@
 
 #include "BatchLog.h"
 #include "batch/Batch.h"
+#include "settings/OutputFolder.h"
 #include "tests/support/FolderContents.h"
 #include "tests/support/ScriptedEngine.h"
 #include "tests/support/TestHome.h"
@@ -19,7 +20,7 @@ using namespace quillmote;
 Q_DECLARE_METATYPE(std::vector<FileScript>)
 Q_DECLARE_METATYPE(quillmote::Compressor::Failure::Kind)
 Q_DECLARE_METATYPE(quillmote::Problem)
-Q_DECLARE_METATYPE(std::optional<bool>)
+Q_DECLARE_METATYPE(quillmote::BatchSettings)
 
 namespace {
 
@@ -119,7 +120,7 @@ private slots:
                     throw FileError::of(FileError::Code::NoSuchFile);
                 return out;
             },
-            engine.engine());
+            OutputFolder::name, engine.engine());
     }
     void cleanup() {
         batch.reset();
@@ -166,6 +167,14 @@ private slots:
             << started(2) + QStringList{"checking",  "problem locked",  "index 1",         "checking",
                                         "checking",  "compressing 0/2", "compressing 1/2", "compressing 2/2",
                                         "results 1", "index 2",         "finished"};
+        QTest::newRow("out of memory, then the next file")
+            << 2 << std::vector{FileScript{.end = FileScript::End::OutOfMemory}, copy()} << QString() << 0
+            << QStringList{"skip"} << started(2) + QStringList{"checking",        "problem unreadable",
+                                                               "index 1",         "checking",
+                                                               "checking",        "compressing 0/2",
+                                                               "compressing 1/2", "compressing 2/2",
+                                                               "results 1",       "index 2",
+                                                               "finished"};
         QTest::newRow("retry with low size")
             << 1 << std::vector{failure(Compressor::Failure::Kind::PageTooLarge), copy()} << QString() << 0
             << QStringList{"retryLow"}
@@ -248,7 +257,7 @@ private slots:
             scripts[duringFile].afterFirstPage = [this, duringFirstPage] { apply(duringFirstPage); };
         engine.scripts = scripts;
         BatchLog log(*batch);
-        batch->start(sources(fileCount), Quality::balanced);
+        batch->start(sources(fileCount), BatchSettings::of(Quality::balanced));
         settle();
         for (const QString& command : afterEnds) {
             QVERIFY(batch->phase().isProblem() || batch->phase().isFinished());
@@ -281,7 +290,7 @@ private slots:
         QFETCH(QString, command);
         QFETCH(int, quality);
         engine.scripts = {failure(Compressor::Failure::Kind::PageTooLarge), copy()};
-        batch->start(sources(1), Quality::high);
+        batch->start(sources(1), BatchSettings::of(Quality::high));
         settle();
         apply(command);
         settle();
@@ -292,43 +301,49 @@ private slots:
         QCOMPARE(batch->settings(), Quality(Quality::Value(quality)).settings());
     }
 
-    // Whether the copies keep their text is decided when the batch starts, from the stored
-    // preference unless the caller says, and holds for its retries: a change in the
-    // settings window meanwhile applies to the next batch.
-    void keepTextHoldsForTheBatch_data() {
+    // A batch is made with what its caller gives, for every file and retry of it: the store,
+    // whatever it holds or comes to hold meanwhile, applies to the next batch only.
+    void givenSettingsHoldForTheBatch_data() {
         QTest::addColumn<QByteArray>("stored");
-        QTest::addColumn<std::optional<bool>>("given");
-        QTest::addColumn<bool>("kept");
-        QTest::newRow("nothing stored") << QByteArray() << std::optional<bool>() << false;
-        QTest::newRow("stored on") << QByteArray(R"({"keepText": true})") << std::optional<bool>() << true;
-        QTest::newRow("given on") << QByteArray() << std::optional<bool>(true) << true;
-        QTest::newRow("given off, stored on")
-            << QByteArray(R"({"keepText": true})") << std::optional<bool>(false) << false;
+        QTest::addColumn<BatchSettings>("given");
+        const QByteArray customOn = R"({"quality": 3, "customDPI": 90, "customJPEG": 40, "keepText": true})";
+        const QByteArray balancedOff = R"({"quality": 1, "keepText": false})";
+        QTest::newRow("nothing stored, text kept")
+            << QByteArray() << BatchSettings{Quality::high, {200, 0.88}, true};
+        QTest::newRow("custom stored, text not kept")
+            << customOn << BatchSettings{Quality::custom, {100, 0.5}, false};
+        QTest::newRow("text not kept stored, kept given")
+            << balancedOff << BatchSettings{Quality::custom, {180, 0.6}, true};
+        QTest::newRow("mixed pages given")
+            << balancedOff << BatchSettings{Quality::balanced, {144, 0.75}, false, true};
+        QTest::newRow("mixed pages stored, not given")
+            << QByteArray(R"({"mixedPages": true})")
+            << BatchSettings{Quality::lowSize, {96, 0.55}, true, false};
     }
-    void keepTextHoldsForTheBatch() {
+    void givenSettingsHoldForTheBatch() {
         QFETCH(QByteArray, stored);
-        QFETCH(std::optional<bool>, given);
-        QFETCH(bool, kept);
+        QFETCH(BatchSettings, given);
         if (!stored.isEmpty())
             TestHome::writePreferences(stored);
         engine.scripts = {failure(Compressor::Failure::Kind::PageTooLarge), copy()};
-        if (given)
-            batch->start(sources(1), Quality::high, *given);
-        else
-            batch->start(sources(1), Quality::high);
+        batch->start(sources(1), given);
         settle();
-        TestHome::writePreferences(kept ? R"({"keepText": false})" : R"({"keepText": true})");
+        TestHome::writePreferences(R"({"quality": 0, "customDPI": 72, "customJPEG": 30, "keepText": )" +
+                                   QByteArray(given.keepText ? "false" : "true") + R"(, "mixedPages": )" +
+                                   QByteArray(given.mixedPages ? "false" : "true") + "}");
         batch->retry();
         settle();
         QCOMPARE(engine.calls.size(), 2u);
-        QCOMPARE(engine.calls[0]->settings, engineSettings(Quality(Quality::high).settings(), kept));
-        QCOMPARE(engine.calls[1]->settings.keepText, kept);
+        QCOMPARE(engine.calls[0]->settings, engineSettings(given.page, given.keepText, given.mixedPages));
+        QCOMPARE(engine.calls[1]->settings, engineSettings(given.page, given.keepText, given.mixedPages));
+        QCOMPARE(batch->quality(), given.quality);
+        QCOMPARE(batch->settings(), given.page);
     }
 
     void replacementTakesThePlace() {
         engine.scripts = {copy(), failure(Compressor::Failure::Kind::Locked), copy(), copy()};
         const QList<QUrl> files = sources(3);
-        batch->start(files, Quality::balanced);
+        batch->start(files, BatchSettings::of(Quality::balanced));
         settle();
         const QUrl replacement = source("replacement.pdf");
         batch->replaceFile(replacement);
@@ -349,7 +364,7 @@ private slots:
             seen << QStringLiteral("results %1 -> %2").arg(batch->resultCount()).arg(next.size());
         });
         engine.scripts = {copy(1)};
-        batch->start(sources(1), Quality::balanced);
+        batch->start(sources(1), BatchSettings::of(Quality::balanced));
         settle();
         QCOMPARE(seen, (QStringList{"idle -> checking", "checking -> checking", "checking -> compressing 0/1",
                                     "compressing 0/1 -> compressing 1/1", "results 0 -> 1",
@@ -371,21 +386,21 @@ private slots:
             files.clear();
         } else if (situation == "running") {
             engine.scripts = {FileScript{.end = FileScript::End::Hold}};
-            batch->start(sources(1), Quality::balanced);
+            batch->start(sources(1), BatchSettings::of(Quality::balanced));
             QTRY_COMPARE(engine.calls.size(), 1u);
         } else if (situation == "saveFailure") {
             folderFails = true;
-            batch->start(sources(1), Quality::balanced);
+            batch->start(sources(1), BatchSettings::of(Quality::balanced));
             folderFails = false;
         } else {
             if (situation == "problem")
                 engine.scripts = {failure(Compressor::Failure::Kind::Locked)};
-            batch->start(sources(1), Quality::balanced);
+            batch->start(sources(1), BatchSettings::of(Quality::balanced));
             settle();
         }
         const int opened = folderOpened;
         BatchLog log(*batch);
-        batch->start(files, Quality::high);
+        batch->start(files, BatchSettings::of(Quality::high));
         QCOMPARE(folderOpened, opened);
         QCOMPARE(log.lines, QStringList());
     }
@@ -394,7 +409,7 @@ private slots:
         folderFails = true;
         BatchLog log(*batch);
         QSignalSpy canStart(batch.get(), &Batch::canStartChanged);
-        batch->start(sources(2), Quality::high);
+        batch->start(sources(2), BatchSettings::of(Quality::high));
         QCOMPARE(log.lines, QStringList{"saveFailure a.pdf|Downloads"});
         QCOMPARE(batch->saveFailure(), (SaveFailure{"a.pdf", "Downloads", "no such file or folder"}));
         QVERIFY(batch->phase().isIdle());
@@ -402,20 +417,20 @@ private slots:
         QCOMPARE(canStart.size(), 1);
 
         folderFails = false;
-        batch->start(sources(1), Quality::balanced);
+        batch->start(sources(1), BatchSettings::of(Quality::balanced));
         QCOMPARE(folderOpened, 1);
 
         batch->clearSaveFailure();
         QVERIFY(batch->canStart());
         QCOMPARE(canStart.size(), 2);
-        batch->start(sources(1), Quality::balanced);
+        batch->start(sources(1), BatchSettings::of(Quality::balanced));
         settle();
         QVERIFY(batch->phase().isFinished());
     }
 
     void clearKeepsSaveFailureAndQuality() {
         engine.scripts = {copy(), failedWrite(FileError::fromErrno(EACCES))};
-        batch->start(sources(2), Quality::lowSize);
+        batch->start(sources(2), BatchSettings::of(Quality::lowSize));
         settle();
         QVERIFY(batch->phase().isFinished());
         QCOMPARE(batch->index(), 1);
@@ -431,7 +446,7 @@ private slots:
 
     void finishedHasEveryFileDone() {
         engine.scripts = {copy(), copy()};
-        batch->start(sources(2), Quality::balanced);
+        batch->start(sources(2), BatchSettings::of(Quality::balanced));
         settle();
         QVERIFY(batch->phase().isFinished());
         QCOMPARE(batch->index(), batch->files().size());
@@ -454,7 +469,7 @@ private slots:
         QFETCH(bool, hasNext);
         engine.scripts = std::vector<FileScript>(failingFile, copy());
         engine.scripts.push_back(failure(Compressor::Failure::Kind::NotPDF));
-        batch->start(sources(fileCount), Quality::balanced);
+        batch->start(sources(fileCount), BatchSettings::of(Quality::balanced));
         settle();
         QCOMPARE(batch->index(), failingFile);
         QCOMPARE(batch->hasNextFile(), hasNext);
@@ -463,7 +478,7 @@ private slots:
     // The ways on after a problem do nothing while a run task works on the files.
     void problemCommandsIgnoredWhileRunning() {
         engine.scripts = {FileScript{.end = FileScript::End::Hold}};
-        batch->start(sources(2), Quality::balanced);
+        batch->start(sources(2), BatchSettings::of(Quality::balanced));
         QTRY_COMPARE(engine.calls.size(), 1u);
         BatchLog log(*batch);
         batch->skipFile();
@@ -482,12 +497,12 @@ private slots:
     void cancelledTaskLeavesTheNewerAlone() {
         const FileScript held{.end = FileScript::End::Hold};
         engine.scripts = {held, held};
-        batch->start(sources(1), Quality::balanced);
+        batch->start(sources(1), BatchSettings::of(Quality::balanced));
         QTRY_COMPARE(engine.calls.size(), 1u);
         const auto old = engine.calls[0];
         old->report(0, 2);
         batch->clear();
-        batch->start(sources(1), Quality::balanced);
+        batch->start(sources(1), BatchSettings::of(Quality::balanced));
         QTRY_COMPARE(engine.calls.size(), 2u);
         const auto current = engine.calls[1];
         current->report(0, 4);
@@ -524,7 +539,7 @@ private slots:
         }
         QVERIFY(QDir(out).mkdir(".Quillmote-partial-folder"));
         engine.scripts = {FileScript{.end = FileScript::End::Hold}};
-        batch->start(sources(1), Quality::balanced);
+        batch->start(sources(1), BatchSettings::of(Quality::balanced));
         QVERIFY(!QFile::exists(abandoned));
         QVERIFY(QFile::exists(QDir(out).filePath("notes.txt")));
         QVERIFY(QFile::exists(QDir(out).filePath(".Quillmote")));
@@ -572,7 +587,7 @@ private slots:
         file.write(QByteArray(1000, 's'));
         file.close();
         const QList<QUrl> files = isSource ? QList<QUrl>{QUrl::fromLocalFile(path)} : sources(1);
-        batch->start(files, Quality::balanced);
+        batch->start(files, BatchSettings::of(Quality::balanced));
         QCOMPARE(QFile::exists(path), !removed);
         settle();
         QVERIFY(batch->phase().isFinished());
@@ -584,14 +599,14 @@ private slots:
     // the file in progress alone; the first batch still finishes its copy.
     void temporaryFileInUseSurvivesAnotherStart() {
         engine.scripts = {FileScript{.end = FileScript::End::Hold}};
-        batch->start(sources(1), Quality::balanced);
+        batch->start(sources(1), BatchSettings::of(Quality::balanced));
         QTRY_COMPARE(engine.calls.size(), 1u);
         const QStringList inUse = temporaryFiles(out);
         QCOMPARE(inUse.size(), 1);
 
         ScriptedEngine otherEngine;
-        Batch other([this] { return out; }, otherEngine.engine());
-        other.start({source("other.pdf")}, Quality::balanced);
+        Batch other([this] { return out; }, OutputFolder::name, otherEngine.engine());
+        other.start({source("other.pdf")}, BatchSettings::of(Quality::balanced));
         QVERIFY(temporaryFiles(out).contains(inUse.first()));
 
         engine.calls[0]->writeCopy(2, 10);
@@ -623,6 +638,9 @@ private slots:
         QTest::newRow("page too large")
             << Kind::PageTooLarge << "9000 x 9000 pixels" << Problem::pageTooLarge("9000 x 9000 pixels")
             << "a page too large - 9000 x 9000 pixels";
+        QTest::newRow("page too large up to 58 dpi")
+            << Kind::PageTooLarge << "10000 x 10000 pixels"
+            << Problem::pageTooLarge("10000 x 10000 pixels", 58) << "a page too large - 10000 x 10000 pixels";
         QTest::newRow("out of memory") << Kind::OutOfMemory << "libjpeg: Insufficient memory"
                                        << Problem::unreadable("out of memory: libjpeg: Insufficient memory")
                                        << "cannot be read - out of memory: libjpeg: Insufficient memory";
@@ -637,17 +655,18 @@ private slots:
         QFETCH(Problem, problem);
         QFETCH(QString, logged);
 
-        engine.scripts = {FileScript{.end = FileScript::End::Failure, .failure = {kind, reason}}};
+        engine.scripts = {
+            FileScript{.end = FileScript::End::Failure, .failure = {kind, reason, problem.largestDPI}}};
         const QList<QUrl> files = sources(1);
         QTest::ignoreMessage(QtWarningMsg, qPrintable(files[0].toLocalFile() + ": " + logged));
-        batch->start(files, Quality::balanced);
+        batch->start(files, BatchSettings::of(Quality::balanced));
         settle();
         QCOMPARE(batch->phase(), Phase::problem(problem));
     }
 
     void sourceWithoutSizeIsUnreadable() {
         QList<QUrl> files{QUrl::fromLocalFile(QDir(in).filePath("missing.pdf"))};
-        batch->start(files, Quality::balanced);
+        batch->start(files, BatchSettings::of(Quality::balanced));
         settle();
         QCOMPARE(batch->phase(),
                  Phase::problem(Problem::unreadable("cannot read its size: No such file or directory")));
@@ -656,14 +675,14 @@ private slots:
 
     void emptySourceGivesOriginalSmaller() {
         engine.scripts = {copy()};
-        batch->start({source("empty.pdf", {}, 0)}, Quality::balanced);
+        batch->start({source("empty.pdf", {}, 0)}, BatchSettings::of(Quality::balanced));
         settle();
         QCOMPARE(batch->phase(), Phase::problem(Problem::originalSmaller({0, 100})));
     }
 
     void copyAsLargeAsItsSourceIsDiscarded() {
         engine.scripts = {copy()};
-        batch->start({source("a.pdf", {}, engine.copyBytes)}, Quality::balanced);
+        batch->start({source("a.pdf", {}, engine.copyBytes)}, BatchSettings::of(Quality::balanced));
         settle();
         QCOMPARE(batch->phase(), Phase::problem(Problem::originalSmaller({100, 100})));
         QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden), QStringList());
@@ -672,7 +691,7 @@ private slots:
     void outputFolderGoneWhenTheTemporaryFileIsCreated() {
         engine.scripts = {copy(), copy()};
         QList<QUrl> files = sources(2);
-        batch->start(files, Quality::balanced);
+        batch->start(files, BatchSettings::of(Quality::balanced));
         connect(batch.get(), &Batch::resultsChanged, [&] { QDir(out).removeRecursively(); });
         settle();
         QCOMPARE(batch->saveFailure(), (SaveFailure{"b.pdf", "out", "No such file or directory"}));
@@ -682,7 +701,7 @@ private slots:
 
     void previewReceivesTheFirstPage() {
         engine.scripts = {copy()};
-        batch->start(sources(1), Quality::balanced);
+        batch->start(sources(1), BatchSettings::of(Quality::balanced));
         settle();
         const auto preview = batch->results().value(0).preview;
         QVERIFY(preview);

@@ -1,5 +1,5 @@
-// The names of the copies: the stem, its cut at whole user-perceived characters, and the
-// 255-byte limit of a Linux file name.
+// The names of the copies: the stem, its cut at whole user-perceived characters, the 255-byte
+// limit of a Linux file name, and the bytes of a name that is not valid UTF-8.
 
 #include "batch/CopyName.h"
 
@@ -9,17 +9,19 @@ using namespace quillmote;
 
 namespace {
 
-QString repeated(const QString& unit, int count) {
-    QString s;
-    for (int i = 0; i < count; ++i)
-        s += unit;
-    return s;
+// Names as the bytes of the file system.
+QByteArray repeated(const QByteArray& unit, int count) {
+    return unit.repeated(count);
 }
 
-const QString cjk = QStringLiteral("\u6F22");        // 1 UTF-16 unit, 3 UTF-8 bytes
-const QString emoji = QStringLiteral("\U0001F600");  // 2 UTF-16 units, 4 UTF-8 bytes
-const QString family = QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467");  // one grapheme, 8 units
-const QString accented = QStringLiteral("e\u0301");                                   // one grapheme, 2 units
+const QByteArray cjk = QStringLiteral("\u6F22").toUtf8();        // 1 UTF-16 unit, 3 UTF-8 bytes
+const QByteArray emoji = QStringLiteral("\U0001F600").toUtf8();  // 2 UTF-16 units, 4 UTF-8 bytes
+const QByteArray family =
+    QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467").toUtf8();  // one grapheme, 8 units
+const QByteArray accented = QStringLiteral("e\u0301").toUtf8();             // one grapheme, 2 units
+// Latin-1 bytes: no part of valid UTF-8 where they stand; each counts as one unit.
+const QByteArray eAcute("\xe9");
+const QByteArray eGrave("\xe8");
 
 }  // namespace
 
@@ -28,41 +30,44 @@ class CopyNames : public QObject {
 
 private slots:
     void stem_data() {
-        QTest::addColumn<QString>("source");
-        QTest::addColumn<QString>("stem");
-        QTest::newRow("pdf") << "Report.pdf"
-                             << "Report";
-        QTest::newRow("upper-case extension") << "scan.PDF"
-                                              << "scan";
-        QTest::newRow("only the last extension") << "Report.final.pdf"
-                                                 << "Report.final";
-        QTest::newRow("no extension") << "notes"
-                                      << "notes";
-        QTest::newRow("leading dot is no extension") << ".hidden"
-                                                     << ".hidden";
-        QTest::newRow("300 ASCII cut to 230") << repeated("a", 300) + ".pdf" << repeated("a", 230);
-        QTest::newRow("230 ASCII kept") << repeated("b", 230) + ".pdf" << repeated("b", 230);
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<QByteArray>("stem");
+        QTest::newRow("pdf") << QByteArray("Report.pdf") << QByteArray("Report");
+        QTest::newRow("upper-case extension") << QByteArray("scan.PDF") << QByteArray("scan");
+        QTest::newRow("only the last extension")
+            << QByteArray("Report.final.pdf") << QByteArray("Report.final");
+        QTest::newRow("no extension") << QByteArray("notes") << QByteArray("notes");
+        QTest::newRow("leading dot is no extension") << QByteArray(".hidden") << QByteArray(".hidden");
+        QTest::newRow("300 ASCII cut to 230") << QByteArray(300, 'a') + ".pdf" << QByteArray(230, 'a');
+        QTest::newRow("230 ASCII kept") << QByteArray(230, 'b') + ".pdf" << QByteArray(230, 'b');
         QTest::newRow("two units each cut to 115") << repeated(emoji, 200) + ".pdf" << repeated(emoji, 115);
-        QTest::newRow("no half of a pair") << repeated("a", 229) + emoji + ".pdf" << repeated("a", 229);
+        QTest::newRow("no half of a pair") << QByteArray(229, 'a') + emoji + ".pdf" << QByteArray(229, 'a');
         QTest::newRow("no half of a combined character")
-            << repeated("a", 229) + accented + "x.pdf" << repeated("a", 229);
-        QTest::newRow("whole joined emoji") << repeated("a", 225) + family + ".pdf" << repeated("a", 225);
+            << QByteArray(229, 'a') + accented + "x.pdf" << QByteArray(229, 'a');
+        QTest::newRow("whole joined emoji") << QByteArray(225, 'a') + family + ".pdf" << QByteArray(225, 'a');
+        QTest::newRow("a byte not UTF-8 kept") << "caf" + eAcute + ".pdf"
+                                               << "caf" + eAcute;
+        QTest::newRow("another byte, another stem") << "caf" + eGrave + ".pdf"
+                                                    << "caf" + eGrave;
+        QTest::newRow("a cut-off sequence kept") << cjk.left(2) + ".pdf" << cjk.left(2);
+        QTest::newRow("stray bytes cut to 230") << repeated(eAcute, 300) + ".pdf" << repeated(eAcute, 230);
     }
     void stem() {
-        QFETCH(QString, source);
-        QFETCH(QString, stem);
+        QFETCH(QByteArray, source);
+        QFETCH(QByteArray, stem);
         QCOMPARE(CopyName::stem(source), stem);
     }
 
     void candidate_data() {
-        QTest::addColumn<QString>("stem");
+        QTest::addColumn<QByteArray>("stem");
         QTest::addColumn<qint64>("n");
-        QTest::addColumn<QString>("name");
-        QTest::newRow("first") << "Report" << qint64(1) << "Report-small.pdf";
-        QTest::newRow("second") << "Report" << qint64(2) << "Report-small (2).pdf";
-        QTest::newRow("large n") << "Report" << qint64(12345) << "Report-small (12345).pdf";
+        QTest::addColumn<QByteArray>("name");
+        QTest::newRow("first") << QByteArray("Report") << qint64(1) << QByteArray("Report-small.pdf");
+        QTest::newRow("second") << QByteArray("Report") << qint64(2) << QByteArray("Report-small (2).pdf");
+        QTest::newRow("large n") << QByteArray("Report") << qint64(12345)
+                                 << QByteArray("Report-small (12345).pdf");
         QTest::newRow("230 ASCII fits")
-            << repeated("a", 230) << qint64(2) << repeated("a", 230) + "-small (2).pdf";
+            << QByteArray(230, 'a') << qint64(2) << QByteArray(230, 'a') + "-small (2).pdf";
         // 85 CJK characters are 255 bytes: the name alone already fills the limit.
         QTest::newRow("85 CJK, first") << repeated(cjk, 85) << qint64(1) << repeated(cjk, 81) + "-small.pdf";
         QTest::newRow("85 CJK, second")
@@ -73,14 +78,21 @@ private slots:
             << repeated(emoji, 115) << qint64(1) << repeated(emoji, 61) + "-small.pdf";
         QTest::newRow("whole joined emoji")
             << repeated(family, 20) << qint64(1) << repeated(family, 13) + "-small.pdf";
+        QTest::newRow("a byte not UTF-8 kept")
+            << "caf" + eAcute << qint64(2) << "caf" + eAcute + "-small (2).pdf";
+        // Each stray byte is one byte of the name, not the three of U+FFFD.
+        QTest::newRow("stray bytes fill the name")
+            << repeated(eAcute, 250) << qint64(1) << repeated(eAcute, 245) + "-small.pdf";
+        QTest::newRow("stray bytes after CJK") << repeated(cjk, 81) + repeated(eAcute, 3) << qint64(1)
+                                               << repeated(cjk, 81) + repeated(eAcute, 2) + "-small.pdf";
     }
     void candidate() {
-        QFETCH(QString, stem);
+        QFETCH(QByteArray, stem);
         QFETCH(qint64, n);
-        QFETCH(QString, name);
-        const QString made = CopyName::candidate(stem, n);
+        QFETCH(QByteArray, name);
+        const QByteArray made = CopyName::candidate(stem, n);
         QCOMPARE(made, name);
-        QVERIFY(made.toUtf8().size() <= 255);
+        QVERIFY(made.size() <= 255);
     }
 };
 

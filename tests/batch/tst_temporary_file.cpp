@@ -45,12 +45,12 @@ void TestTemporaryFile::publishedOnlyUnderAFreeName() {
     output.close();
 
     try {
-        temporary.publishAs(dir.filePath("taken.pdf"));
+        temporary.publishAs(QFile::encodeName(dir.filePath("taken.pdf")));
         QFAIL("a file was replaced");
     } catch (const FileError& error) {
         QCOMPARE(error.code, FileError::Code::FileExists);
     }
-    temporary.publishAs(dir.filePath("copy.pdf"));
+    temporary.publishAs(QFile::encodeName(dir.filePath("copy.pdf")));
     QFile copy(dir.filePath("copy.pdf"));
     QVERIFY(copy.open(QIODevice::ReadOnly));
     QCOMPARE(copy.readAll(), QByteArray("the copy"));

@@ -28,6 +28,7 @@ using Kind = Compressor::Failure::Kind;
 Q_DECLARE_METATYPE(quillmote::fixtures::Page)
 Q_DECLARE_METATYPE(quillmote::Compressor::Failure::Kind)
 Q_DECLARE_METATYPE(quillmote::Compressor::Settings)
+Q_DECLARE_METATYPE(std::optional<double>)
 
 namespace {
 
@@ -388,22 +389,31 @@ void TestEngine::repairedDocumentIsOpenedOnce() {
     QVERIFY2(opened >= 1 && opened <= mostOpenings, qPrintable(QString::number(opened)));
 }
 
+// A page too large for the bitmap's bounds also says up to which resolution it fits them,
+// so that Low Size is offered only where it would.
 void TestEngine::pageProblems_data() {
     QTest::addColumn<Page>("page");
     QTest::addColumn<Compressor::Settings>("settings");
     QTest::addColumn<Kind>("kind");
     QTest::addColumn<QString>("reason");
+    QTest::addColumn<std::optional<double>>("largestDPI");
 
     QTest::newRow("poster at 144 has too many pixels")
-        << poster() << balanced << Kind::PageTooLarge << "a page would be 4800 x 6800 pixels at 144 dpi";
+        << poster() << balanced << Kind::PageTooLarge << "a page would be 4800 x 6800 pixels at 144 dpi"
+        << std::optional(103.0);
+    QTest::newRow("5000 pt square, too large even at Low Size")
+        << sized(5000, 5000) << balanced << Kind::PageTooLarge
+        << "a page would be 10000 x 10000 pixels at 144 dpi" << std::optional(58.0);
     QTest::newRow("strip at 96 has too long a side")
-        << strip() << lowSize << Kind::PageTooLarge << "a page would be 134 x 66667 pixels at 96 dpi";
+        << strip() << lowSize << Kind::PageTooLarge << "a page would be 134 x 66667 pixels at 96 dpi"
+        << std::optional(94.0);
     Page finePattern;
     finePattern.patternStep = 0.001;
     QTest::newRow("pattern with a step of 0.001")
-        << finePattern << lowSize << Kind::PageTooLarge << "a pattern repeats too finely to draw on page 1";
-    QTest::newRow("zero-width crop box")
-        << cropped(Box{100, 100, 100, 500}) << lowSize << Kind::Damaged << "empty crop box on page 1";
+        << finePattern << lowSize << Kind::PageTooLarge << "a pattern repeats too finely to draw on page 1"
+        << std::optional<double>();
+    QTest::newRow("zero-width crop box") << cropped(Box{100, 100, 100, 500}) << lowSize << Kind::Damaged
+                                         << "empty crop box on page 1" << std::optional<double>();
 }
 
 void TestEngine::pageProblems() {
@@ -411,6 +421,7 @@ void TestEngine::pageProblems() {
     QFETCH(Compressor::Settings, settings);
     QFETCH(Kind, kind);
     QFETCH(QString, reason);
+    QFETCH(std::optional<double>, largestDPI);
 
     const QString source = fixture("problem.pdf", {page});
     const QString output = path("problem-out.pdf");
@@ -418,6 +429,7 @@ void TestEngine::pageProblems() {
     const EngineRun run = runEngine(source, output, settings);
     QCOMPARE(run.outcome(), "failure " + nameOf(kind));
     QCOMPARE(run.failure()->reason, reason);
+    QCOMPARE(run.failure()->largestDPI, largestDPI);
     QCOMPARE(run.events, QStringList{"progress 0/1"});
 }
 

@@ -3,7 +3,7 @@
 
 #include "compressor/Compressor.h"
 #include "compressor/engine/EngineOptions.h"
-#include "tests/fixtures/HostilePDFs.h"
+#include "tests/fixtures/EngineFixtures.h"
 #include "tests/fixtures/PDFFixtures.h"
 
 #include <QDir>

@@ -16,6 +16,8 @@ class TestPixelSize : public QObject {
 private slots:
     void size_data();
     void size();
+    void largestResolution_data();
+    void largestResolution();
 };
 
 void TestPixelSize::size_data() {
@@ -58,6 +60,35 @@ void TestPixelSize::size() {
         actual = testing::nameOf(f.kind);
     }
     QCOMPARE(actual, expected);
+}
+
+// A page too large says up to which resolution it would fit: the highest whole one whose
+// bitmap is within the bounds, one more being past them.
+void TestPixelSize::largestResolution_data() {
+    QTest::addColumn<double>("width");
+    QTest::addColumn<double>("height");
+    QTest::addColumn<double>("largest");
+    QTest::newRow("poster, fits at Low Size") << 2400.0 << 3400.0 << 103.0;
+    QTest::newRow("5000 pt square, too large even at Low Size") << 5000.0 << 5000.0 << 58.0;
+    QTest::newRow("strip, held by its side") << 100.0 << 50000.0 << 94.0;
+    QTest::newRow("too large at any resolution") << 1e9 << 1e9 << 0.0;
+}
+
+void TestPixelSize::largestResolution() {
+    QFETCH(double, width);
+    QFETCH(double, height);
+    QFETCH(double, largest);
+    std::optional<double> found;
+    try {
+        Compressor::pixelSize(width, height, 144);
+    } catch (const Compressor::Failure& f) {
+        found = f.largestDPI;
+    }
+    QCOMPARE(found, std::optional<double>(largest));
+    if (largest > 0) {
+        QVERIFY(Compressor::pixelSize(width, height, largest).width > 0);
+        QVERIFY_THROWS_EXCEPTION(Compressor::Failure, Compressor::pixelSize(width, height, largest + 1));
+    }
 }
 
 QTEST_APPLESS_MAIN(TestPixelSize)

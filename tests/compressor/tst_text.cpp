@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cctype>
 #include <cmath>
 #include <map>
 
@@ -21,6 +22,7 @@ using fixtures::Page;
 
 Q_DECLARE_METATYPE(quillmote::fixtures::Page)
 Q_DECLARE_METATYPE(std::vector<quillmote::fixtures::Page>)
+Q_DECLARE_METATYPE(std::vector<QByteArray>)
 
 namespace {
 
@@ -96,6 +98,127 @@ double wordAgreement(const QStringList& source, const QStringList& copy) {
     return source.isEmpty() ? 1.0 : static_cast<double>(found) / static_cast<double>(source.size());
 }
 
+// A ToUnicode map of one-byte codes.
+QByteArray toUnicodeMap(const std::vector<std::pair<char, QString>>& mapping) {
+    QByteArray map =
+        "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /Fixture def "
+        "/CMapType 2 def\n1 begincodespacerange <00> <FF> endcodespacerange\n" +
+        QByteArray::number(mapping.size()) + " beginbfchar\n";
+    for (const auto& [code, text] : mapping) {
+        map += "<" + QByteArray::number(static_cast<unsigned char>(code), 16).rightJustified(2, '0') + "> <";
+        for (const QChar c : text)
+            map += QByteArray::number(c.unicode(), 16).rightJustified(4, '0');
+        map += ">\n";
+    }
+    return map + "endbfchar endcmap CMapName currentdict /CMap defineresource pop end end\n";
+}
+
+// A one-page document drawing `content` with the fonts `fonts` (resource names to objects
+// 5, 6...), followed by the objects `more` (numbered after the fonts).
+std::vector<QByteArray> onePage(const QByteArray& content, const std::vector<QByteArray>& fonts,
+                                const std::vector<QByteArray>& more = {}, const QByteArray& catalog = {},
+                                const QByteArray& pageEntries = {}) {
+    QByteArray resources;
+    for (std::size_t i = 0; i < fonts.size(); ++i)
+        resources += " /F" + QByteArray::number(i + 1) + " " + QByteArray::number(5 + i) + " 0 R";
+    std::vector<QByteArray> objects{
+        "<< /Type /Catalog /Pages 2 0 R" + catalog + " >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font <<" + resources +
+            " >> >> /Contents 4 0 R" + pageEntries + " >>",
+        fixtures::streamObject({}, content),
+    };
+    objects.insert(objects.end(), fonts.begin(), fonts.end());
+    objects.insert(objects.end(), more.begin(), more.end());
+    return objects;
+}
+
+// "will suggest" in a Type 3 font whose glyphs are `height` units of its glyph space high,
+// which `matrix` maps to text space, set at `size`: its letters are height x scale x size
+// points high, whatever MuPDF takes the font's size for.
+std::vector<QByteArray> type3Text(const QByteArray& matrix, double height, double size) {
+    const QByteArray h = QByteArray::number(height);
+    const QByteArray w = QByteArray::number(height * 0.6);
+    const QByteArray glyph = w + " 0 0 0 " + QByteArray::number(height * 0.5) + " " + h + " d1 0 0 " +
+                             QByteArray::number(height * 0.5) + " " + h + " re f";
+    const QByteArray space = QByteArray::number(height * 0.3) + " 0 0 0 0 0 d1";
+    std::vector<std::pair<char, QString>> mapping{{' ', " "}};
+    QByteArray procs;
+    QByteArray widths;
+    for (char c = 'a'; c <= 'z'; ++c) {
+        procs += "/" + QByteArray(1, c) + " 8 0 R ";
+        mapping.emplace_back(c, QString(QChar(c)));
+    }
+    for (int code = 32; code <= 122; ++code)
+        widths += (code == 32 ? QByteArray::number(height * 0.3) : code >= 'a' ? w : QByteArray("0")) + " ";
+    QByteArray differences = "32 /space 97";
+    for (char c = 'a'; c <= 'z'; ++c)
+        differences += " /" + QByteArray(1, c);
+    return onePage(
+        "BT /F1 " + QByteArray::number(size) + " Tf 72 700 Td (will suggest) Tj ET",
+        {"<< /Type /Font /Subtype /Type3 /FontBBox [0 0 0 0] /FontMatrix " + matrix + " /CharProcs << " +
+         procs + "/space 9 0 R >> /Encoding << /Type /Encoding /Differences [" + differences +
+         "] >> /FirstChar 32 /LastChar 122 /Widths [" + widths + "] /ToUnicode 6 0 R /Resources << >> >>"},
+        {fixtures::streamObject({}, toUnicodeMap(mapping)), QByteArray("null"),
+         fixtures::streamObject({}, glyph), fixtures::streamObject({}, space)});
+}
+
+// Helvetica under glyph names it does not know, so that MuPDF finds its glyphs through the
+// Unicode map and sizes their boxes by them, while the page sets them much closer, by the
+// font's /Widths: every letter's box reaches into the next letter, the last one's into the
+// next word.
+std::vector<QByteArray> lettersWiderThanTheirAdvances(const QByteArray& text) {
+    std::vector<std::pair<char, QString>> mapping;
+    QByteArray names;
+    QByteArray widths;
+    for (int code = 32; code <= 126; ++code) {
+        const char c = static_cast<char>(code);
+        mapping.emplace_back(c, QString(QChar(c)));
+        names += "/x" + QByteArray::number(code) + " ";
+        widths += QByteArray(c == ' '          ? "150"
+                             : std::isupper(c) ? "400"
+                             : std::islower(c) ? "300"
+                                               : "333") +
+                  " ";
+    }
+    return onePage(
+        "BT /F1 12 Tf 72 700 Td (" + text + ") Tj ET",
+        {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /FirstChar 32 /LastChar 126 /Widths [" +
+         widths + "] /Encoding << /Type /Encoding /Differences [32 " + names + "] >> /ToUnicode 6 0 R >>"},
+        {fixtures::streamObject({}, toUnicodeMap(mapping))});
+}
+
+// "देश श": the vowel sign of the first word set, taking no room, in a Type 3 font of its own
+// over the letters of another font.
+std::vector<QByteArray> markInAnotherFont() {
+    const QByteArray letters = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /ToUnicode 7 0 R >>";
+    const QByteArray marks =
+        "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 0 0] /FontMatrix [0.001 0 0 0.001 0 0] /CharProcs "
+        "<< /m 9 0 R >> /Encoding << /Type /Encoding /Differences [97 /m] >> /FirstChar 97 /LastChar 97 "
+        "/Widths [0] /ToUnicode 8 0 R /Resources << >> >>";
+    return onePage("BT /F1 12 Tf 72 700 Td (a) Tj /F2 12 Tf (a) Tj /F1 12 Tf (b b) Tj ET", {letters, marks},
+                   {fixtures::streamObject({}, toUnicodeMap({{'a', QString::fromUtf8("\u0926")},
+                                                             {'b', QString::fromUtf8("\u0936")},
+                                                             {' ', " "}})),
+                    fixtures::streamObject({}, toUnicodeMap({{'a', QString::fromUtf8("\u0947")}})),
+                    fixtures::streamObject({}, "0 0 -300 750 -50 850 d1 -300 750 250 100 re f")});
+}
+
+// A text field whose value is "Alice" and whose stored appearance shows `stored`; the form
+// asks viewers to draw its fields from their values when `needAppearances`.
+std::vector<QByteArray> filledInForm(bool needAppearances, const QByteArray& stored) {
+    const QByteArray shown = stored.isEmpty() ? QByteArray() : "BT /Helv 12 Tf 2 5 Td (" + stored + ") Tj ET";
+    return onePage(
+        "", {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"},
+        {"<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /V (Alice) /DA (/Helv 12 Tf 0 g) /Rect "
+         "[72 680 272 700] /P 3 0 R /F 4 /AP << /N 7 0 R >> >>",
+         fixtures::streamObject(" /Type /XObject /Subtype /Form /BBox [0 0 200 20] /Resources << "
+                                "/Font << /Helv 5 0 R >> >>",
+                                "/Tx BMC " + shown + " EMC")},
+        " /AcroForm << /Fields [6 0 R] /DR << /Font << /Helv 5 0 R >> >> /DA (/Helv 12 Tf 0 g)" +
+            QByteArray(needAppearances ? " /NeedAppearances true" : "") + " >>",
+        " /Annots [6 0 R]");
+}
 }  // namespace
 
 class TestText : public QObject {
@@ -132,6 +255,9 @@ private slots:
     void wordBoxes_data();
     void wordBoxes();
     void picturesAreUnchanged();
+    void faithfulText_data();
+    void faithfulText();
+    void formValuesAreDrawn();
     void unreadableText_data();
     void unreadableText();
     void oneFontForTheDocument();
@@ -256,6 +382,77 @@ void TestText::picturesAreUnchanged() {
         QVERIFY(!jpeg.isEmpty());
         QCOMPARE(jpeg, extractedJPEG(plain, page, dir.path()));
     }
+}
+
+// Sources that MuPDF reads in ways of its own: what pdftotext reads from their copies, and
+// for Type 3 fonts the height it gives their words, which is that of their glyphs (0: not
+// checked). The glyphs stand on the baseline at 92 points from the top.
+void TestText::faithfulText_data() {
+    QTest::addColumn<std::vector<QByteArray>>("objects");
+    QTest::addColumn<QStringList>("words");
+    QTest::addColumn<double>("glyphHeight");
+    const QStringList suggest{"will", "suggest"};
+    QTest::newRow("Type 3 font in a glyph space of its own")
+        << type3Text("[1 0 0 1 0 0]", 40, 0.3) << suggest << 12.0;
+    QTest::newRow("Type 3 font of a hundred units to the em")
+        << type3Text("[0.01 0 0 0.01 0 0]", 700, 3) << suggest << 21.0;
+    QTest::newRow("Type 3 font of a thousand units to the em")
+        << type3Text("[0.001 0 0 0.001 0 0]", 700, 12) << suggest << 8.4;
+    const QByteArray committers = "LibreOffice New Code Committers (Source: web)";
+    QTest::newRow("letters with boxes wider than their advances")
+        << lettersWiderThanTheirAdvances(committers) << wordsOf(committers) << 0.0;
+    QTest::newRow("a mark in a font of its own")
+        << markInAnotherFont() << wordsOf(QString::fromUtf8("\u0926\u0947\u0936 \u0936")) << 0.0;
+    QTest::newRow("form asking for its fields to be drawn")
+        << filledInForm(true, {}) << QStringList{"Alice"} << 0.0;
+    QTest::newRow("form asking for it, over a stale appearance")
+        << filledInForm(true, "Stale") << QStringList{"Alice"} << 0.0;
+    QTest::newRow("form drawn as stored") << filledInForm(false, "Stored") << QStringList{"Stored"} << 0.0;
+}
+
+void TestText::faithfulText() {
+    QFETCH(std::vector<QByteArray>, objects);
+    QFETCH(QStringList, words);
+    QFETCH(double, glyphHeight);
+    const QString source = dir.filePath(QStringLiteral("%1.pdf").arg(QTest::currentDataTag()));
+    fixtures::writeObjectsPDF(source, objects);
+    const QString copy = copyOf(source);
+    QCOMPARE(wordsOf(pdftotext(copy)), words);
+    if (glyphHeight == 0)
+        return;
+    constexpr double baseline = 92;
+    for (const WordBox& box : ::wordBoxes(copy)) {
+        const double height = box.y1 - box.y0;
+        const double overlap = std::min(box.y1, baseline) - std::max(box.y0, baseline - glyphHeight);
+        QVERIFY2(std::abs(height - glyphHeight) < 0.25 * glyphHeight && overlap > 0.6 * glyphHeight,
+                 qPrintable(QStringLiteral("%1: %2-%3 across, the glyphs %4-%5")
+                                .arg(box.text)
+                                .arg(box.y0)
+                                .arg(box.y1)
+                                .arg(baseline - glyphHeight)
+                                .arg(baseline)));
+    }
+}
+
+// The value a form asks to be drawn is in the copy's picture, not only in its text, and a
+// form that does not ask keeps the empty appearance it stored.
+void TestText::formValuesAreDrawn() {
+    const auto inkInTheField = [&](bool needAppearances) {
+        const QString source = dir.filePath(QStringLiteral("form-%1.pdf").arg(needAppearances));
+        fixtures::writeObjectsPDF(source, filledInForm(needAppearances, {}));
+        const Picture picture = decodeJPEG(extractedJPEG(copyOf(source, withoutText), 1, dir.path()));
+        // The field's rectangle, 72 to 272 points across and 680 to 700 up a letter page.
+        int ink = 0;
+        for (int y = picture.height * 92 / 792; y < picture.height * 112 / 792; ++y) {
+            for (int x = picture.width * 72 / 612; x < picture.width * 272 / 612; ++x) {
+                const unsigned char* p = &picture.rgb[3 * (static_cast<std::size_t>(y) * picture.width + x)];
+                ink += p[0] < 128 && p[1] < 128 && p[2] < 128;
+            }
+        }
+        return ink;
+    };
+    QVERIFY(inkInTheField(true) > 20);
+    QCOMPARE(inkInTheField(false), 0);
 }
 
 // A page whose text MuPDF finds no Unicode for, or whose font is damaged, keeps its picture;

@@ -26,12 +26,18 @@ struct Scene {
     QList<QImage> landings;
     std::unique_ptr<Flight> flight;
 
-    void make(double startsIn, std::optional<QPointF> destination, bool hasLanded = false) {
+    // Without a preview, the generic icon flies.
+    void make(double startsIn, std::optional<QPointF> destination, bool hasLanded = false,
+              bool withPreview = true) {
+        Flight::ImageSource preview;
+        if (withPreview) {
+            preview = [this] { return previewImage; };
+        }
         flight = std::make_unique<Flight>(
             clock, Flight::Plan{.motion = FileMotion::make({0, 0}, clock.now() + startsIn, 1),
                                 .destination = destination,
                                 .size = 56,
-                                .preview = [this] { return previewImage; },
+                                .preview = preview,
                                 .hasLanded = hasLanded,
                                 .onLanding = [this](const QImage& image) { landings << image; }});
         flight->launch();
@@ -54,6 +60,18 @@ private slots:
         QCOMPARE(scene.flight->drawnPosition(scene.clock.now()), std::optional<QPointF>());
         scene.clock.advance(0.6);
         QCOMPARE(scene.landings.size(), 2);
+    }
+
+    void aFlightWithNeitherDestinationNorPreviewLandsAtOnceWithNoImage() {
+        Scene scene;
+        scene.make(0, std::nullopt, false, false);
+        QCOMPARE(scene.landings.size(), 1);
+        QVERIFY(scene.landings.first().isNull());
+        scene.clock.advance(1);
+        QVERIFY(!scene.flight->inAir());
+        QVERIFY(!scene.flight->hasImage());
+        QCOMPARE(scene.landings.size(), 2);
+        QVERIFY(scene.landings.last().isNull());
     }
 
     void aLaterFlightWaitsUndrawnThenCarriesTheImageOfItsStart() {
@@ -98,7 +116,10 @@ private slots:
         scene.clock.advance(0.3);
         const QImage carried = scene.previewImage;
         scene.previewImage = solid(Qt::green);
+        QSignalSpy moves(scene.flight.get(), &Flight::destinationChanged);
         scene.flight->setDestination(QPointF(120, 10));  // still there: moved, no landing
+        scene.flight->setDestination(QPointF(120, 10));
+        QCOMPARE(moves.count(), 1);
         QVERIFY(scene.landings.isEmpty());
         scene.flight->setDestination(std::nullopt);
         QCOMPARE(scene.landings, QList<QImage>{carried});

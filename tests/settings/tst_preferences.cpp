@@ -115,6 +115,22 @@ private slots:
                  file.contains(": true") || file.contains(": false"));
     }
 
+    // "Pictures only where smaller" is on only when stored as true.
+    void mixedPages_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("mixed");
+        QTest::newRow("absent") << QByteArray(R"({"keepText": true})") << false;
+        QTest::newRow("true") << QByteArray(R"({"mixedPages": true})") << true;
+        QTest::newRow("false") << QByteArray(R"({"mixedPages": false})") << false;
+        QTest::newRow("string") << QByteArray(R"({"mixedPages": "true"})") << false;
+    }
+    void mixedPages() {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, mixed);
+        TestHome::writePreferences(file);
+        QCOMPARE(Preferences::mixedPages(), mixed);
+    }
+
     void writtenTypesReadBack() {
         Preferences::write("n", 143.8);
         Preferences::write("s", QStringLiteral("Reports"));

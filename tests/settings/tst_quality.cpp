@@ -1,12 +1,17 @@
-// The preset table and the rules that read the selected preset and the custom pair from the
-// preferences, with every kind of stored value a user's file may hold.
+// The preset table and the rules that read the selected preset, the custom pair and what a
+// batch is made with from the preferences, with every kind of stored value a user's file may
+// hold.
 
+#include "settings/BatchSettings.h"
 #include "settings/Quality.h"
 #include "tests/support/TestHome.h"
 
 #include <QTest>
 
+using quillmote::BatchSettings;
 using quillmote::Quality;
+
+Q_DECLARE_METATYPE(quillmote::BatchSettings)
 
 class QualityTest : public QObject {
     Q_OBJECT
@@ -88,10 +93,18 @@ private slots:
             << QByteArray(R"({"customDPI": "200", "customJPEG": 50})") << 144.0 << 0.50;
         QTest::newRow("string jpeg, dpi kept")
             << QByteArray(R"({"customDPI": 100, "customJPEG": "50"})") << 100.0 << 0.75;
-        QTest::newRow("out of range used unchanged")
-            << QByteArray(R"({"customDPI": 1000, "customJPEG": 150})") << 1000.0 << 1.5;
         QTest::newRow("bool and object")
             << QByteArray(R"({"customDPI": true, "customJPEG": {"v": 50}})") << 144.0 << 0.75;
+        QTest::newRow("null") << QByteArray(R"({"customDPI": null, "customJPEG": null})") << 144.0 << 0.75;
+        // A hand-edited file is kept to what the settings window could have stored.
+        QTest::newRow("below") << QByteArray(R"({"customDPI": 71.9, "customJPEG": 29})") << 72.0 << 0.30;
+        QTest::newRow("above") << QByteArray(R"({"customDPI": 1000, "customJPEG": 150})") << 240.0 << 0.95;
+        QTest::newRow("negative") << QByteArray(R"({"customDPI": -144, "customJPEG": -75})") << 72.0 << 0.30;
+        QTest::newRow("zero") << QByteArray(R"({"customDPI": 0, "customJPEG": 0})") << 72.0 << 0.30;
+        QTest::newRow("huge") << QByteArray(R"({"customDPI": 1e300, "customJPEG": 1e300})") << 240.0 << 0.95;
+        QTest::newRow("below dpi, missing jpeg") << QByteArray(R"({"customDPI": 1})") << 72.0 << 0.75;
+        QTest::newRow("string dpi, above jpeg")
+            << QByteArray(R"({"customDPI": "1000", "customJPEG": 96})") << 144.0 << 0.95;
     }
     void custom() {
         QFETCH(QByteArray, file);
@@ -119,6 +132,34 @@ private slots:
         TestHome::writePreferences(R"({"quality": 0, "customDPI": 120})");
         QCOMPARE(Quality::current(), Quality(Quality::lowSize));
         QCOMPARE(Quality(Quality::custom).settings().dpi, 120.0);
+    }
+
+    // What a batch started now is made with: the stored preset at its pair, and the switch.
+    void storedBatchSettings_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<BatchSettings>("expected");
+        QTest::newRow("nothing stored")
+            << QByteArray("{}") << BatchSettings{Quality::balanced, {144, 0.75}, false};
+        QTest::newRow("high, text kept") << QByteArray(R"({"quality": 2, "customDPI": 90, "keepText": true})")
+                                         << BatchSettings{Quality::high, {200, 0.88}, true};
+        QTest::newRow("custom, kept to its range")
+            << QByteArray(R"({"quality": 3, "customDPI": 300, "customJPEG": 50, "keepText": false})")
+            << BatchSettings{Quality::custom, {240, 0.5}, false};
+        QTest::newRow("switch not a boolean") << QByteArray(R"({"quality": 0, "keepText": "yes"})")
+                                              << BatchSettings{Quality::lowSize, {96, 0.55}, false};
+        QTest::newRow("pictures only where smaller")
+            << QByteArray(R"({"mixedPages": true, "keepText": true})")
+            << BatchSettings{Quality::balanced, {144, 0.75}, true, true};
+        QTest::newRow("mixed pages not a boolean")
+            << QByteArray(R"({"mixedPages": 1})")
+            << BatchSettings{Quality::balanced, {144, 0.75}, false, false};
+    }
+    void storedBatchSettings() {
+        QFETCH(QByteArray, file);
+        QFETCH(BatchSettings, expected);
+        TestHome::writePreferences(file);
+        QCOMPARE(BatchSettings::stored(), expected);
+        QCOMPARE(BatchSettings::of(expected.quality, expected.keepText, expected.mixedPages), expected);
     }
 
     // An out-of-range value is read as balanced but left in the store as it is.

@@ -191,6 +191,21 @@ private slots:
         QTRY_COMPARE(model.jpeg(), 41.0);
     }
 
+    // The sliders' ends, and a hand-edited file past them shown at the end it passed, as the
+    // engine is given it; the file itself is left as it is.
+    void customValuesKeepToTheSlidersEnds() {
+        TestHome::writePreferences(R"({"quality": 3, "customDPI": 600, "customJPEG": 5})");
+        SettingsModel model;
+        QCOMPARE(model.minimumDPI(), 72.0);
+        QCOMPARE(model.maximumDPI(), 240.0);
+        QCOMPARE(model.minimumJPEG(), 30.0);
+        QCOMPARE(model.maximumJPEG(), 95.0);
+        QCOMPARE(model.dpi(), 240.0);
+        QCOMPARE(model.jpeg(), 30.0);
+        QCOMPARE(model.resolutionLabel(), QStringLiteral("Resolution (240 DPI)"));
+        QCOMPARE(storedObject(), (QJsonObject{{"quality", 3}, {"customDPI", 600}, {"customJPEG", 5}}));
+    }
+
     void chooseFolder() {
         SettingsModel model;
         const auto reports = home_->folder("Reports");
@@ -200,21 +215,28 @@ private slots:
         QCOMPARE(storedObject().keys(), (QStringList{"outputBookmark", "outputName"}));
     }
 
-    // The switch is off until the user turns it on; each turn stores the key alone, and a
+    // Each switch is off until the user turns it on; each turn stores its key alone, and a
     // change made elsewhere shows.
-    void keepText() {
+    void switches_data() {
+        QTest::addColumn<QString>("key");
+        QTest::newRow("keep text and links") << QStringLiteral("keepText");
+        QTest::newRow("pictures only where smaller") << QStringLiteral("mixedPages");
+    }
+    void switches() {
+        QFETCH(QString, key);
         SettingsModel model;
-        QVERIFY(!model.keepText());
-        QSignalSpy changed(&model, &SettingsModel::keepTextChanged);
-        model.setKeepText(true);
-        QVERIFY(model.keepText());
-        QCOMPARE(storedObject(), (QJsonObject{{"keepText", true}}));
-        QVERIFY(quillmote::Preferences::keepText());
-        model.setKeepText(false);
-        QCOMPARE(storedObject(), (QJsonObject{{"keepText", false}}));
+        const auto property = model.metaObject()->property(model.metaObject()->indexOfProperty(key.toUtf8()));
+        QVERIFY(!property.read(&model).toBool());
+        QSignalSpy changed(&model, property.notifySignal());
+        QVERIFY(property.write(&model, true));
+        QVERIFY(property.read(&model).toBool());
+        QCOMPARE(storedObject(), (QJsonObject{{key, true}}));
+        QVERIFY(quillmote::Preferences::boolean(key).value_or(false));
+        QVERIFY(property.write(&model, false));
+        QCOMPARE(storedObject(), (QJsonObject{{key, false}}));
         QCOMPARE(changed.count(), 2);
-        TestHome::writePreferences(R"({"keepText": true, "quality": 0})");
-        QTRY_VERIFY(model.keepText());
+        TestHome::writePreferences(QStringLiteral(R"({"%1": true, "quality": 0})").arg(key).toUtf8());
+        QTRY_VERIFY(property.read(&model).toBool());
         QCOMPARE(model.quality(), 0);
     }
 

@@ -1,9 +1,10 @@
 #pragma once
 
 // Stands in for the compression engine so that a test decides how each file ends. Every call
-// follows the next script of the list: it reports its pages on the main thread, one event
-// loop turn apart, and ends with a copy, an error or the cancellation, the way the real
-// engine does. A held call does nothing until the test drives it.
+// follows the next script of the list, or the script that scriptFor gives its source: it
+// reports its pages on the main thread, one event loop turn apart, and ends with a copy, an
+// error or the cancellation, the way the real engine does. A held call does nothing until
+// the test drives it.
 
 #include "batch/Engine.h"
 #include "tests/support/TestJPEG.h"
@@ -22,7 +23,7 @@
 #include <vector>
 
 struct FileScript {
-    enum class End { Copy, Larger, UnreadableCopy, Failure, FailedWrite, Hold };
+    enum class End { Copy, Larger, UnreadableCopy, Failure, OutOfMemory, FailedWrite, Hold };
 
     End end = End::Copy;
     std::int64_t pages = 2;
@@ -89,6 +90,8 @@ private:
 class ScriptedEngine {
 public:
     std::vector<FileScript> scripts;
+    // Where set, scripts each call by its source file instead of by the list.
+    std::function<FileScript(const QString& source)> scriptFor;
     std::vector<std::shared_ptr<EngineCall>> calls;
     qsizetype copyBytes = 100;     // the size of a copy that is smaller than its source
     qsizetype largerBytes = 5000;  // the size of a copy that is not
@@ -109,8 +112,9 @@ public:
                 call->stop = stop;
                 call->promise.start();
                 auto future = call->promise.future();
-                const FileScript script =
-                    calls.size() < scripts.size() ? scripts[calls.size()] : FileScript{};
+                const FileScript script = scriptFor                       ? scriptFor(source)
+                                          : calls.size() < scripts.size() ? scripts[calls.size()]
+                                                                          : FileScript{};
                 calls.push_back(call);
                 if (script.end != FileScript::End::Hold)
                     play(call, script, copyBytes, largerBytes);
@@ -136,6 +140,10 @@ private:
         co_await QCoro::sleepFor(0ms);
         if (script.end == FileScript::End::Failure) {
             call->fail(script.failure);
+            co_return;
+        }
+        if (script.end == FileScript::End::OutOfMemory) {
+            call->fail(std::bad_alloc());
             co_return;
         }
         call->report(0, script.pages);

@@ -5,6 +5,7 @@
 // folder is a fresh folder, and opening it can be made to fail.
 
 #include "batch/Batch.h"
+#include "settings/OutputFolder.h"
 #include "tests/support/ScriptedEngine.h"
 #include "tests/support/TestHome.h"
 
@@ -17,7 +18,7 @@
 
 class ShellBatch {
 public:
-    ShellBatch() : batch_([this] { return openFolder(); }, engine.engine()) {}
+    ShellBatch() : batch_([this] { return openFolder(); }, quillmote::OutputFolder::name, engine.engine()) {}
 
     quillmote::Batch& batch() { return batch_; }
 

@@ -43,6 +43,12 @@ private slots:
         QTest::newRow("pageTooLarge ignores JPEG quality")
             << Problem::pageTooLarge() << custom72at90 << B::ReplacePDF;
         QTest::newRow("pageTooLarge at 97 dpi") << Problem::pageTooLarge() << S{97, 0.1} << B::TryLowSize;
+        QTest::newRow("pageTooLarge that fits at lowSize")
+            << Problem::pageTooLarge({}, 103) << balanced << B::TryLowSize;
+        QTest::newRow("pageTooLarge that fits at exactly lowSize")
+            << Problem::pageTooLarge({}, 96) << balanced << B::TryLowSize;
+        QTest::newRow("pageTooLarge even at lowSize")
+            << Problem::pageTooLarge({}, 58) << balanced << B::ReplacePDF;
         const Problem smaller = Problem::originalSmaller({100, 120});
         QTest::newRow("originalSmaller at balanced") << smaller << balanced << B::TryLowSize;
         QTest::newRow("originalSmaller counts JPEG quality") << smaller << custom72at90 << B::TryLowSize;

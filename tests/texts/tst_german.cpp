@@ -8,7 +8,7 @@
 #include "texts/SaveFailureTexts.h"
 #include "texts/SizesTexts.h"
 #include "texts/Translations.h"
-#include "window/WindowTitle.h"
+#include "window/rules/WindowTitle.h"
 
 #include <QCoreApplication>
 #include <QLocale>

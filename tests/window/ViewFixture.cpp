@@ -77,7 +77,7 @@ void ViewFixture::start(const QStringList& names) {
     for (const QString& name : names) {
         files << source(name);
     }
-    shell_->batch().start(files);
+    shell_->batch().start(files, quillmote::BatchSettings::stored());
 }
 
 void ViewFixture::failToOpenFolder() {

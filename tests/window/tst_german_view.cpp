@@ -1,6 +1,6 @@
 // The window's views under the German translation, installed as the program installs it.
 
-#include "QuickTestModules.h"
+#include "tests/window/QuickTestModules.h"
 #include "texts/Translations.h"
 
 #include <QCoreApplication>

@@ -1,12 +1,12 @@
 // The models behind the status views, following a real batch through its phases.
 
 #include "tests/support/StatusBatch.h"
-#include "window/BatchStatusModel.h"
-#include "window/ContentMotion.h"
-#include "window/FooterModel.h"
-#include "window/ProblemAnnouncer.h"
-#include "window/ResultsModel.h"
-#include "window/SaveFailureModel.h"
+#include "window/content/ContentMotion.h"
+#include "window/footer/FooterModel.h"
+#include "window/results/ResultsModel.h"
+#include "window/status/BatchStatusModel.h"
+#include "window/status/ProblemAnnouncer.h"
+#include "window/status/SaveFailureModel.h"
 
 #include <QAccessible>
 #include <QTest>
@@ -152,8 +152,8 @@ private slots:
 
         footer.recover();
         b.settle();
-        QCOMPARE(b.compressCalls, 2);
-        QCOMPARE(b.lastSettings, engineSettings(Quality(Quality::high).settings()));
+        QCOMPARE(b.engine.calls.size(), std::size_t{2});
+        QCOMPARE(b.engine.calls.back()->settings, engineSettings(Quality(Quality::high).settings()));
         QCOMPARE(b.batch->quality(), Quality(Quality::high));
     }
 
@@ -166,7 +166,7 @@ private slots:
 
         footer.recover();
         b.settle();
-        QCOMPARE(b.lastSettings, engineSettings(Quality(Quality::lowSize).settings()));
+        QCOMPARE(b.engine.calls.back()->settings, engineSettings(Quality(Quality::lowSize).settings()));
         QCOMPARE(b.batch->quality(), Quality(Quality::lowSize));
         QCOMPARE(footer.presetName(), QStringLiteral("Low Size"));
         QCOMPARE(footer.recoveryTitle(), QString::fromUtf8("Replace PDF\u2026"));

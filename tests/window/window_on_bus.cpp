@@ -2,6 +2,7 @@
 // window_on_bus.py, which reads the tree there as a screen reader would. Each line on standard
 // input names the state to bring the window to; "ready {state}" on standard output says that
 // it is there. The batch's engine is scripted: the first file waits for the script's word.
+// The window's motion runs ten times slower than the user sees it.
 
 #include "tests/support/ShellBatch.h"
 
@@ -71,7 +72,7 @@ public:
             for (const QString& name : sources) {
                 files << shell_.source(name);
             }
-            shell_.batch().start(files);
+            shell_.batch().start(files, BatchSettings::stored());
             QTRY_VERIFY(!shell_.engine.calls.empty());
             shell_.engine.calls.front()->report(4, 10);
         } else if (state == QLatin1String("problem")) {
@@ -85,6 +86,15 @@ public:
         } else if (state == QLatin1String("results")) {
             shell_.batch().skipFile();
             QTRY_VERIFY_WITH_TIMEOUT(shell_.batch().phase().isFinished(), 10000);
+        } else if (state == QLatin1String("fading")) {
+            shell_.batch().clear();
+        } else if (state == QLatin1String("fade over")) {
+            if (!workingColumnShown()) {
+                std::printf("the fade was over before the tree was read\n");
+                std::fflush(stdout);
+                return;
+            }
+            QTRY_VERIFY_WITH_TIMEOUT(!workingColumnShown(), 10000);
         } else if (state == QLatin1String("settings")) {
             QMetaObject::invokeMethod(window_.property("settings").value<QObject*>(), "show");
         } else if (state == QLatin1String("settings closed")) {
@@ -97,6 +107,9 @@ public:
     }
 
 private:
+    bool workingColumnShown() const {
+        return window_.findChild<QObject*>(QStringLiteral("workingColumn"))->property("active").toBool();
+    }
     QObject* cardMenu() const { return window_.findChild<QObject*>(QStringLiteral("cardMenu")); }
 
     ShellBatch& shell_;
@@ -106,6 +119,9 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Cleared results fade out over half a second; ten times slower, the fade outlasts a
+    // reading of the tree.
+    qputenv("QUILLMOTE_MOTION_SLOWDOWN", "10");
     QGuiApplication app(argc, argv);
     QQuickStyle::setStyle(QStringLiteral("Fusion"));
     ShellBatch shell;

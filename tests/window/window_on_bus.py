@@ -166,6 +166,22 @@ def check_results(check, nodes):
         expect_none(check, "results", nodes, R.PUSH_BUTTON, hidden)
 
 
+def check_fading(check, nodes):
+    # The cleared results fade out over the drop zone, out of the tree from the start.
+    tiles = [n for n in nodes if n.role == R.LIST_ITEM and n.name.endswith(", Ready")]
+    check.that(not tiles, f"fading: the fading tiles are listed: {tiles}")
+    check.that(not [n for n in nodes if n.role == R.SCROLL_BAR], "fading: the fading list's scroll bar is listed")
+    for hidden in ("Clear", "Show in Folder", "Show in Finder"):
+        expect_none(check, "fading", nodes, R.PUSH_BUTTON, hidden)
+    expect_one(check, "fading", nodes, R.PUSH_BUTTON, "Choose PDFs\u2026")
+
+
+def check_fade_over(check, nodes):
+    check.that(not [n for n in nodes if n.role == R.LIST_ITEM], "fade over: no tile is left")
+    expect_one(check, "fade over", nodes, R.LABEL, "Drop PDFs here")
+    expect_one(check, "fade over", nodes, R.PUSH_BUTTON, "Choose PDFs\u2026")
+
+
 STATES = [
     ("idle", check_idle),
     ("settings", check_settings),
@@ -175,6 +191,8 @@ STATES = [
     ("menu", check_menu),
     ("menu closed", None),
     ("results", check_results),
+    ("fading", check_fading),
+    ("fade over", check_fade_over),
 ]
 
 

@@ -97,7 +97,7 @@ TestCase {
         const urls = data.urls.slice()
         if (data.saveFailure) {
             Fixture.failToOpenFolder()
-            view.batch.start([Fixture.source("first.pdf")])
+            Fixture.start(["first.pdf"])
             verify(view.batch.hasSaveFailure)
             urls.push(Fixture.source("second.pdf"))
         }
@@ -122,7 +122,7 @@ TestCase {
         const view = makeView()
         if (data.saveFailure) {
             Fixture.failToOpenFolder()
-            view.batch.start([Fixture.source("first.pdf")])
+            Fixture.start(["first.pdf"])
             verify(view.batch.hasSaveFailure)
         }
         compare(Fixture.hover(zone(view), [Fixture.source("second.pdf")], Qt.point(60, 60), data.offered),

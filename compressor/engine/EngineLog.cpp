@@ -1,0 +1,3 @@
+#include "compressor/engine/EngineLog.h"
+
+Q_LOGGING_CATEGORY(engineLog, "quillmote.engine")

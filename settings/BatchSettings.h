@@ -1,0 +1,24 @@
+#pragma once
+
+#include "settings/Quality.h"
+
+namespace quillmote {
+
+// What a batch is made with, all of it decided by whoever starts the batch: the preset the
+// window names, the resolution and JPEG quality its pages are made at, whether copies
+// keep their source's text and whether they keep pages as they are where that is smaller.
+struct BatchSettings {
+    Quality quality = Quality::balanced;
+    Quality::Settings page;
+    bool keepText = false;
+    bool mixedPages = false;
+
+    // The preset at its own resolution and JPEG quality; for custom this reads the store.
+    static BatchSettings of(Quality quality, bool keepText = false, bool mixedPages = false);
+    // As the preferences hold them now, read from the store.
+    static BatchSettings stored();
+
+    friend bool operator==(const BatchSettings&, const BatchSettings&) = default;
+};
+
+}  // namespace quillmote

@@ -1,9 +1,0 @@
-#include "window/CommandStates.h"
-
-namespace quillmote {
-
-CommandStates commandStates(const Phase& phase, bool canStart) {
-    return {.open = canStart, .showInFinder = phase.isFinished(), .clear = phase.isFinished()};
-}
-
-}  // namespace quillmote

@@ -1,9 +1,0 @@
-#include "window/ShortcutOwner.h"
-
-namespace quillmote {
-
-ShortcutOwner shortcutOwner(bool globalMenuInUse) {
-    return globalMenuInUse ? ShortcutOwner::GlobalMenu : ShortcutOwner::Window;
-}
-
-}  // namespace quillmote
