@@ -123,10 +123,21 @@ int pollTimeout(const std::optional<Clock::time_point>& deadline) {
     return static_cast<int>(std::max<std::int64_t>(left.count(), 0));
 }
 
+// Whether an engine that ended its job so is fit for the next file: one that finished it, or
+// that found the file locked, not a PDF, unreadable or with a page past its bounds, all of
+// which it tells before it holds much of the file. One that ran out of memory, contradicted
+// itself or failed to write is replaced.
+bool staysFit(const Result& result) {
+    if (std::holds_alternative<Protocol::Finished>(result))
+        return true;
+    const auto* failure = std::get_if<Failure>(&result);
+    return failure && failure->kind != Failure::Kind::OutOfMemory && failure->kind != Failure::Kind::Internal;
+}
+
 // Has an engine do the job and returns its outcome; throws Cancelled when it was stopped
-// first, Failure when it ended without saying how it went. Only an engine that finished its
-// job goes on to the next file: after anything else it is ended, and the next file gets a
-// new one.
+// first, Failure when it ended without saying how it went. An engine fit for more (see
+// staysFit) goes on to the next file: after anything else it is ended, and the next file
+// gets a new one.
 Result converse(const Protocol::Job& job, const std::vector<int>& descriptors, const Callbacks& callbacks,
                 const std::stop_token& stop) {
     if (stop.stop_requested())
@@ -152,7 +163,7 @@ Result converse(const Protocol::Job& job, const std::vector<int>& descriptors, c
         if (!result && killAt && Clock::now() >= *killAt)
             break;
     }
-    if (result && !killAt && std::holds_alternative<Protocol::Finished>(*result) && buffer.isEmpty()) {
+    if (result && !killAt && buffer.isEmpty() && staysFit(*result)) {
         keepEngine(std::move(engine));
         return *result;
     }
