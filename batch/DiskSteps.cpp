@@ -66,7 +66,7 @@ QByteArray fileNameOf(const QUrl& source) {
     return path.mid(path.lastIndexOf('/') + 1);
 }
 
-// Moves the flushed copy to the first free name and makes that name durable; returns the
+// Gives the flushed copy the first free name and makes that name durable; returns the
 // name. A copy whose name could not be made durable is taken back, so that a failure leaves
 // no copy behind.
 QByteArray publish(const TemporaryFile& temporary, const Settling& settling) {
@@ -78,7 +78,7 @@ QByteArray publish(const TemporaryFile& temporary, const Settling& settling) {
         if (settling.given.contains(urlOfLocalPath(candidate)))
             continue;
         try {
-            moveWithoutReplacing(QFile::encodeName(temporary.path()), candidate);
+            temporary.publishAs(candidate);
         } catch (const FileError& error) {
             if (error.code != FileError::Code::FileExists)
                 throw;

@@ -31,4 +31,16 @@ void moveWithoutReplacing(const QByteArray& source, const QByteArray& destinatio
         throw FileError::fromErrno(error);
 }
 
+void linkWithoutReplacing(int fd, const QByteArray& destination) {
+    // Through /proc, which any process may do to its own descriptors; linking the descriptor
+    // itself (AT_EMPTY_PATH) takes a privilege, and serves only where /proc is missing.
+    const QByteArray descriptor = "/proc/self/fd/" + QByteArray::number(fd);
+    if (::linkat(AT_FDCWD, descriptor.constData(), AT_FDCWD, destination.constData(), AT_SYMLINK_FOLLOW) == 0)
+        return;
+    const int error = errno;
+    if (error == ENOENT && ::linkat(fd, "", AT_FDCWD, destination.constData(), AT_EMPTY_PATH) == 0)
+        return;
+    throw FileError::fromErrno(error);
+}
+
 }  // namespace quillmote

@@ -9,4 +9,8 @@ namespace quillmote {
 // The paths are the bytes the file system knows them by.
 void moveWithoutReplacing(const QByteArray& from, const QByteArray& to);
 
+// Gives the open file without a name (made with O_TMPFILE) the name `to`, never replacing a
+// file there. Throws FileError as moveWithoutReplacing does.
+void linkWithoutReplacing(int fd, const QByteArray& to);
+
 }  // namespace quillmote

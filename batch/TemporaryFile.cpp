@@ -1,5 +1,7 @@
 #include "batch/TemporaryFile.h"
 
+#include "batch/MoveFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -64,21 +66,43 @@ bool heldByAnotherBatch(const QByteArray& path) {
     return file.isOpen() && ::flock(file.fd(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
 }
 
+// A file in the folder without a name, or none where its file system cannot make one (it
+// answers EOPNOTSUPP, or EISDIR for a kernel that predates O_TMPFILE); throws FileError
+// for any other failure.
+FileHandle createAnonymous(const FileHandle& folder) {
+    int fd = -1;
+    do
+        fd = ::openat(folder.fd(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR)
+        throw FileError::fromErrno(errno);
+    return FileHandle(fd);
+}
+
+QString descriptorPath(int fd) {
+    return QStringLiteral("/proc/self/fd/%1").arg(fd);
+}
+
 }  // namespace
 
-TemporaryFile::TemporaryFile(const QString& folder)
-    : folder_(openFolder(folder)),
-      name_(newName()),
-      path_(QDir(folder).filePath(name_)),
-      output_(FileHandle::createExclusive(path_)) {
+TemporaryFile::TemporaryFile(const QString& folder, Naming naming) : folder_(openFolder(folder)) {
+    if (naming == Naming::Anonymous)
+        output_ = createAnonymous(folder_);
+    if (!output_.isOpen()) {
+        name_ = newName();
+        path_ = QDir(folder).filePath(name_);
+        output_ = FileHandle::createExclusive(path_);
+    }
     // The lock belongs to the open file, which the duplicate keeps open after the engine has
-    // closed its handle.
+    // closed its handle; and so does the file without a name.
     lock_ = FileHandle(::dup(output_.fd()));
     if (!lock_.isOpen() || ::flock(lock_.fd(), LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
         removeFromFolder(QFile::encodeName(name_));
         throw FileError::fromErrno(error);
     }
+    if (!isNamed())
+        path_ = descriptorPath(lock_.fd());
 }
 
 // After a successful move the name is gone and unlinkat fails; that is expected.
@@ -98,8 +122,16 @@ void TemporaryFile::flushFolder() const {
         throw FileError::fromErrno(errno);
 }
 
+void TemporaryFile::publishAs(const QByteArray& destination) const {
+    if (isNamed())
+        moveWithoutReplacing(QFile::encodeName(path_), destination);
+    else
+        linkWithoutReplacing(lock_.fd(), destination);
+}
+
 void TemporaryFile::removeFromFolder(const QByteArray& name) const {
-    static_cast<void>(::unlinkat(folder_.fd(), name.constData(), 0));
+    if (!name.isEmpty())
+        static_cast<void>(::unlinkat(folder_.fd(), name.constData(), 0));
 }
 
 void TemporaryFile::removeAbandoned(const QString& folder, const QList<QByteArray>& sources) {

@@ -2,6 +2,8 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(TURBOJPEG REQUIRED IMPORTED_TARGET libturbojpeg)
 pkg_check_modules(LIBJPEG REQUIRED IMPORTED_TARGET libjpeg)
 pkg_check_modules(JEMALLOC REQUIRED IMPORTED_TARGET jemalloc)
+# The engine process's system call filter.
+pkg_check_modules(SECCOMP REQUIRED IMPORTED_TARGET libseccomp)
 # Whether an X11 screen has a compositing manager, for the main window's shape.
 pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
 

@@ -66,8 +66,9 @@ void writePages(PageWorkers& workers, int count, OutputDocument* document, const
 // The copy of pictures after all, when it was given up for a mixed copy that then failed or
 // came out bigger than it could have been: every page drawn again, with no callbacks, as
 // they have had their say.
-Made picturesAfterAll(const QString& source, FileHandle file, const Settings& settings, std::stop_token stop,
-                      const EngineOptions& options, const QString& why) {
+Made picturesAfterAll(const std::shared_ptr<const SourceFile>& source, FileHandle file,
+                      const Settings& settings, std::stop_token stop, const EngineOptions& options,
+                      const QString& why) {
     if (ftruncate(file.fd(), 0) != 0 || lseek(file.fd(), 0, SEEK_SET) != 0)
         throw FileError::fromErrno(errno);
     Settings pictures = settings;
@@ -94,9 +95,15 @@ int automaticThreadCount() {
 Made compressPages(const QString& source, FileHandle output, const Settings& settings,
                    const FirstPageJPEG& firstPageJPEG, const Progress& progress, std::stop_token stop,
                    const EngineOptions& options) {
+    return compressPages(SourceFile::open(source), std::move(output), settings, firstPageJPEG, progress,
+                         std::move(stop), options);
+}
+
+Made compressPages(std::shared_ptr<const SourceFile> sourceFile, FileHandle output, const Settings& settings,
+                   const FirstPageJPEG& firstPageJPEG, const Progress& progress, std::stop_token stop,
+                   const EngineOptions& options) {
     // Owned here so that it is closed before this returns or throws, whatever happens.
     FileHandle file = std::move(output);
-    const auto sourceFile = SourceFile::open(source);
     SourceDocument document = SourceDocument::open(sourceFile);
     const int count = document.pageCount();
     if (progress)
@@ -147,18 +154,9 @@ Made compressPages(const QString& source, FileHandle output, const Settings& set
         made = picturesGivenUp ? mixed.keepInstead(file, count) : mixed.keepIfSmaller(file, count);
     }
     if (picturesGivenUp && !made.mixed)
-        return picturesAfterAll(source, std::move(file), settings, stop, options, made.mixedNote);
+        return picturesAfterAll(sourceFile, std::move(file), settings, stop, options, made.mixedNote);
     file.closeQuietly();
     return made;
-}
-
-Made compressHere(const QString& source, FileHandle output, const Settings& settings,
-                  const FirstPageJPEG& firstPageJPEG, const Progress& progress, std::stop_token stop) {
-    return compressPages(source, std::move(output), settings, firstPageJPEG, progress, std::move(stop), {});
-}
-
-std::int64_t countPages(const QString& path) {
-    return countPDFPages(path);
 }
 
 }  // namespace quillmote::Compressor

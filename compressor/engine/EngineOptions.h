@@ -3,8 +3,10 @@
 #include "compressor/Compressor.h"
 #include "compressor/engine/PageEncoder.h"
 #include "compressor/engine/SourceDocument.h"
+#include "compressor/engine/SourceFile.h"
 
 #include <functional>
+#include <memory>
 
 namespace quillmote::Compressor {
 
@@ -29,8 +31,13 @@ struct EngineOptions {
     std::function<void(int index)> pageFinished;
 };
 
-// compressHere with its workings chosen: the engine's tests and benchmarks compare them.
+// Compresses in this process, as compressHere describes, with its workings chosen: the
+// engine's tests and benchmarks compare them.
 Made compressPages(const QString& source, FileHandle output, const Settings& settings,
+                   const FirstPageJPEG& firstPageJPEG, const Progress& progress, std::stop_token stop,
+                   const EngineOptions& options);
+// The same over a source already opened (the engine process's, handed to it).
+Made compressPages(std::shared_ptr<const SourceFile> source, FileHandle output, const Settings& settings,
                    const FirstPageJPEG& firstPageJPEG, const Progress& progress, std::stop_token stop,
                    const EngineOptions& options);
 

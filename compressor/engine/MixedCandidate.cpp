@@ -2,10 +2,10 @@
 
 #include "compressor/engine/SourceDocument.h"
 
-#include <QDir>
-#include <QFile>
+#include "compressor/engine/SourceFile.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,19 +25,22 @@ std::int64_t sizeOf(const FileHandle& file) {
     return status.st_size;
 }
 
-// An unnamed file in the temporary folder, gone as soon as it is closed, whatever ends the
-// process.
+// A file in memory, gone as soon as it is closed, whatever ends the process; made without a
+// path, which the engine's sandbox would refuse.
 FileHandle scratchFile() {
-    const QByteArray folder = QFile::encodeName(QDir::tempPath());
-    int fd = -1;
-    do
-        fd = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    while (fd < 0 && errno == EINTR);
+    const int fd = memfd_create("quillmote-mixed-copy", MFD_CLOEXEC);
     if (fd < 0)
-        throw Failure{Failure::Kind::Internal,
-                      QStringLiteral("cannot make a scratch file in %1: %2")
-                          .arg(QDir::tempPath(), QString::fromLocal8Bit(std::strerror(errno)))};
+        throw Failure{Failure::Kind::Internal, QStringLiteral("cannot make a scratch file: %1")
+                                                   .arg(QString::fromLocal8Bit(std::strerror(errno)))};
     return FileHandle(fd);
+}
+
+// The pages the written copy opens to, read through its own descriptor.
+int pagesIn(const FileHandle& copy) {
+    const int fd = fcntl(copy.fd(), F_DUPFD_CLOEXEC, 0);
+    if (fd < 0)
+        throw FileError::fromErrno(errno);
+    return countPDFPages(*SourceFile::adopt(FileHandle(fd)));
 }
 
 // Replaces what `file` holds with what `from` holds.
@@ -113,7 +116,7 @@ Made MixedCandidate::keep(FileHandle& file, int count, std::optional<std::int64_
     attempt([&] {
         scratch = scratchFile();
         written = copy->write(scratch);
-        const int pages = countPDFPages(QStringLiteral("/proc/self/fd/%1").arg(scratch.fd()));
+        const int pages = pagesIn(scratch);
         if (pages != count)
             throw Failure{Failure::Kind::Internal, QStringLiteral("it opens to %1 pages").arg(pages)};
     });

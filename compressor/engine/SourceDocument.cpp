@@ -531,9 +531,12 @@ void SourceDocument::letGoOfCaches() const {
 }
 
 int countPDFPages(const QString& path) {
-    const auto file = SourceFile::open(path);
+    return countPDFPages(*SourceFile::open(path));
+}
+
+int countPDFPages(const SourceFile& file) {
     mupdf::Context ctx = mupdf::newContext();
-    const mupdf::Document doc = openPDF(ctx.get(), *file);
+    const mupdf::Document doc = openPDF(ctx.get(), file);
     return countPages(ctx.get(), doc.get());
 }
 

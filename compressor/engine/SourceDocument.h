@@ -106,5 +106,6 @@ private:
 
 // Opens a PDF only to count its pages; throws Failure when that fails.
 int countPDFPages(const QString& path);
+int countPDFPages(const SourceFile& file);
 
 }  // namespace quillmote::Compressor

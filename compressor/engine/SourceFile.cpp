@@ -1,11 +1,10 @@
 #include "compressor/engine/SourceFile.h"
 
 #include "compressor/Compressor.h"
+#include "compressor/ContentType.h"
 #include "compressor/engine/CrossReference.h"
 
 #include <QFile>
-#include <QFileInfo>
-#include <QMimeDatabase>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -19,33 +18,6 @@ namespace {
 
 Failure damaged(const QString& reason) {
     return {Failure::Kind::Damaged, reason};
-}
-
-const QString pdfType = QStringLiteral("application/pdf");
-
-// Whether the file begins as a PDF does: "%PDF-" within its first 1024 bytes, as much as
-// readers allow before the header. One that cannot be read here counts as one; opening it
-// then reports why it cannot be read.
-bool beginsAsPDF(const QString& path) {
-    constexpr qint64 headerWindow = 1024;
-    QFile file(path);
-    return !file.open(QIODevice::ReadOnly) || file.read(headerWindow).contains("%PDF-");
-}
-
-// The file's content type when it is known and is not PDF. A file that is not there has no
-// type; opening it then reports why it cannot be read. A name ending in .pdf claims PDF on
-// its own, so that claim stands only when the content begins as a PDF; otherwise the content
-// alone tells the type: a text file named notes.pdf is text, and garbage has no type.
-std::optional<QString> otherContentType(const QString& path) {
-    if (!QFileInfo::exists(path))
-        return std::nullopt;
-    const QMimeDatabase types;
-    QMimeType type = types.mimeTypeForFile(path);
-    if (type.isValid() && type.inherits(pdfType) && !beginsAsPDF(path))
-        type = types.mimeTypeForFile(path, QMimeDatabase::MatchContent);
-    if (!type.isValid() || type.isDefault() || type.inherits(pdfType))
-        return std::nullopt;
-    return type.name();
 }
 
 bool sameContent(const struct stat& a, const struct stat& b) {
@@ -66,7 +38,15 @@ std::shared_ptr<const SourceFile> SourceFile::open(const QString& path) {
     if (fd < 0)
         throw damaged(QStringLiteral("cannot open the document: cannot open %1: %2")
                           .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
-    FileHandle handle(fd);
+    return read(path, FileHandle(fd));
+}
+
+std::shared_ptr<const SourceFile> SourceFile::adopt(FileHandle handle) {
+    return read({}, std::move(handle));
+}
+
+std::shared_ptr<const SourceFile> SourceFile::read(const QString& path, FileHandle handle) {
+    const int fd = handle.fd();
     struct stat seen {};
     if (fstat(fd, &seen) != 0)
         throw damaged(
@@ -85,6 +65,8 @@ bool SourceFile::changed() const {
     struct stat now {};
     if (fstat(handle_.fd(), &now) != 0 || !sameContent(now, seen_))
         return true;
+    if (path_.isEmpty())
+        return false;
     struct stat named {};
     if (stat(QFile::encodeName(path_).constData(), &named) != 0)
         return true;

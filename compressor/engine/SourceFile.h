@@ -21,13 +21,16 @@ public:
     // it), Damaged when the file cannot be opened, or when its cross-reference
     // streams are absurd (see crossReferenceProblem).
     static std::shared_ptr<const SourceFile> open(const QString& path);
+    // The same over a descriptor its caller opened and classified; with no path to look
+    // at again, changed() tells only whether the open file changed.
+    static std::shared_ptr<const SourceFile> adopt(FileHandle handle);
 
     const QString& path() const { return path_; }
     int fd() const { return handle_.fd(); }
     std::int64_t size() const { return seen_.st_size; }
 
     // Whether the open file's size or modification time differs from when it was opened,
-    // or the path now names another file (or none).
+    // or the path (if any) now names another file (or none).
     bool changed() const;
 
     // How many documents were opened on this file (each page worker opens its own).
@@ -35,6 +38,7 @@ public:
     void documentOpened() const { documents_.fetch_add(1, std::memory_order_relaxed); }
 
 private:
+    static std::shared_ptr<const SourceFile> read(const QString& path, FileHandle handle);
     SourceFile(QString path, FileHandle handle, const struct stat& seen)
         : path_(std::move(path)), handle_(std::move(handle)), seen_(seen) {}
 

@@ -2,6 +2,8 @@
 // the whole corpus, with the stored defaults, in German, and interrupted or killed in the
 // middle of a file.
 
+#include "tests/fixtures/EngineFixtures.h"
+#include "tests/fixtures/PDFFixtures.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/Corpus.h"
 #include "tests/support/FolderContents.h"
@@ -17,11 +19,16 @@
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
 
 const QString program = QStringLiteral(QUILLMOTE_COMPRESS);
+
+// A temporary file of the form the batch names them, as a run on a file system that cannot
+// make files without a name leaves behind when it is killed.
+const QString abandoned = QStringLiteral(".Quillmote-partial-0BD1F0C2-5F67-4C8B-9B47-1D0F6E0C9A11");
 
 const QStringList problemTitles{"Original is smaller", "Password required", "Not a PDF",
                                 "Cannot read PDF",     "Page too large",    "Disk full"};
@@ -84,12 +91,55 @@ private:
     std::unique_ptr<QProcess> launchLongFile() {
         return launch({"--preset", "high", "--output", out, corpus::file("GeoTopo-komprimiert.pdf")});
     }
-    // Waits until the temporary copy of the file is being written.
-    void waitForTemporaryBytes() {
-        QTRY_VERIFY_WITH_TIMEOUT(!temporaryFiles(out).isEmpty(), 30000);
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(QDir(out).filePath(temporaryFiles(out).value(0))).size() > 0,
-                                 30000);
+    // Waits until the temporary copy of the file that `process` compresses is being written.
+    void waitForTemporaryBytes(const QProcess& process) {
+        QTRY_VERIFY_WITH_TIMEOUT(temporaryBytes(process) > 0, 30000);
     }
+    // The bytes in the temporary files in the output folder that `process` holds open.
+    qint64 temporaryBytes(const QProcess& process) const {
+        const QString descriptors = QStringLiteral("/proc/%1/fd").arg(process.processId());
+        const QString folder = QDir(out).canonicalPath() + u'/';
+        qint64 bytes = 0;
+        for (const QString& fd :
+             QDir(descriptors).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+            const QString path = descriptors + u'/' + fd;
+            const QString target = QFile::decodeName(
+                std::filesystem::read_symlink(QFile::encodeName(path).constData(), ignored).c_str());
+            if (target.startsWith(folder + u'#') || target.startsWith(folder + ".Quillmote-partial-"))
+                bytes += QFileInfo(path).size();
+        }
+        return bytes;
+    }
+    // The engines that `process` runs, as the kernel lists its threads' children.
+    static QList<qint64> enginesOf(const QProcess& process) {
+        QList<qint64> engines;
+        const QString tasks = QStringLiteral("/proc/%1/task").arg(process.processId());
+        for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile children(tasks + u'/' + task + "/children");
+            if (children.open(QIODevice::ReadOnly))
+                for (const QByteArray& child : children.readAll().split(' '))
+                    if (!child.trimmed().isEmpty())
+                        engines << child.trimmed().toLongLong();
+        }
+        return engines;
+    }
+    static bool running(qint64 pid) {
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+        return status.open(QIODevice::ReadOnly) && !status.readAll().contains("State:\tZ");
+    }
+    // The tests' own engine, which misbehaves on the sources that ask it to.
+    static QProcessEnvironment probing() {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QUILLMOTE_ENGINE", QUILLMOTE_PROBE_ENGINE);
+        return environment;
+    }
+    QString hostile(const QString& name, const QByteArray& bytes) {
+        QDir().mkpath(homePath("in"));
+        const QString path = homePath("in/" + name);
+        quillmote::fixtures::writeBytes(path, bytes);
+        return path;
+    }
+    mutable std::error_code ignored;
 
 private slots:
     void init() {
@@ -471,7 +521,7 @@ private slots:
         QFETCH(int, exitCode);
         QUILLMOTE_SKIP_WITHOUT_CORPUS();
         const auto process = launchLongFile();
-        waitForTemporaryBytes();
+        waitForTemporaryBytes(*process);
         QVERIFY(signalChild(*process, signal));
         QVERIFY(process->waitForFinished(60000));
         QCOMPARE(process->exitStatus(), QProcess::NormalExit);
@@ -479,34 +529,84 @@ private slots:
         QCOMPARE(entries(out), QStringList());
     }
 
-    // A run killed outright leaves its temporary file; the next batch there removes that file
-    // and nothing else.
+    // A run killed outright leaves nothing of the file in progress, whose copy had no name yet,
+    // and its engine goes with it. A temporary file that a run left where files could not be
+    // made without a name is removed by the next batch there, and nothing else.
     void killedThenNextBatch() {
         QUILLMOTE_SKIP_WITHOUT_CORPUS();
-        for (const QString& name :
-             {QString("keep.txt"), QString(".Quillmote-partia"), QString("GeoTopo-small.pdf")}) {
+        const QStringList decoys{"keep.txt", ".Quillmote-partia", "GeoTopo-small.pdf"};
+        for (const QString& name : decoys) {
             QFile file(QDir(out).filePath(name));
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("keep");
         }
         const auto process = launchLongFile();
-        waitForTemporaryBytes();
+        waitForTemporaryBytes(*process);
+        const QList<qint64> engines = enginesOf(*process);
+        QCOMPARE(engines.size(), 1);
         QVERIFY(signalChild(*process, SIGKILL));
         QVERIFY(process->waitForFinished(60000));
-        const QStringList leftovers = temporaryFiles(out);
-        QCOMPARE(leftovers.size(), 1);
-        QCOMPARE(entries(out).size(), 4);
+        QCOMPARE(entries(out).size(), 3);
+        QTRY_VERIFY_WITH_TIMEOUT(!running(engines.first()), 10000);
+        QFile left(QDir(out).filePath(abandoned));
+        QVERIFY(left.open(QIODevice::WriteOnly));
+        left.close();
 
         const Result next = run({"--output", out, copyOf("grayscale-image.pdf", "next.pdf")});
         QCOMPARE(next.exitCode, 0);
         QCOMPARE(entries(out),
                  (QStringList{".Quillmote-partia", "GeoTopo-small.pdf", "keep.txt", "next-small.pdf"}));
-        for (const QString& name :
-             {QString("keep.txt"), QString(".Quillmote-partia"), QString("GeoTopo-small.pdf")}) {
+        for (const QString& name : decoys) {
             QFile file(QDir(out).filePath(name));
             QVERIFY(file.open(QIODevice::ReadOnly));
             QCOMPARE(file.readAll(), QByteArray("keep"));
         }
+    }
+
+    // A source that takes the engine's memory or crashes it is a problem of its own; the
+    // batch goes on with the next file, and nothing else is left in the folder.
+    void hostileFilesAreProblemsAndTheBatchGoesOn() {
+        QUILLMOTE_SKIP_WITHOUT_CORPUS();
+        const Result result =
+            run({"--output", out, hostile("tree.pdf", quillmote::fixtures::pageTreeClaiming(9'999'999'999)),
+                 hostile("crash.pdf", quillmote::fixtures::engineProbe("crash")),
+                 hostile("memory.pdf", quillmote::fixtures::engineProbe("allocate")),
+                 copyOf("grayscale-image.pdf", "next.pdf")},
+                probing());
+        QCOMPARE(result.exitCode, 1);
+        const QStringList problems = result.errorLines.filter("Cannot read PDF");
+        QCOMPARE(problems.size(), 3);
+        QVERIFY2(problems[0].contains("tree.pdf: Cannot read PDF"), qPrintable(problems[0]));
+        QVERIFY2(problems[1].contains("crash.pdf: Cannot read PDF") && problems[1].contains("SIGSEGV"),
+                 qPrintable(problems[1]));
+        QVERIFY2(problems[2].contains("memory.pdf: Cannot read PDF") && problems[2].contains("1024 MB"),
+                 qPrintable(problems[2]));
+        QCOMPARE(result.lines.size(), 1);
+        QVERIFY2(result.lines[0].contains("next-small.pdf"), qPrintable(result.lines[0]));
+        QCOMPARE(entries(out), QStringList{"next-small.pdf"});
+    }
+
+    // Ctrl-C and SIGTERM reach an engine that is still opening its document (and never looks
+    // for a stop while it does): it is killed, and nothing is left.
+    void interruptedWhileOpening_data() {
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("Ctrl-C") << SIGINT << 130;
+        QTest::newRow("SIGTERM") << SIGTERM << 143;
+    }
+    void interruptedWhileOpening() {
+        QFETCH(int, signal);
+        QFETCH(int, exitCode);
+        const auto process = launch(
+            {"--output", out, hostile("deaf.pdf", quillmote::fixtures::engineProbe("hang"))}, probing());
+        QTRY_COMPARE_WITH_TIMEOUT(enginesOf(*process).size(), 1, 30000);
+        const qint64 engine = enginesOf(*process).first();
+        QVERIFY(signalChild(*process, signal));
+        QVERIFY(process->waitForFinished(30000));
+        QCOMPARE(process->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process->exitCode(), exitCode);
+        QCOMPARE(entries(out), QStringList());
+        QVERIFY(!running(engine));
     }
 };
 

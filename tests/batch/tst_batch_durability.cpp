@@ -12,9 +12,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTest>
 #include <QThread>
 
+#include <fcntl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #include <cerrno>
@@ -57,9 +59,23 @@ QString watchedName(const QString& path) {
     return {};
 }
 
-// The batch's temporary files all look alike; the calls name them by what they are.
+// The batch's temporary files all look alike, named or not ("#INODE (deleted)" in /proc);
+// the calls name them by what they are.
 QString shown(const QString& name) {
-    return name.startsWith(QStringLiteral(".Quillmote-partial-")) ? QStringLiteral("temporary") : name;
+    static const QRegularExpression anonymous(QStringLiteral("^#[0-9]+ \\(deleted\\)$"));
+    return name.startsWith(QStringLiteral(".Quillmote-partial-")) || anonymous.match(name).hasMatch()
+               ? QStringLiteral("temporary")
+               : name;
+}
+
+// The path a linkat names, through /proc for a descriptor's file.
+QString linkedPath(int folder, const char* path, int flags) {
+    const QString given = QFile::decodeName(path);
+    if (flags & AT_EMPTY_PATH)
+        return pathOf(folder);
+    if (given.startsWith(QStringLiteral("/proc/self/fd/")))
+        return pathOf(given.mid(14).toInt());
+    return given;
 }
 
 QString currentThread() {
@@ -125,6 +141,16 @@ extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const c
             note(QStringLiteral("rename %1 to %2").arg(shown(fromName), watchedName(QFile::decodeName(to))));
     }
     return static_cast<int>(::syscall(SYS_renameat2, fromFolder, from, toFolder, to, flags));
+}
+
+extern "C" int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags) noexcept {
+    {
+        const std::lock_guard lock(callsMutex);
+        const QString fromName = watchedName(linkedPath(fromFolder, from, flags));
+        if (!fromName.isEmpty())
+            note(QStringLiteral("link %1 to %2").arg(shown(fromName), watchedName(QFile::decodeName(to))));
+    }
+    return static_cast<int>(::syscall(SYS_linkat, fromFolder, from, toFolder, to, flags));
 }
 
 class BatchDurability : public QObject {
@@ -195,7 +221,7 @@ private slots:
         QTest::addColumn<int>("folderError");
         QTest::addColumn<QStringList>("expected");
         QTest::addColumn<QStringList>("left");
-        const QStringList all{"fsync temporary", "rename temporary to a-small.pdf", "fsync ."};
+        const QStringList all{"fsync temporary", "link temporary to a-small.pdf", "fsync ."};
         QTest::newRow("file and folder flushed") << 0 << 0 << all << QStringList{"a-small.pdf"};
         QTest::newRow("the file cannot be flushed") << EIO << 0 << all.mid(0, 1) << QStringList();
         QTest::newRow("the folder cannot be flushed") << 0 << EIO << all << QStringList();
@@ -220,17 +246,17 @@ private slots:
     }
 
     // Reading the copy back, flushing it and giving it its name wait on the disk, and so do
-    // reading the source, making the temporary file before the engine starts and removing it
-    // after: none of it may hold up the window.
+    // reading the source and making the temporary file before the engine starts (one without
+    // a name is gone with its descriptors): none of it may hold up the window.
     void settlesOffTheMainThread_data() {
         QTest::addColumn<FileScript::End>("end");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("a copy kept") << FileScript::End::Copy
                                      << QStringList{"worker: flock temporary", "worker: fsync temporary",
-                                                    "worker: rename temporary to a-small.pdf",
-                                                    "worker: fsync .", "worker: remove temporary"};
+                                                    "worker: link temporary to a-small.pdf",
+                                                    "worker: fsync ."};
         QTest::newRow("a copy discarded")
-            << FileScript::End::Larger << QStringList{"worker: flock temporary", "worker: remove temporary"};
+            << FileScript::End::Larger << QStringList{"worker: flock temporary"};
     }
     void settlesOffTheMainThread() {
         QFETCH(FileScript::End, end);
@@ -250,7 +276,7 @@ private slots:
     void stopWhileSettling_data() {
         QTest::addColumn<QString>("stopAt");
         QTest::addColumn<QStringList>("expected");
-        const QStringList all{"fsync temporary", "rename temporary to a-small.pdf", "fsync ."};
+        const QStringList all{"fsync temporary", "link temporary to a-small.pdf", "fsync ."};
         QTest::newRow("while the copy is flushed") << "fsync temporary" << all.mid(0, 1);
         QTest::newRow("while its name is flushed") << "fsync ." << all;
     }

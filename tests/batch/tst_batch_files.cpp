@@ -303,8 +303,8 @@ private slots:
         QVERIFY(secondFile);
         QCOMPARE(batch->saveFailure()->file, "b.pdf");
         QCOMPARE(batch->saveFailure()->folder, "out");
-        // The engine wrote into a folder that was no longer there, so its copy cannot be found.
-        QVERIFY2(batch->saveFailure()->reason.startsWith("the copy cannot be read back: "),
+        // The copy was made in the folder under its old path, where it cannot take its name.
+        QVERIFY2(batch->saveFailure()->reason.contains("No such file or directory"),
                  qPrintable(batch->saveFailure()->reason));
         QVERIFY(batch->phase().isFinished());
         QCOMPARE(copyNames(), QStringList{"a-small.pdf"});

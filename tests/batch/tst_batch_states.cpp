@@ -560,11 +560,12 @@ private slots:
         QTRY_COMPARE(engine.calls.size(), 1u);
         const QStringList during = temporaryFiles(out);
         QCOMPARE(during.size(), 2);
-        const QString own =
-            during
-                .filter(QRegularExpression(
-                    "^\\.Quillmote-partial-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"))
-                .value(0);
+        // Without a name where the file system allows it, else named in the one form removed.
+        const QString own = during
+                                .filter(QRegularExpression(
+                                    "^(\\.Quillmote-partial-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-"
+                                    "[0-9A-F]{12}|#[0-9]+ \\(deleted\\))$"))
+                                .value(0);
         QVERIFY(!own.isEmpty());
         batch->stop();
         engine.calls[0]->fail(Cancelled{});

@@ -10,6 +10,9 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <system_error>
+
 // Every entry, hidden ones included, sorted by name.
 inline QStringList entries(const QString& folder) {
     QStringList names =
@@ -18,8 +21,30 @@ inline QStringList entries(const QString& folder) {
     return names;
 }
 
+// The files without a name (made with O_TMPFILE) in the folder that process `pid` holds
+// open, as its descriptors in /proc show them: "#INODE (deleted)", each once.
+inline QStringList anonymousFiles(const QString& folder, const QString& pid = QStringLiteral("self")) {
+    const QString descriptors = QStringLiteral("/proc/%1/fd").arg(pid);
+    const QString prefix = QDir(folder).canonicalPath() + QStringLiteral("/#");
+    QStringList found;
+    for (const QString& fd :
+         QDir(descriptors).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        std::error_code error;
+        const auto target =
+            std::filesystem::read_symlink(QFile::encodeName(descriptors + u'/' + fd).constData(), error);
+        const QString name = QFile::decodeName(target.c_str());
+        if (!error && name.startsWith(prefix) && name.endsWith(QStringLiteral(" (deleted)")) &&
+            !found.contains(name.mid(prefix.size() - 1)))
+            found << name.mid(prefix.size() - 1);
+    }
+    return found;
+}
+
+// The application's temporary files in the folder: named ones, and those without a name
+// that this process holds open.
 inline QStringList temporaryFiles(const QString& folder) {
-    return QDir(folder).entryList({".Quillmote-partial-*"}, QDir::AllEntries | QDir::Hidden | QDir::System);
+    return QDir(folder).entryList({".Quillmote-partial-*"}, QDir::AllEntries | QDir::Hidden | QDir::System) +
+           anonymousFiles(folder);
 }
 
 // What must not change about a source: its bytes, its times and its identity.

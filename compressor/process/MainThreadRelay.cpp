@@ -1,4 +1,4 @@
-#include "compressor/engine/MainThreadRelay.h"
+#include "compressor/process/MainThreadRelay.h"
 
 namespace quillmote::Compressor {
 

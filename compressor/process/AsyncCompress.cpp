@@ -1,6 +1,7 @@
 #include "compressor/Compressor.h"
 
-#include "compressor/engine/MainThreadRelay.h"
+#include "compressor/process/EngineProcess.h"
+#include "compressor/process/MainThreadRelay.h"
 
 #include <QPromise>
 #include <QThreadPool>
@@ -10,11 +11,6 @@
 namespace quillmote::Compressor {
 
 namespace {
-
-QThreadPool& enginePool() {
-    static QThreadPool pool;
-    return pool;
-}
 
 // Finishes the future when the last reference goes. The worker's final call to the
 // context's thread holds one: when it runs there, every earlier callback has already run;
@@ -93,7 +89,7 @@ QFuture<Outcome> compress(const QString& source, FileHandle output, const Settin
     QObject::connect(
         context, &QObject::destroyed, run->relay.get(),
         [stopSource = run->stop]() mutable { stopSource.request_stop(); }, Qt::DirectConnection);
-    enginePool().start([run] { (*run)(); });
+    engineThreads().start([run] { (*run)(); });
     return future;
 }
 
