@@ -136,6 +136,12 @@ Item {
                     if (root.locator)
                         root.locator.removeIcon(cell.url, tile.icon)
                 }
+                onRevealRequested: root.batch.showCopy(cell.url)
+                // A tile reached with Tab scrolls into view.
+                onActiveFocusChanged: {
+                    if (activeFocus)
+                        grid.positionViewAtIndex(cell.index, GridView.Contain)
+                }
                 url: cell.url
                 uriList: cell.uriList
                 fileName: cell.fileName
