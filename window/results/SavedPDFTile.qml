@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Templates as T
 import Quillmote.Batch
 import Quillmote.Motion
 import Quillmote.Window
@@ -9,7 +8,7 @@ import Quillmote.Window
 // file to another application. From the keyboard, Tab reaches it; Return, Enter or Space
 // opens the copy, Ctrl+C copies it as a file, and the menu key or Shift+F10 offers these and
 // showing it in its folder, as a right click does.
-T.Control {
+Item {
     id: tile
 
     required property url url
@@ -44,8 +43,7 @@ T.Control {
         return event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && event.modifiers === Qt.ShiftModifier)
     }
 
-    focusPolicy: Qt.TabFocus
-    padding: 0
+    activeFocusOnTab: true
 
     implicitHeight: column.implicitHeight + 2 * 6
 
@@ -70,7 +68,8 @@ T.Control {
 
     // Inside the tile, as the list clips what lies outside its rows.
     FocusRing {
-        shown: tile.visualFocus
+        // Only Tab gives a tile the focus, or a menu closing hands it back.
+        shown: tile.activeFocus
         anchors.margins: 2
         innerRadius: 8
     }
