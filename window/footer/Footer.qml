@@ -26,8 +26,10 @@ ColumnLayout {
 
     readonly property int buttonSpacing: 8
     // Measured from the titles alone, never from the laid-out row, which depends on it.
-    readonly property real leadingWidth: [cancelButton, skipButton, endButton, showButton]
-        .reduce((sum, button) => sum + (button.visible ? button.implicitWidth + buttonSpacing : 0), 0)
+    readonly property real leadingWidth: (cancelButton.visible ? cancelButton.implicitWidth + buttonSpacing : 0)
+                                         + (skipButton.visible ? skipButton.implicitWidth + buttonSpacing : 0)
+                                         + (endButton.visible ? endButton.implicitWidth + buttonSpacing : 0)
+                                         + (showButton.visible ? showButton.implicitWidth + buttonSpacing : 0)
     readonly property bool fitsOneRow: !problem || leadingWidth + buttonSpacing + recoveryButton.implicitWidth <= width
 
     spacing: buttonSpacing

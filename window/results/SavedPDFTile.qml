@@ -184,8 +184,14 @@ Item {
     DragHandler {
         id: dragHandler
         target: null
+        // Started here rather than bound: an automatic drag runs to its drop inside the
+        // setting of Drag.active, and ends the handler's drag meanwhile, which a binding
+        // would read as a loop.
+        onActiveChanged: {
+            if (active)
+                tile.Drag.active = true
+        }
     }
-    Drag.active: dragHandler.active
     Drag.dragType: Drag.Automatic
     Drag.supportedActions: Qt.CopyAction
     Drag.proposedAction: Qt.CopyAction

@@ -1,6 +1,5 @@
 import QtQuick
 import QtTest
-import Quillmote.Batch
 import Quillmote.Test
 import Quillmote.Window
 
@@ -39,13 +38,11 @@ TestCase {
         Footer {}
     }
 
-    // Brings the fixture's batch to the row; a problem is of the given kind.
+    // Brings a batch of two files to the row, a problem of the given kind after as many
+    // copies as results: one copy makes it the last file's problem.
     function reach(row, failure, results) {
-        const names = results > 0 ? ["a.pdf", "b.pdf"] : ["a.pdf"]
-        if (row !== FooterRow.ProblemLast || results === 0)
-            names.push("c.pdf")
-        Fixture.start(names)
-        verify(Fixture.finishFiles(row === FooterRow.Ended ? names.length : results))
+        Fixture.start(["a.pdf", "b.pdf"])
+        verify(Fixture.finishFiles(row === FooterRow.Ended ? 2 : results))
         if (row === FooterRow.Ended)
             return
         verify(Fixture.waitForFile())
