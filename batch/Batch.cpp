@@ -180,6 +180,11 @@ void Batch::showInFinder() {
     revealFiles(copies, folder, this, [this, folder] { emit copiesNotShown(folder.toLocalFile()); });
 }
 
+void Batch::showCopy(const QUrl& copy) {
+    const QUrl folder = copy.adjusted(QUrl::RemoveFilename);
+    revealFiles({copy}, folder, this, [this, folder] { emit copiesNotShown(folder.toLocalFile()); });
+}
+
 void Batch::clearSaveFailure() {
     setSaveFailure(std::nullopt);
 }

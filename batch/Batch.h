@@ -104,6 +104,8 @@ public:
     Q_INVOKABLE void retryWithLowSize();
     Q_INVOKABLE void replaceFile(const QUrl& file);
     Q_INVOKABLE void showInFinder();
+    // Shows the one copy selected in the file manager, with the same fallback.
+    Q_INVOKABLE void showCopy(const QUrl& copy);
     // What the window does when its save-failure alert is dismissed.
     Q_INVOKABLE void clearSaveFailure();
 

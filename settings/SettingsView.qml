@@ -240,10 +240,11 @@ Pane {
                         text: qsTr("Copies keep the original’s text, hidden text included.")
                         font.pixelSize: Math.round(view.font.pixelSize * 0.85)
                         opacity: view.secondaryOpacity
-                        elide: Text.ElideRight
+                        // Whole, on as many lines as the language needs.
+                        wrapMode: Text.WordWrap
                     }
                 }
-                Switch {
+                PillSwitch {
                     objectName: "keepTextSwitch"
                     checked: settings.keepText
                     Accessible.name: qsTr("Keep text and links")
@@ -267,10 +268,10 @@ Pane {
                         text: qsTr("Other pages keep their text, drawings, forms and links.")
                         font.pixelSize: Math.round(view.font.pixelSize * 0.85)
                         opacity: view.secondaryOpacity
-                        elide: Text.ElideRight
+                        wrapMode: Text.WordWrap
                     }
                 }
-                Switch {
+                PillSwitch {
                     objectName: "mixedPagesSwitch"
                     checked: settings.mixedPages
                     Accessible.name: qsTr("Pictures only where smaller")

@@ -441,6 +441,22 @@ bei einer Unterbrechung: 130 für Strg+C (SIGINT), 143 für SIGTERM, 129 für SI
         <source>Drag into another app to attach this PDF, or use Show in Folder</source>
         <translation>Ziehen Sie die PDF-Datei in eine andere Anwendung, um sie anzuhängen, oder verwenden Sie „Im Ordner anzeigen“</translation>
     </message>
+    <message>
+        <source>No application could open “%1”.</source>
+        <translation>Keine Anwendung konnte „%1“ öffnen.</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Öffnen</translation>
+    </message>
+    <message>
+        <source>Show in Folder</source>
+        <translation>Im Ordner anzeigen</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Kopieren</translation>
+    </message>
 </context>
 <context>
     <name>SettingsView</name>
@@ -573,6 +589,20 @@ bei einer Unterbrechung: 130 für Strg+C (SIGINT), 143 für SIGTERM, 129 für SI
     <message>
         <source>Show</source>
         <translation>Anzeigen</translation>
+    </message>
+</context>
+<context>
+    <name>quillmote::ProblemAnnouncer</name>
+    <message>
+        <source>1 PDF ready</source>
+        <translation>1 PDF-Datei fertig</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n PDFs ready</source>
+        <translation>
+            <numerusform>%n PDF-Datei fertig</numerusform>
+            <numerusform>%n PDF-Dateien fertig</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -68,10 +68,11 @@ private slots:
         QVERIFY(std::none_of(whileWorking.cbegin(), whileWorking.cend(),
                              [](const Heard& h) { return h.showing; }));
 
+        // The end of the batch is announced in its turn, with the copies it made.
         b.batch->skipFile();
         b.settle();
         QVERIFY(b.batch->phase().isFinished());
-        QCOMPARE(heard(announcer), (Heard{alert, second, false}));
+        QCOMPARE(heard(announcer), (Heard{alert, QStringLiteral("1 PDF ready"), true}));
     }
 
     void statusShowsTheProblemOfTheCurrentFile() {

@@ -18,9 +18,11 @@ struct Colors {
 const Colors windowBackgroundColors{QColor(0xec, 0xec, 0xec), QColor(0x2c, 0x2c, 0x2e)};
 const Colors textColors{QColor(0x1d, 0x1d, 0x1f), QColor(0xf5, 0xf5, 0xf7)};
 // Secondary text and links are read over the card's moving background: these keep 4.5:1
-// against its every frame, light and dark, where the accent of the button fills would not.
-const Colors secondaryTextColors{QColor(0x1d, 0x1d, 0x1f, 0xa6), QColor(0xeb, 0xeb, 0xf5, 0x99)};
+// against its brightest frames, light and dark, where the accent of the button fills would not.
+const Colors secondaryTextColors{QColor(0x1d, 0x1d, 0x1f, 0xa6), QColor(0xeb, 0xeb, 0xf5, 0xc4)};
 const Colors accentColors{QColor(0x00, 0x7a, 0xff), QColor(0x0a, 0x84, 0xff)};
+// The accent deepened until white titles on it keep 4.5:1.
+const Colors prominentFillColors{QColor(0x00, 0x67, 0xe0), QColor(0x0a, 0x6a, 0xe0)};
 const Colors linkColors{QColor(0x00, 0x62, 0xcc), QColor(0x5e, 0xaa, 0xff)};
 const Colors separatorColors{QColor(0x00, 0x00, 0x00, 0x1f), QColor(0xff, 0xff, 0xff, 0x24)};
 const Colors glassFillColors{QColor(0xff, 0xff, 0xff, 0xb3), QColor(0xff, 0xff, 0xff, 0x1c)};
@@ -100,7 +102,7 @@ QPalette appearancePalette(bool dark) {
     palette.setColor(QPalette::Button, button);
     palette.setColor(QPalette::ButtonText, text);
     palette.setColor(QPalette::BrightText, Qt::white);
-    palette.setColor(QPalette::Highlight, accentColors.pick(dark));
+    palette.setColor(QPalette::Highlight, prominentFillColors.pick(dark));
     palette.setColor(QPalette::HighlightedText, Qt::white);
     palette.setColor(QPalette::Link, linkColors.pick(dark));
     palette.setColor(QPalette::LinkVisited, linkColors.pick(dark));
@@ -136,6 +138,9 @@ QColor Appearance::secondaryText() const {
 }
 QColor Appearance::accent() const {
     return accentColors.pick(dark_);
+}
+QColor Appearance::prominentFill() const {
+    return prominentFillColors.pick(dark_);
 }
 QColor Appearance::link() const {
     return linkColors.pick(dark_);

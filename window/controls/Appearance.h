@@ -33,6 +33,7 @@ class Appearance : public QObject {
     Q_PROPERTY(QColor text READ text NOTIFY changed)
     Q_PROPERTY(QColor secondaryText READ secondaryText NOTIFY changed)
     Q_PROPERTY(QColor accent READ accent NOTIFY changed)
+    Q_PROPERTY(QColor prominentFill READ prominentFill NOTIFY changed)
     Q_PROPERTY(QColor link READ link NOTIFY changed)
     Q_PROPERTY(QColor separator READ separator NOTIFY changed)
     Q_PROPERTY(QColor glassFill READ glassFill NOTIFY changed)
@@ -50,6 +51,8 @@ public:
     QColor text() const;
     QColor secondaryText() const;
     QColor accent() const;
+    // The fill of a row's default button, under its white title.
+    QColor prominentFill() const;
     QColor link() const;
     QColor separator() const;
     QColor glassFill() const;

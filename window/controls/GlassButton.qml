@@ -42,9 +42,11 @@ T.Button {
         implicitWidth: 72
         implicitHeight: 28
         radius: height / 2
-        color: control.prominent ? (control.down ? Qt.darker(Appearance.accent, 1.2)
-                                                 : control.hovered ? Qt.lighter(Appearance.accent, 1.12)
-                                                                   : Appearance.accent)
+        // The prominent fill deepens under the pointer rather than lightening, so that its
+        // white title keeps its contrast.
+        color: control.prominent ? (control.down ? Qt.darker(Appearance.prominentFill, 1.25)
+                                                 : control.hovered ? Qt.darker(Appearance.prominentFill, 1.1)
+                                                                   : Appearance.prominentFill)
                                  : (control.down ? Appearance.glassPressedFill
                                                  : control.hovered ? Appearance.glassHoverFill
                                                                    : Appearance.glassFill)

@@ -12,8 +12,9 @@ bool isControl(const QObject* item) {
 }
 
 bool restsOnAControl(const QQuickItem* item) {
-    // An item keeps its focus when it is hidden, but nobody can see or reach it there.
-    return isControl(item) && item->isVisible() && item->isEnabled();
+    // An item keeps its focus when it is hidden, but nobody can see or reach it there. An
+    // item that Tab stops at, such as a result's tile, is one the user acts on.
+    return (isControl(item) || (item && item->activeFocusOnTab())) && item->isVisible() && item->isEnabled();
 }
 
 }  // namespace quillmote

@@ -14,7 +14,8 @@ bool isButton(const QObject* item);
 // Whether item is one of Qt Quick's controls, which have a name to read, rather than an item
 // that only holds or lays out others.
 bool isControl(const QObject* item);
-// Whether keyboard focus on item is on a control the user can see and use.
+// Whether keyboard focus on item is on a control the user can see and use: one of Qt Quick's
+// controls, or an item of the window's own that Tab stops at.
 bool restsOnAControl(const QQuickItem* item);
 
 class KeyboardFocus : public QObject {

@@ -5,8 +5,10 @@ import QtQuick.Window
 import Quillmote.Batch
 import Quillmote.Window
 
-// The commands that fit the batch's phase, below the results.
-RowLayout {
+// The commands that fit the batch's phase, below the results, on one row where they fit. Where
+// they do not (long titles in a narrow window) the default button moves to a row of its own
+// below, at the trailing end, so that no title is ever cut.
+ColumnLayout {
     id: root
 
     required property Batch batch
@@ -25,7 +27,15 @@ RowLayout {
     readonly property bool ended: footer.row === FooterRow.Ended
     readonly property bool problem: problemWithNext || problemLast
 
-    spacing: 8
+    readonly property int buttonSpacing: 8
+    // Measured from the titles alone, never from the laid-out row, which depends on it.
+    readonly property real leadingWidth: (cancelButton.visible ? cancelButton.implicitWidth + buttonSpacing : 0)
+                                         + (skipButton.visible ? skipButton.implicitWidth + buttonSpacing : 0)
+                                         + (endButton.visible ? endButton.implicitWidth + buttonSpacing : 0)
+                                         + (showButton.visible ? showButton.implicitWidth + buttonSpacing : 0)
+    readonly property bool fitsOneRow: !problem || leadingWidth + buttonSpacing + recoveryButton.implicitWidth <= width
+
+    spacing: buttonSpacing
 
     // Gives keyboard focus to the row's default button, or to its first where it has none.
     function focusDefaultButton(reason) {
@@ -47,70 +57,90 @@ RowLayout {
             footer.recover()
     }
 
-    Label {
-        objectName: "presetName"
-        visible: root.running
-        text: root.footer.presetName
-        color: Appearance.secondaryText
-        font.pixelSize: 13
-        elide: Text.ElideRight
+    RowLayout {
+        id: row
+        spacing: root.buttonSpacing
         Layout.fillWidth: true
-        Accessible.ignored: !visible || root.hiddenFromAccessibility
+
+        Label {
+            objectName: "presetName"
+            visible: root.running
+            text: root.footer.presetName
+            color: Appearance.secondaryText
+            font.pixelSize: 13
+            elide: Text.ElideRight
+            Layout.fillWidth: true
+            Accessible.ignored: !visible || root.hiddenFromAccessibility
+        }
+
+        GlassButton {
+            id: cancelButton
+            objectName: "cancelButton"
+            Accessible.ignored: !visible || root.hiddenFromAccessibility
+            visible: root.running || root.problemWithNext
+            text: qsTr("Cancel")
+            onClicked: root.batch.stop()
+        }
+        GlassButton {
+            id: skipButton
+            objectName: "skipButton"
+            Accessible.ignored: !visible || root.hiddenFromAccessibility
+            visible: root.problemWithNext
+            text: qsTr("Skip File")
+            onClicked: root.batch.skipFile()
+        }
+        GlassButton {
+            id: endButton
+            objectName: "endButton"
+            Accessible.ignored: !visible || root.hiddenFromAccessibility
+            visible: root.problemLast
+            text: root.footer.endTitle
+            onClicked: root.batch.stop()
+        }
+        GlassButton {
+            id: showButton
+            objectName: "showButton"
+            Accessible.ignored: !visible || root.hiddenFromAccessibility
+            visible: root.ended
+            text: qsTr("Show in Folder")
+            onClicked: root.batch.showInFinder()
+        }
+
+        Item {
+            visible: !root.running
+            Layout.fillWidth: true
+        }
+
+        GlassButton {
+            id: recoveryButton
+            objectName: "recoveryButton"
+            Accessible.ignored: !visible || root.hiddenFromAccessibility
+            parent: root.fitsOneRow ? row : ownRow
+            visible: root.problem
+            prominent: true
+            text: root.footer.recoveryTitle
+            onClicked: root.recover()
+        }
+        GlassButton {
+            id: clearButton
+            objectName: "clearButton"
+            Accessible.ignored: !visible || root.hiddenFromAccessibility
+            visible: root.ended
+            text: qsTr("Clear")
+            onClicked: root.batch.clear()
+        }
     }
 
-    GlassButton {
-        id: cancelButton
-        objectName: "cancelButton"
-        Accessible.ignored: !visible || root.hiddenFromAccessibility
-        visible: root.running || root.problemWithNext
-        text: qsTr("Cancel")
-        onClicked: root.batch.stop()
-    }
-    GlassButton {
-        objectName: "skipButton"
-        Accessible.ignored: !visible || root.hiddenFromAccessibility
-        visible: root.problemWithNext
-        text: qsTr("Skip File")
-        onClicked: root.batch.skipFile()
-    }
-    GlassButton {
-        id: endButton
-        objectName: "endButton"
-        Accessible.ignored: !visible || root.hiddenFromAccessibility
-        visible: root.problemLast
-        text: root.footer.endTitle
-        onClicked: root.batch.stop()
-    }
-    GlassButton {
-        id: showButton
-        objectName: "showButton"
-        Accessible.ignored: !visible || root.hiddenFromAccessibility
-        visible: root.ended
-        text: qsTr("Show in Folder")
-        onClicked: root.batch.showInFinder()
-    }
-
-    Item {
-        visible: !root.running
+    // The default button when the row has no room for it.
+    RowLayout {
+        id: ownRow
+        visible: !root.fitsOneRow
+        spacing: 0
         Layout.fillWidth: true
-    }
 
-    GlassButton {
-        id: recoveryButton
-        objectName: "recoveryButton"
-        Accessible.ignored: !visible || root.hiddenFromAccessibility
-        visible: root.problem
-        prominent: true
-        text: root.footer.recoveryTitle
-        onClicked: root.recover()
-    }
-    GlassButton {
-        id: clearButton
-        objectName: "clearButton"
-        Accessible.ignored: !visible || root.hiddenFromAccessibility
-        visible: root.ended
-        text: qsTr("Clear")
-        onClicked: root.batch.clear()
+        Item {
+            Layout.fillWidth: true
+        }
     }
 
     Shortcut {
@@ -125,8 +155,10 @@ RowLayout {
         onActivated: root.recover()
     }
 
+    // Hidden, so that the column leaves it no room.
     PDFChooser {
         id: chooser
         objectName: "chooser"
+        visible: false
     }
 }

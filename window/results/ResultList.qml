@@ -134,6 +134,12 @@ Item {
                         root.locator.removeIcon(cell.url, tile.icon)
                 }
                 hiddenFromAccessibility: root.hiddenFromAccessibility
+                onRevealRequested: root.batch.showCopy(cell.url)
+                // A tile reached with Tab scrolls into view.
+                onActiveFocusChanged: {
+                    if (activeFocus)
+                        grid.positionViewAtIndex(cell.index, GridView.Contain)
+                }
                 url: cell.url
                 uriList: cell.uriList
                 fileName: cell.fileName

@@ -5,7 +5,9 @@ import Quillmote.Motion
 import Quillmote.Window
 
 // One finished copy: its first page, name and sizes. Dragging the tile hands the copy's
-// file to another application.
+// file to another application. From the keyboard, Tab reaches it; Return, Enter or Space
+// opens the copy, Ctrl+C copies it as a file, and the menu key or Shift+F10 offers these and
+// showing it in its folder, as a right click does.
 Item {
     id: tile
 
@@ -24,12 +26,57 @@ Item {
 
     readonly property alias icon: icon
 
+    // The copy is to be shown selected in its folder.
+    signal revealRequested()
+
+    function open() {
+        if (!Qt.openUrlExternally(tile.url)) {
+            notOpenedTip.text = qsTr("No application could open “%1”.").arg(tile.fileName)
+            notOpenedTip.open()
+        }
+    }
+    function copy() {
+        CopyToClipboard.copyFile(tile.url)
+    }
+    function showMenu(at) {
+        menu.popup(tile, at.x, at.y)
+    }
+
+    function isMenuKey(event) {
+        return event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && event.modifiers === Qt.ShiftModifier)
+    }
+
+    activeFocusOnTab: true
+
     implicitHeight: column.implicitHeight + 2 * 6
 
     Accessible.ignored: hiddenFromAccessibility
     Accessible.role: Accessible.ListItem
     Accessible.name: accessibleName
     Accessible.description: qsTr("Drag into another app to attach this PDF, or use Show in Folder")
+    Accessible.focusable: true
+
+    // The card's own menu and key shortcuts wait while a tile takes these keys.
+    Keys.onShortcutOverride: event => event.accepted = isMenuKey(event) || event.matches(StandardKey.Copy)
+    Keys.onPressed: event => {
+        if (isMenuKey(event))
+            showMenu(Qt.point(icon.x + icon.width / 2, icon.y + icon.height))
+        else if (event.matches(StandardKey.Copy))
+            copy()
+        else if ([Qt.Key_Return, Qt.Key_Enter, Qt.Key_Space].includes(event.key) && event.modifiers === Qt.NoModifier)
+            open()
+        else
+            return
+        event.accepted = true
+    }
+
+    // Inside the tile, as the list clips what lies outside its rows.
+    FocusRing {
+        // Only Tab gives a tile the focus, or a menu closing hands it back.
+        shown: tile.activeFocus
+        anchors.margins: 2
+        innerRadius: 8
+    }
 
     Column {
         id: column
@@ -122,11 +169,48 @@ Item {
         text: tile.fileName
     }
 
+    HelpTip {
+        id: notOpenedTip
+        objectName: "notOpenedTip"
+        delay: 0
+        timeout: 8000
+    }
+
+    TapHandler {
+        acceptedButtons: Qt.RightButton
+        onTapped: eventPoint => tile.showMenu(eventPoint.position)
+    }
+
+    Menu {
+        id: menu
+        objectName: "tileMenu"
+        // The focus goes back to the tile the menu was opened on, not on to the footer.
+        onClosed: tile.forceActiveFocus(Qt.TabFocusReason)
+        MenuItem {
+            text: qsTr("Open")
+            onTriggered: tile.open()
+        }
+        MenuItem {
+            text: qsTr("Show in Folder")
+            onTriggered: tile.revealRequested()
+        }
+        MenuItem {
+            text: qsTr("Copy")
+            onTriggered: tile.copy()
+        }
+    }
+
     DragHandler {
         id: dragHandler
         target: null
+        // Started here rather than bound: an automatic drag runs to its drop inside the
+        // setting of Drag.active, and ends the handler's drag meanwhile, which a binding
+        // would read as a loop.
+        onActiveChanged: {
+            if (active)
+                tile.Drag.active = true
+        }
     }
-    Drag.active: dragHandler.active
     Drag.dragType: Drag.Automatic
     Drag.supportedActions: Qt.CopyAction
     Drag.proposedAction: Qt.CopyAction

@@ -66,12 +66,19 @@ void ProblemAnnouncer::setMotion(ContentMotion* motion) {
 }
 
 void ProblemAnnouncer::phaseFollowed(const Phase& newPhase) {
+    const Batch& batch = *motion_->batch();
     if (const Problem* problem = newPhase.problem()) {
-        const Batch& batch = *motion_->batch();
         announce(texts::problemAnnouncement(*problem, texts::currentFileName(batch.files(), batch.index())));
+    } else if (newPhase.isFinished() && batch.resultCount() > 0) {
+        announce(copiesReady(batch.resultCount()));
     } else {
         setShowing(false);
     }
+}
+
+QString ProblemAnnouncer::copiesReady(int count) {
+    // English has no plural form for one in Qt's source texts, so one PDF has a text of its own.
+    return count == 1 ? tr("1 PDF ready") : tr("%n PDFs ready", nullptr, count);
 }
 
 void ProblemAnnouncer::announce(const QString& text) {

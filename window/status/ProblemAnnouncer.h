@@ -1,10 +1,10 @@
 #pragma once
 
-// Speaks a problem to assistive technology when the batch stops at a file. Qt 6.4's AT-SPI
-// bridge drops alert events, so the announcement is an alert object instead: the speaker,
-// with the alert role and the announcement as its name, which becomes showing each time a
-// problem is announced and hides when the batch moves on. Screen readers such as Orca read
-// an alert that becomes showing.
+// Speaks a problem to assistive technology when the batch stops at a file, and how many
+// copies are ready when it ends with some. Qt 6.4's AT-SPI bridge drops alert events, so the
+// announcement is an alert object instead: the speaker, with the alert role and the
+// announcement as its name, which becomes showing each time something is announced and hides
+// when the batch moves on. Screen readers such as Orca read an alert that becomes showing.
 //
 // It follows the batch through the main area's motion, so that a problem is announced once
 // the files' flight into the card has ended.
@@ -38,6 +38,9 @@ public:
     // Shows the alert anew with text as its name; the announcement of a problem is one such
     // text. An alert already showing hides first, so that it is read again.
     void announce(const QString& text);
+
+    // "{n} PDFs ready", what the end of a batch with n copies announces.
+    static QString copiesReady(int count);
 
 signals:
     void motionChanged();

@@ -4,7 +4,8 @@ import Quillmote.Test
 import Quillmote.Window
 
 // The card under the German translation: the drop zone's words and the title while a file
-// is checked come from the catalogue.
+// is checked come from the catalogue, and every footer row shows its titles whole, in the
+// card's width and in the narrowest window's.
 TestCase {
     id: testCase
 
@@ -30,5 +31,66 @@ TestCase {
         verify(Fixture.drag(zone, [Fixture.source("report.pdf")], Qt.point(120, 90), true))
         tryVerify(() => Fixture.engineCalls() > 0)
         compare(findChild(view, "title").text, "Wird geprüft")
+    }
+
+    Component {
+        id: footerComponent
+        Footer {}
+    }
+
+    // Brings a batch of two files to the row, a problem of the given kind after as many
+    // copies as results: one copy makes it the last file's problem.
+    function reach(row, failure, results) {
+        Fixture.start(["a.pdf", "b.pdf"])
+        verify(Fixture.finishFiles(row === FooterRow.Ended ? 2 : results))
+        if (row === FooterRow.Ended)
+            return
+        verify(Fixture.waitForFile())
+        if (row !== FooterRow.Running)
+            Fixture.failFile(failure)
+    }
+
+    function test_footerTitlesAreWhole_data() {
+        const rows = [
+            { tag: "running", row: FooterRow.Running, results: 0 },
+            { tag: "Replace PDF with a next file", row: FooterRow.ProblemWithNext, failure: Fixture.Locked, results: 0 },
+            { tag: "Try Low Size with a next file", row: FooterRow.ProblemWithNext, failure: Fixture.PageTooLarge, results: 0 },
+            { tag: "Keep Results, Try Low Size", row: FooterRow.ProblemLast, failure: Fixture.PageTooLarge, results: 1 },
+            { tag: "Keep Results, Replace PDF", row: FooterRow.ProblemLast, failure: Fixture.Locked, results: 1 },
+            { tag: "Keep Results, Retry", row: FooterRow.ProblemLast, failure: Fixture.DiskFull, results: 1 },
+            { tag: "ended", row: FooterRow.Ended, results: 0 },
+        ]
+        const cases = []
+        for (const width of [408, 348]) {
+            for (const row of rows)
+                cases.push(Object.assign({}, row, { tag: row.tag + " in " + width, width: width }))
+        }
+        return cases
+    }
+    function test_footerTitlesAreWhole(data) {
+        const footer = createTemporaryObject(footerComponent, testCase, { batch: Fixture.newBatch(), width: data.width })
+        reach(data.row, data.failure, data.results)
+        tryCompare(footer.footer, "row", data.row)
+        waitForRendering(footer)
+        const placed = []
+        for (const name of ["presetName", "cancelButton", "skipButton", "endButton", "showButton",
+                            "recoveryButton", "clearButton"]) {
+            const item = findChild(footer, name)
+            if (!item.visible)
+                continue
+            const title = item.contentItem ? item.contentItem : item
+            verify(!title.truncated, name + " reads \u201c" + item.text + "\u201d cut short")
+            verify(title.width >= title.implicitWidth, name + " is squeezed: " + title.width + " of " + title.implicitWidth)
+            const box = item.mapToItem(footer, 0, 0, item.width, item.height)
+            verify(box.x >= 0 && box.x + box.width <= footer.width, name + " runs off the row: " + box.x + "+" + box.width)
+            for (const other of placed) {
+                const apart = box.x >= other.x + other.width || other.x >= box.x + box.width
+                              || box.y >= other.y + other.height || other.y >= box.y + box.height
+                verify(apart, name + " overlaps the button before it")
+            }
+            placed.push(box)
+        }
+        verify(placed.length >= 2)
+        verify(footer.height <= 2 * 28 + footer.spacing, "the footer takes " + footer.height)
     }
 }

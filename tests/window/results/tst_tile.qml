@@ -2,8 +2,8 @@ import QtQuick
 import QtTest
 import Quillmote.Window
 
-// A result tile: its hint for assistive technology, that a drag hands over a file, and how
-// it shows a long name.
+// A result tile: its hint for assistive technology, that a drag hands over a file, how it
+// shows a long name, and its menu from the keyboard.
 Item {
     id: top
     width: 160
@@ -19,6 +19,12 @@ Item {
         mixedPages: ""
         accessibleName: fileName + ", 1 MB, original 2 MB, Ready"
         preview: null
+    }
+
+    SignalSpy {
+        id: revealed
+        target: tile
+        signalName: "revealRequested"
     }
 
     TestCase {
@@ -67,6 +73,31 @@ Item {
             verify(name.text.indexOf("\u2026") > 0)
             verify(name.text.endsWith("-small.pdf"))
             verify(name.text.startsWith("Quarterly"))
+        }
+    
+        function test_menuFromTheKeyboard_data() {
+            return [
+                { tag: "menu key", key: Qt.Key_Menu, modifiers: Qt.NoModifier },
+                { tag: "Shift+F10", key: Qt.Key_F10, modifiers: Qt.ShiftModifier },
+            ]
+        }
+        function test_menuFromTheKeyboard(data) {
+            verify(tile.activeFocusOnTab, "Tab stops at the tile")
+            tile.forceActiveFocus(Qt.TabFocusReason)
+            const menu = findChild(tile, "tileMenu")
+            keyClick(data.key, data.modifiers)
+            tryCompare(menu, "opened", true)
+            const titles = []
+            for (let i = 0; i < menu.count; ++i)
+                titles.push(menu.itemAt(i).text)
+            compare(titles, ["Open", "Show in Folder", "Copy"])
+            revealed.clear()
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Return)
+            tryCompare(menu, "visible", false)
+            compare(revealed.count, 1)
+            tryVerify(() => tile.activeFocus, 1000, "the focus goes back to the tile")
         }
     }
 }

@@ -1,9 +1,10 @@
 #!/usr/bin/python3
-"""Listens on the accessibility bus as a screen reader does and checks that the problem a
-batch stops at is announced there: an alert, named with the announcement, becoming showing.
+"""Listens on the accessibility bus as a screen reader does and checks that what a batch
+comes to is announced there: an alert, named with the announcement, becoming showing.
 
-Run as: announcement_on_bus.py PROGRAM, on a session bus of its own (dbus-run-session),
-where PROGRAM announces the problem of a batch whose one file is locked.pdf.
+Run as: announcement_on_bus.py EXPECTED PROGRAM NAME..., on a session bus of its own
+(dbus-run-session), where PROGRAM runs a batch of the files NAME... and EXPECTED is the
+announcement it must make.
 """
 
 import subprocess
@@ -14,7 +15,7 @@ import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib  # noqa: E402
 
-EXPECTED = "Password required, locked.pdf. Choose an unlocked copy"
+EXPECTED = sys.argv[1]
 # Only a guard against a program that never announces; the test passes as soon as it does.
 GIVE_UP_SECONDS = 30
 
@@ -43,7 +44,7 @@ def main():
     # Registered before the program starts, so that its bridge knows of it from the outset.
     listener.register("object:state-changed:showing")
 
-    program = subprocess.Popen([sys.argv[1]])
+    program = subprocess.Popen(sys.argv[2:])
 
     def gave_up():
         Atspi.event_quit()
