@@ -8,6 +8,8 @@
 
 #include <turbojpeg.h>
 
+#include <map>
+
 namespace quillmote::testing {
 
 ToolRun runTool(const QString& program, const QStringList& arguments) {
@@ -112,6 +114,20 @@ bool Picture::isWhite(double fx, double fy) const {
         return false;
     const unsigned char* px = pixelAt(*this, fx, fy);
     return px[0] > 235 && px[1] > 235 && px[2] > 235;
+}
+
+double wordAgreement(const QStringList& source, const QStringList& copy) {
+    std::map<QString, int> available;
+    for (const QString& word : copy)
+        ++available[word];
+    int found = 0;
+    for (const QString& word : source) {
+        if (available[word] > 0) {
+            --available[word];
+            ++found;
+        }
+    }
+    return source.isEmpty() ? 1.0 : static_cast<double>(found) / static_cast<double>(source.size());
 }
 
 }  // namespace quillmote::testing

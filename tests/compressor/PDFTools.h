@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -39,6 +40,9 @@ std::vector<QSizeF> pageSizes(const QString& pdf);
 
 // The JPEG of `page` (1-based) as pdfimages extracts it, unchanged.
 QByteArray extractedJPEG(const QString& pdf, int page, const QString& scratchFolder);
+
+// The share of the source's words, counted with their repetitions, that the copy's text has.
+double wordAgreement(const QStringList& source, const QStringList& copy);
 
 // A decoded RGB picture.
 struct Picture {

@@ -328,21 +328,6 @@ QStringList wordsOf(const QString& text) {
     return text.split(' ', Qt::SkipEmptyParts);
 }
 
-// The share of the source's words that the copy has, each as often.
-double wordAgreement(const QStringList& source, const QStringList& copy) {
-    std::map<QString, int> available;
-    for (const QString& word : copy)
-        ++available[word];
-    int found = 0;
-    for (const QString& word : source) {
-        if (available[word] > 0) {
-            --available[word];
-            ++found;
-        }
-    }
-    return source.isEmpty() ? 1.0 : static_cast<double>(found) / static_cast<double>(source.size());
-}
-
 // What qpdf's JSON says under `key`, without the object numbers that a rewrite changes.
 QJsonValue withoutObjectNumbers(const QJsonValue& value) {
     if (value.isArray()) {

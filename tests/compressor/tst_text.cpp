@@ -83,21 +83,6 @@ std::vector<WordBox> wordBoxes(const QString& pdf) {
     return boxes;
 }
 
-// The share of the source's words, counted with their repetitions, that the copy's text has.
-double wordAgreement(const QStringList& source, const QStringList& copy) {
-    std::map<QString, int> available;
-    for (const QString& word : copy)
-        ++available[word];
-    int found = 0;
-    for (const QString& word : source) {
-        if (available[word] > 0) {
-            --available[word];
-            ++found;
-        }
-    }
-    return source.isEmpty() ? 1.0 : static_cast<double>(found) / static_cast<double>(source.size());
-}
-
 // A ToUnicode map of one-byte codes.
 QByteArray toUnicodeMap(const std::vector<std::pair<char, QString>>& mapping) {
     QByteArray map =
