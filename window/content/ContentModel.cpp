@@ -31,7 +31,7 @@ void ContentModel::batchSwitched() {
 
 ContentModel::Layout ContentModel::currentLayout() const {
     const Phase phase = batch() ? batch()->phase() : Phase::idle();
-    const bool departs = motion_ && motion_->departing();
+    const bool departs = motion() && motion()->departing();
     return {.dropZone = phase.isIdle(),
             .workingColumn = !phase.isIdle() || departs,
             .status = phase.isChecking() || phase.isCompressing() || phase.isProblem(),
@@ -45,16 +45,13 @@ QString ContentModel::currentFile() const {
     return batch()->files().at(batch()->index()).fileName();
 }
 
+void ContentModel::followMotion(ContentMotion& motion) {
+    connect(&motion, &ContentMotion::departureChanged, this, &ContentModel::refresh);
+}
+
 void ContentModel::setMotion(ContentMotion* motion) {
-    if (motion_ == motion) {
+    if (!motion_.set(motion)) {
         return;
-    }
-    if (motion_) {
-        motion_->disconnect(this);
-    }
-    motion_ = motion;
-    if (motion_) {
-        connect(motion_, &ContentMotion::departureChanged, this, &ContentModel::refresh);
     }
     refresh();
     emit motionChanged();
@@ -84,7 +81,7 @@ bool ContentModel::drop(const QList<QUrl>& urls, QPointF point) {
         return false;
     }
     setDropTarget(false);
-    const auto origin = motion_ ? motion_->receiveDropAt(point) : ContentMotion::DropOrigin();
+    const auto origin = motion() ? motion()->receiveDropAt(point) : ContentMotion::DropOrigin();
     batch()->start(files, BatchSettings::stored());
     return true;
 }
@@ -108,8 +105,9 @@ void ContentModel::resultsWillChange(const QList<SavedPDF>& next) {
 }
 
 void ContentModel::refresh() {
-    const std::optional<qsizetype> departing =
-        motion_ && motion_->departure() ? std::optional(motion_->departure()->results.size()) : std::nullopt;
+    const std::optional<qsizetype> departing = motion() && motion()->departure()
+                                                   ? std::optional(motion()->departure()->results.size())
+                                                   : std::nullopt;
     const QString next = batch() ? windowTitle(batch()->phase(), batch()->resultCount(), departing)
                                  : QStringLiteral("Quillmote");
     if (next != title_) {

@@ -7,13 +7,13 @@
 
 #include "batch/Batch.h"
 #include "window/binding/BatchBinding.h"
+#include "window/binding/FollowSlot.h"
 #include "window/content/ContentMotion.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QList>
 #include <QObject>
 #include <QPointF>
-#include <QPointer>
 #include <QString>
 #include <QUrl>
 
@@ -45,7 +45,7 @@ public:
     QString currentFile() const;
 
     // The main area's motion, whose departing results keep the working column and the title.
-    ContentMotion* motion() const { return motion_; }
+    ContentMotion* motion() const { return motion_.get(); }
     void setMotion(ContentMotion* motion);
     bool isDropTarget() const { return isDropTarget_; }
     void setDropTarget(bool target);
@@ -81,6 +81,7 @@ protected:
     void batchSwitched() override;
 
 private:
+    void followMotion(ContentMotion& motion);
     // Which parts of the main area are present.
     struct Layout {
         bool dropZone = true;
@@ -97,7 +98,7 @@ private:
 
     QString title_;
     Layout layout_;
-    QPointer<ContentMotion> motion_;
+    FollowSlot<ContentMotion> motion_{*this, [this](ContentMotion& motion) { followMotion(motion); }};
     bool isDropTarget_ = false;
     bool clearFocused_ = false;
     bool restoreChooseFocus_ = false;

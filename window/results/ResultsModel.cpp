@@ -44,17 +44,14 @@ void ResultsModel::setBatch(Batch* batch) {
     emit batchChanged();
 }
 
+void ResultsModel::followMotion(ContentMotion& motion) {
+    connect(&motion, &ContentMotion::departureChanged, this, &ResultsModel::showCurrent);
+    connect(&motion, &ContentMotion::landingChanged, this, &ResultsModel::landingChanged);
+}
+
 void ResultsModel::setMotion(ContentMotion* motion) {
-    if (motion_ == motion) {
+    if (!motion_.set(motion)) {
         return;
-    }
-    if (motion_) {
-        motion_->disconnect(this);
-    }
-    motion_ = motion;
-    if (motion_) {
-        connect(motion_, &ContentMotion::departureChanged, this, &ResultsModel::showCurrent);
-        connect(motion_, &ContentMotion::landingChanged, this, &ResultsModel::landingChanged);
     }
     showCurrent();
     if (count() > 0) {
@@ -64,8 +61,8 @@ void ResultsModel::setMotion(ContentMotion* motion) {
 }
 
 void ResultsModel::showCurrent() {
-    if (motion_ && motion_->departure()) {
-        show(motion_->departure()->results);
+    if (motion() && motion()->departure()) {
+        show(motion()->departure()->results);
     } else {
         show(batch() ? batch()->results() : QList<SavedPDF>());
     }
@@ -81,7 +78,7 @@ void ResultsModel::landingChanged(const QUrl& url) {
 
 // What the tile reads of the landing: whether the flight has landed and the image it brought.
 QVariant ResultsModel::landing(const QUrl& url) const {
-    const auto landing = motion_ ? motion_->landing(url) : std::nullopt;
+    const auto landing = motion() ? motion()->landing(url) : std::nullopt;
     if (!landing) {
         return {};
     }

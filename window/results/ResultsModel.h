@@ -5,11 +5,11 @@
 
 #include "batch/Batch.h"
 #include "window/binding/BatchSlot.h"
+#include "window/binding/FollowSlot.h"
 #include "window/content/ContentMotion.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QAbstractListModel>
-#include <QPointer>
 
 namespace quillmote {
 
@@ -37,7 +37,7 @@ public:
     Batch* batch() const { return batch_.get(); }
     // Shows the new batch's results, then emits batchChanged.
     void setBatch(Batch* batch);
-    ContentMotion* motion() const { return motion_; }
+    ContentMotion* motion() const { return motion_.get(); }
     void setMotion(ContentMotion* motion);
     int count() const { return static_cast<int>(results_.size()); }
 
@@ -51,6 +51,7 @@ signals:
     void countChanged();
 
 private:
+    void followMotion(ContentMotion& motion);
     // The departing results while there are any, else the batch's.
     void showCurrent();
     void show(const QList<SavedPDF>& results);
@@ -59,7 +60,7 @@ private:
 
     QList<SavedPDF> results_;
     BatchSlot batch_;
-    QPointer<ContentMotion> motion_;
+    FollowSlot<ContentMotion> motion_{*this, [this](ContentMotion& motion) { followMotion(motion); }};
 };
 
 // "{name}, {spoken sizes}, Ready": what assistive technology reads for a tile.

@@ -51,22 +51,19 @@ ProblemAnnouncer::ProblemAnnouncer(QObject* parent) : QObject(parent), speaker_(
     speaker_->setProperty(showingProperty, false);
 }
 
+void ProblemAnnouncer::followMotion(ContentMotion& motion) {
+    connect(&motion, &ContentMotion::phaseFollowed, this, &ProblemAnnouncer::phaseFollowed);
+}
+
 void ProblemAnnouncer::setMotion(ContentMotion* motion) {
-    if (motion_ == motion) {
+    if (!motion_.set(motion)) {
         return;
-    }
-    if (motion_) {
-        motion_->disconnect(this);
-    }
-    motion_ = motion;
-    if (motion_) {
-        connect(motion_, &ContentMotion::phaseFollowed, this, &ProblemAnnouncer::phaseFollowed);
     }
     emit motionChanged();
 }
 
 void ProblemAnnouncer::phaseFollowed(const Phase& newPhase) {
-    const Batch& batch = *motion_->batch();
+    const Batch& batch = *motion()->batch();
     if (const Problem* problem = newPhase.problem()) {
         announce(texts::problemAnnouncement(*problem, texts::currentFileName(batch.files(), batch.index())));
     } else if (newPhase.isFinished() && batch.resultCount() > 0) {

@@ -10,12 +10,12 @@
 // the files' flight into the card has ended.
 
 #include "batch/Batch.h"
+#include "window/binding/FollowSlot.h"
 #include "window/content/ContentMotion.h"
 
 #include <QtQml/qqmlregistration.h>
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 namespace quillmote {
@@ -29,7 +29,7 @@ public:
     explicit ProblemAnnouncer(QObject* parent = nullptr);
 
     // The motion whose batch it announces the problems of.
-    ContentMotion* motion() const { return motion_; }
+    ContentMotion* motion() const { return motion_.get(); }
     void setMotion(ContentMotion* motion);
 
     // The object whose accessible face is the alert.
@@ -46,11 +46,12 @@ signals:
     void motionChanged();
 
 private:
+    void followMotion(ContentMotion& motion);
     void phaseFollowed(const Phase& newPhase);
     void setShowing(bool showing);
 
     QObject* speaker_;
-    QPointer<ContentMotion> motion_;
+    FollowSlot<ContentMotion> motion_{*this, [this](ContentMotion& motion) { followMotion(motion); }};
 };
 
 }  // namespace quillmote
