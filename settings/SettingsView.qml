@@ -5,8 +5,9 @@ import QtQuick.Layouts
 import Quillmote.Settings
 
 // The settings window's content: the preset for new batches, the custom preset's resolution
-// and JPEG quality, whether copies keep their text, and the output folder. A grouped form of two sections over the model,
-// which stores every change at once; a slider's change is stored when it is let go.
+// and JPEG quality, whether copies keep their text and whether they keep pages as they are
+// where that is smaller, and the output folder. A grouped form of two sections over the
+// model, which stores every change at once; a slider's change is stored when it is let go.
 Pane {
     id: view
 
