@@ -5,8 +5,9 @@ import QtQuick.Layouts
 import Quillmote.Settings
 
 // The settings window's content: the preset for new batches, the custom preset's resolution
-// and JPEG quality, whether copies keep their text, and the output folder. A grouped form of two sections over the model,
-// which stores every change at once; a slider's change is stored when it is let go.
+// and JPEG quality, whether copies keep their text and whether they keep pages as they are
+// where that is smaller, and the output folder. A grouped form of two sections over the
+// model, which stores every change at once; a slider's change is stored when it is let go.
 Pane {
     id: view
 
@@ -132,6 +133,43 @@ Pane {
         horizontalAlignment: Text.AlignRight
         opacity: view.secondaryOpacity
     }
+
+    // A switch beside its title and, below the title, what it does, whole on as many lines as
+    // the language needs. `key` names the switch and its explanation; `toggled` hands on each
+    // state the user chooses.
+    component SwitchRow: FormRow {
+        id: switchRow
+        required property string key
+        required property string title
+        required property string explanation
+        required property bool checked
+        signal toggled(bool on)
+
+        Layout.preferredHeight: switchColumn.implicitHeight + 2 * view.captionPadding
+        ColumnLayout {
+            id: switchColumn
+            Layout.fillWidth: true
+            spacing: 0
+            Label {
+                text: switchRow.title
+            }
+            Label {
+                objectName: switchRow.key + "Explanation"
+                Layout.fillWidth: true
+                text: switchRow.explanation
+                font.pixelSize: Math.round(view.font.pixelSize * 0.85)
+                opacity: view.secondaryOpacity
+                wrapMode: Text.WordWrap
+            }
+        }
+        PillSwitch {
+            objectName: switchRow.key + "Switch"
+            checked: switchRow.checked
+            Accessible.name: switchRow.title
+            Accessible.description: switchRow.explanation
+            onToggled: switchRow.toggled(checked)
+        }
+    }
     // qmllint enable unqualified
 
     ColumnLayout {
@@ -225,59 +263,20 @@ Pane {
                 }
             }
             Separator {}
-            FormRow {
-                Layout.preferredHeight: keepTextColumn.implicitHeight + 2 * view.captionPadding
-                ColumnLayout {
-                    id: keepTextColumn
-                    Layout.fillWidth: true
-                    spacing: 0
-                    Label {
-                        text: qsTr("Keep text and links")
-                    }
-                    Label {
-                        objectName: "keepTextExplanation"
-                        Layout.fillWidth: true
-                        text: qsTr("Copies keep the original’s text, hidden text included.")
-                        font.pixelSize: Math.round(view.font.pixelSize * 0.85)
-                        opacity: view.secondaryOpacity
-                        // Whole, on as many lines as the language needs.
-                        wrapMode: Text.WordWrap
-                    }
-                }
-                PillSwitch {
-                    objectName: "keepTextSwitch"
-                    checked: settings.keepText
-                    Accessible.name: qsTr("Keep text and links")
-                    Accessible.description: qsTr("Copies keep the original’s text, hidden text included.")
-                    onToggled: settings.keepText = checked
-                }
+            SwitchRow {
+                key: "keepText"
+                title: qsTr("Keep text and links")
+                explanation: qsTr("Copies keep the original’s text, hidden text included.")
+                checked: settings.keepText
+                onToggled: on => settings.keepText = on
             }
             Separator {}
-            FormRow {
-                Layout.preferredHeight: mixedPagesColumn.implicitHeight + 2 * view.captionPadding
-                ColumnLayout {
-                    id: mixedPagesColumn
-                    Layout.fillWidth: true
-                    spacing: 0
-                    Label {
-                        text: qsTr("Pictures only where smaller")
-                    }
-                    Label {
-                        objectName: "mixedPagesExplanation"
-                        Layout.fillWidth: true
-                        text: qsTr("Other pages keep their text, drawings, forms and links.")
-                        font.pixelSize: Math.round(view.font.pixelSize * 0.85)
-                        opacity: view.secondaryOpacity
-                        wrapMode: Text.WordWrap
-                    }
-                }
-                PillSwitch {
-                    objectName: "mixedPagesSwitch"
-                    checked: settings.mixedPages
-                    Accessible.name: qsTr("Pictures only where smaller")
-                    Accessible.description: qsTr("Other pages keep their text, drawings, forms and links.")
-                    onToggled: settings.mixedPages = checked
-                }
+            SwitchRow {
+                key: "mixedPages"
+                title: qsTr("Pictures only where smaller")
+                explanation: qsTr("Other pages keep their text, drawings, forms and links.")
+                checked: settings.mixedPages
+                onToggled: on => settings.mixedPages = on
             }
         }
 

@@ -57,6 +57,15 @@ ColumnLayout {
             footer.recover()
     }
 
+    // A button of the rows, out of the accessibility tree while hidden or while the column fades.
+    // It uses this file's ids, which QML resolves there but Qt 6.4's qmllint looks for only
+    // inside the component.
+    // qmllint disable unqualified
+    component RowButton: GlassButton {
+        Accessible.ignored: !visible || root.hiddenFromAccessibility
+    }
+    // qmllint enable unqualified
+
     RowLayout {
         id: row
         spacing: root.buttonSpacing
@@ -73,34 +82,30 @@ ColumnLayout {
             Accessible.ignored: !visible || root.hiddenFromAccessibility
         }
 
-        GlassButton {
+        RowButton {
             id: cancelButton
             objectName: "cancelButton"
-            Accessible.ignored: !visible || root.hiddenFromAccessibility
             visible: root.running || root.problemWithNext
             text: qsTr("Cancel")
             onClicked: root.batch.stop()
         }
-        GlassButton {
+        RowButton {
             id: skipButton
             objectName: "skipButton"
-            Accessible.ignored: !visible || root.hiddenFromAccessibility
             visible: root.problemWithNext
             text: qsTr("Skip File")
             onClicked: root.batch.skipFile()
         }
-        GlassButton {
+        RowButton {
             id: endButton
             objectName: "endButton"
-            Accessible.ignored: !visible || root.hiddenFromAccessibility
             visible: root.problemLast
             text: root.footer.endTitle
             onClicked: root.batch.stop()
         }
-        GlassButton {
+        RowButton {
             id: showButton
             objectName: "showButton"
-            Accessible.ignored: !visible || root.hiddenFromAccessibility
             visible: root.ended
             text: qsTr("Show in Folder")
             onClicked: root.batch.showInFinder()
@@ -111,20 +116,18 @@ ColumnLayout {
             Layout.fillWidth: true
         }
 
-        GlassButton {
+        RowButton {
             id: recoveryButton
             objectName: "recoveryButton"
-            Accessible.ignored: !visible || root.hiddenFromAccessibility
             parent: root.fitsOneRow ? row : ownRow
             visible: root.problem
             prominent: true
             text: root.footer.recoveryTitle
             onClicked: root.recover()
         }
-        GlassButton {
+        RowButton {
             id: clearButton
             objectName: "clearButton"
-            Accessible.ignored: !visible || root.hiddenFromAccessibility
             visible: root.ended
             text: qsTr("Clear")
             onClicked: root.batch.clear()
