@@ -177,7 +177,6 @@ private:
 };
 
 using Document = Owner<fz_document, fz_drop_document>;
-using Object = Owner<pdf_obj, pdf_drop_obj>;
 
 // MuPDF's map from page numbers to page objects (pdf_load_page_tree), held until this is
 // dropped, which must happen before its document is. Not a reference to the document: it
