@@ -187,4 +187,11 @@ using DisplayList = Owner<fz_display_list, fz_drop_display_list>;
 using Object = Owner<pdf_obj, pdf_drop_obj>;
 using Buffer = Owner<fz_buffer, fz_drop_buffer>;
 
+// Text MuPDF allocated for the caller (a link's URI), given back with fz_free.
+struct Freed {
+    fz_context* ctx;
+    void operator()(char* text) const { fz_free(ctx, text); }
+};
+using Text = std::unique_ptr<char, Freed>;
+
 }  // namespace quillmote::Compressor::mupdf
