@@ -2,7 +2,6 @@
 
 #include "compressor/engine/MuPDF.h"
 
-#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -24,12 +23,6 @@ struct Reading {
     std::unordered_map<int, QString> titles;
 };
 
-// Gives back what MuPDF allocated.
-struct Freed {
-    fz_context* ctx;
-    void operator()(char* text) const { fz_free(ctx, text); }
-};
-
 // The link URI MuPDF makes of an entry's /Dest or, without one, its /A action.
 std::optional<std::string> entryURI(Reading& reading, pdf_obj* entry) {
     fz_context* ctx = reading.ctx;
@@ -40,7 +33,7 @@ std::optional<std::string> entryURI(Reading& reading, pdf_obj* entry) {
     });
     if (error || !uri)
         return std::nullopt;
-    const std::unique_ptr<char, Freed> owned(uri, Freed{ctx});
+    const mupdf::Text owned(uri, mupdf::Freed{ctx});
     return std::string(owned.get());
 }
 

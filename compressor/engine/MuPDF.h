@@ -177,7 +177,6 @@ private:
 };
 
 using Document = Owner<fz_document, fz_drop_document>;
-using Object = Owner<pdf_obj, pdf_drop_obj>;
 
 // MuPDF's map from page numbers to page objects (pdf_load_page_tree), held until this is
 // dropped, which must happen before its document is. Not a reference to the document: it
@@ -187,5 +186,12 @@ using Page = Owner<fz_page, fz_drop_page>;
 using DisplayList = Owner<fz_display_list, fz_drop_display_list>;
 using Object = Owner<pdf_obj, pdf_drop_obj>;
 using Buffer = Owner<fz_buffer, fz_drop_buffer>;
+
+// Text MuPDF allocated for the caller (a link's URI), given back with fz_free.
+struct Freed {
+    fz_context* ctx;
+    void operator()(char* text) const { fz_free(ctx, text); }
+};
+using Text = std::unique_ptr<char, Freed>;
 
 }  // namespace quillmote::Compressor::mupdf

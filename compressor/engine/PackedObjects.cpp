@@ -1,6 +1,7 @@
 #include "compressor/engine/PackedObjects.h"
 
 #include "compressor/engine/Deflate.h"
+#include "compressor/engine/PDFSyntax.h"
 
 namespace quillmote::Compressor {
 
@@ -14,10 +15,10 @@ QByteArray PackedObjects::takeStream(std::vector<Place>& places) {
     places.clear();
     for (std::size_t i = 0; i < numbers_.size(); ++i)
         places.push_back({numbers_[i], static_cast<int>(i)});
-    const QByteArray data = deflated(offsets_ + bodies_);
-    const QByteArray body = "<< /Type /ObjStm /N " + QByteArray::number(numbers_.size()) + " /First " +
-                            QByteArray::number(offsets_.size()) + " /Filter /FlateDecode /Length " +
-                            QByteArray::number(data.size()) + " >>\nstream\n" + data + "\nendstream";
+    const QByteArray body =
+        pdf::stream("/Type /ObjStm /N " + QByteArray::number(numbers_.size()) + " /First " +
+                        QByteArray::number(offsets_.size()) + " /Filter /FlateDecode",
+                    deflated(offsets_ + bodies_));
     numbers_.clear();
     offsets_.clear();
     bodies_.clear();

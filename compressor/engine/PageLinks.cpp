@@ -2,22 +2,15 @@
 
 #include "compressor/engine/MuPDF.h"
 
-#include <memory>
-
 namespace quillmote::Compressor {
 
 namespace {
-
-struct Freed {
-    fz_context* ctx;
-    void operator()(char* text) const { fz_free(ctx, text); }
-};
 
 // One link annotation as MuPDF reads it when it loads a page: its area in MuPDF's page
 // space and its link URI, none for an annotation that is no link or leads nowhere.
 struct Annotation {
     fz_rect area{};
-    std::unique_ptr<char, Freed> uri;
+    mupdf::Text uri;
 };
 
 Annotation readAnnotation(fz_context* ctx, pdf_document* pdf, pdf_obj* annots, int i, int pageIndex,
@@ -36,7 +29,7 @@ Annotation readAnnotation(fz_context* ctx, pdf_document* pdf, pdf_obj* annots, i
             action = pdf_dict_geta(ctx, pdf_dict_get(ctx, annot, PDF_NAME(AA)), PDF_NAME(U), PDF_NAME(D));
         uri = parseLinkURI(ctx, pdf, pdf_dict_get(ctx, annot, PDF_NAME(Dest)), action, pageIndex);
     }));
-    return {area, std::unique_ptr<char, Freed>(uri, Freed{ctx})};
+    return {area, mupdf::Text(uri, mupdf::Freed{ctx})};
 }
 
 }  // namespace

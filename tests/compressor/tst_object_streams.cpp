@@ -175,20 +175,6 @@ void writeTypesetPDFWithObjectStreams(const QString& path, int pageCount) {
         qFatal("qpdf cannot pack the fixture: %s", qPrintable(run.output));
 }
 
-// A PDF of these objects (numbered from 1) with a correct cross-reference table and
-// `trailer` as its trailer's entries.
-QByteArray handWrittenPDF(const std::vector<QByteArray>& objects, const QByteArray& trailer) {
-    QByteArray pdf = "%PDF-1.4\n";
-    QByteArray table = "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-        table += QByteArray::number(pdf.size()).rightJustified(10, '0') + " 00000 n \n";
-        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const QByteArray start = QByteArray::number(pdf.size());
-    return pdf + table + "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " " + trailer +
-           " >>\nstartxref\n" + start + "\n%%EOF\n";
-}
-
 fixtures::Page textPage(const QByteArray& text) {
     fixtures::Page page;
     page.text = text;
@@ -289,7 +275,7 @@ void TestObjectStreams::spellsEveryKindOfValue() {
         "(Kept through the information)",
     };
     const QString source = dir.filePath("every kind.pdf");
-    fixtures::writeBytes(source, handWrittenPDF(objects, "/Root 1 0 R /Info << /Title 6 0 R >>"));
+    fixtures::writeBytes(source, fixtures::pdfOfObjects(objects, "/Root 1 0 R /Info << /Title 6 0 R >>"));
     const QString output = dir.filePath("every kind (packed).pdf");
     const PDFDocument doc = openPDF(ctx, source);
     QVERIFY(compacted(compact(ctx, doc.get(), output)));
