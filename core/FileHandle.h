@@ -30,6 +30,8 @@ public:
     static FileHandle createExclusive(const QString& path);
     // Opens an existing file for writing at its start.
     static FileHandle openForWriting(const QString& path);
+    // Opens an existing file for reading.
+    static FileHandle openForReading(const QString& path);
 
     // Writes the whole range, looping over short writes and EINTR.
     void writeAll(const void* data, std::size_t size);
