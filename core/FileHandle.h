@@ -40,6 +40,9 @@ public:
 
     bool isOpen() const { return fd_ >= 0; }
     int fd() const { return fd_; }
+    // A path that opens this very file, for whoever takes a path: the descriptor's entry in
+    // /proc/self/fd, which names it even when it has no name or another file took its name.
+    QString descriptorPath() const { return QStringLiteral("/proc/self/fd/%1").arg(fd_); }
 
 private:
     int fd_ = -1;
