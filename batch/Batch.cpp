@@ -24,7 +24,7 @@ Q_LOGGING_CATEGORY(batchLog, "quillmote.batch")
 
 namespace {
 
-std::optional<MixedPages> mixedPagesOf(const Compressor::Outcome& made) {
+std::optional<MixedPages> mixedPagesOf(const Compressor::Made& made) {
     if (!made.mixed)
         return std::nullopt;
     return MixedPages{made.picturePages, made.pageCount, made.recompressedPages > 0};
@@ -250,7 +250,7 @@ QCoro::Task<> Batch::process(std::shared_ptr<RunTask> task, QUrl url) {
         task->ensureCurrent();
         if (unprepared)
             std::rethrow_exception(unprepared);
-        const Compressor::Outcome made = co_await runEngine(task, *file, preview);
+        const Compressor::Made made = co_await runEngine(task, *file, preview);
         if (!made.mixedNote.isEmpty())
             qCInfo(batchLog).noquote() << url.fileName() << "-" << made.mixedNote;
         mixed = mixedPagesOf(made);
@@ -290,8 +290,8 @@ QCoro::Task<> Batch::process(std::shared_ptr<RunTask> task, QUrl url) {
 
 // Runs the engine on the prepared file, with the first page going to the preview; returns
 // what it made, or throws what it failed with.
-QCoro::Task<Compressor::Outcome> Batch::runEngine(std::shared_ptr<RunTask> task, PreparedFile& file,
-                                                  std::shared_ptr<ResultPreview> preview) {
+QCoro::Task<Compressor::Made> Batch::runEngine(std::shared_ptr<RunTask> task, PreparedFile& file,
+                                               std::shared_ptr<ResultPreview> preview) {
     auto firstPageJPEG = [weak = std::weak_ptr<ResultPreview>(preview)](const QByteArray& jpeg) {
         if (auto preview = weak.lock())
             preview->load(jpeg);
@@ -308,11 +308,11 @@ QCoro::Task<Compressor::Outcome> Batch::runEngine(std::shared_ptr<RunTask> task,
                       engineSettings(settings_, keepText_, mixedPages_), std::move(firstPageJPEG),
                       std::move(progress), task->stop.get_token(), this)
             .onCanceled([] {
-                return Compressor::Outcome{0, std::make_exception_ptr(Cancelled{})};
+                return Compressor::Outcome{{}, std::make_exception_ptr(Cancelled{})};
             });
     task->ensureCurrent();
     outcome.get();
-    co_return outcome;
+    co_return outcome.made;
 }
 
 QList<QUrl> Batch::copies() const {

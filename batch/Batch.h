@@ -138,8 +138,8 @@ private:
     void run();
     QCoro::Task<> runLoop(std::shared_ptr<RunTask> task);
     QCoro::Task<> process(std::shared_ptr<RunTask> task, QUrl url);
-    QCoro::Task<Compressor::Outcome> runEngine(std::shared_ptr<RunTask> task, PreparedFile& file,
-                                               std::shared_ptr<ResultPreview> preview);
+    QCoro::Task<Compressor::Made> runEngine(std::shared_ptr<RunTask> task, PreparedFile& file,
+                                            std::shared_ptr<ResultPreview> preview);
     // The URLs of the copies in results, in order.
     QList<QUrl> copies() const;
     void fail(std::exception_ptr error);

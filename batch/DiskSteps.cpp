@@ -31,7 +31,7 @@ EngineSource engineSource(const QByteArray& path) {
     FileHandle handle(::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!handle.isOpen())
         throw Problem::unreadable(QStringLiteral("cannot open it: ") + FileError::fromErrno(errno).reason());
-    const QString descriptorPath = QStringLiteral("/proc/self/fd/%1").arg(handle.fd());
+    const QString descriptorPath = handle.descriptorPath();
     return {std::move(handle), descriptorPath};
 }
 

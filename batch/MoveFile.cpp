@@ -2,6 +2,8 @@
 
 #include "core/FileError.h"
 
+#include <QFile>
+
 #include <fcntl.h>
 #include <unistd.h>
 #include <cerrno>
@@ -31,14 +33,14 @@ void moveWithoutReplacing(const QByteArray& source, const QByteArray& destinatio
         throw FileError::fromErrno(error);
 }
 
-void linkWithoutReplacing(int fd, const QByteArray& destination) {
+void linkWithoutReplacing(const FileHandle& file, const QByteArray& destination) {
     // Through /proc, which any process may do to its own descriptors; linking the descriptor
     // itself (AT_EMPTY_PATH) takes a privilege, and serves only where /proc is missing.
-    const QByteArray descriptor = "/proc/self/fd/" + QByteArray::number(fd);
+    const QByteArray descriptor = QFile::encodeName(file.descriptorPath());
     if (::linkat(AT_FDCWD, descriptor.constData(), AT_FDCWD, destination.constData(), AT_SYMLINK_FOLLOW) == 0)
         return;
     const int error = errno;
-    if (error == ENOENT && ::linkat(fd, "", AT_FDCWD, destination.constData(), AT_EMPTY_PATH) == 0)
+    if (error == ENOENT && ::linkat(file.fd(), "", AT_FDCWD, destination.constData(), AT_EMPTY_PATH) == 0)
         return;
     throw FileError::fromErrno(error);
 }

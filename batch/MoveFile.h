@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/FileHandle.h"
+
 #include <QByteArray>
 
 namespace quillmote {
@@ -11,6 +13,6 @@ void moveWithoutReplacing(const QByteArray& from, const QByteArray& to);
 
 // Gives the open file without a name (made with O_TMPFILE) the name `to`, never replacing a
 // file there. Throws FileError as moveWithoutReplacing does.
-void linkWithoutReplacing(int fd, const QByteArray& to);
+void linkWithoutReplacing(const FileHandle& file, const QByteArray& to);
 
 }  // namespace quillmote

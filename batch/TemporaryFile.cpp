@@ -79,10 +79,6 @@ FileHandle createAnonymous(const FileHandle& folder) {
     return FileHandle(fd);
 }
 
-QString descriptorPath(int fd) {
-    return QStringLiteral("/proc/self/fd/%1").arg(fd);
-}
-
 }  // namespace
 
 TemporaryFile::TemporaryFile(const QString& folder, Naming naming) : folder_(openFolder(folder)) {
@@ -102,7 +98,7 @@ TemporaryFile::TemporaryFile(const QString& folder, Naming naming) : folder_(ope
         throw FileError::fromErrno(error);
     }
     if (!isNamed())
-        path_ = descriptorPath(lock_.fd());
+        path_ = lock_.descriptorPath();
 }
 
 // After a successful move the name is gone and unlinkat fails; that is expected.
@@ -126,7 +122,7 @@ void TemporaryFile::publishAs(const QByteArray& destination) const {
     if (isNamed())
         moveWithoutReplacing(QFile::encodeName(path_), destination);
     else
-        linkWithoutReplacing(lock_.fd(), destination);
+        linkWithoutReplacing(lock_, destination);
 }
 
 void TemporaryFile::removeFromFolder(const QByteArray& name) const {

@@ -74,25 +74,17 @@ struct Made {
 using FirstPageJPEG = std::function<void(const QByteArray& jpeg)>;
 using Progress = std::function<void(std::int64_t done, std::int64_t pageCount)>;
 
-// What an asynchronous run ends with: the page count, or the error it was thrown with
+// What an asynchronous run ends with: what it made, or the error it was thrown with
 // (a Failure, a FileError, or Cancelled).
 struct Outcome {
-    Outcome() = default;
-    Outcome(std::int64_t pages, std::exception_ptr failure) : pageCount(pages), error(std::move(failure)) {}
-
-    std::int64_t pageCount = 0;
+    Made made;
     std::exception_ptr error;
-    // What the copy holds, as in Made.
-    bool mixed = false;
-    std::int64_t picturePages = 0;
-    QString mixedNote;
-    std::int64_t recompressedPages = 0;
 
     // The page count, or rethrows the run's error.
     std::int64_t get() const {
         if (error)
             std::rethrow_exception(error);
-        return pageCount;
+        return made.pageCount;
     }
 };
 

@@ -31,6 +31,10 @@ FileHandle FileHandle::openForWriting(const QString& path) {
     return openOrThrow(path, O_WRONLY);
 }
 
+FileHandle FileHandle::openForReading(const QString& path) {
+    return openOrThrow(path, O_RDONLY);
+}
+
 void FileHandle::writeAll(const void* data, std::size_t size) {
     if (fd_ < 0)
         throw FileError::fromErrno(EBADF);

@@ -30,6 +30,8 @@ public:
     static FileHandle createExclusive(const QString& path);
     // Opens an existing file for writing at its start.
     static FileHandle openForWriting(const QString& path);
+    // Opens an existing file for reading.
+    static FileHandle openForReading(const QString& path);
 
     // Writes the whole range, looping over short writes and EINTR.
     void writeAll(const void* data, std::size_t size);
@@ -38,6 +40,9 @@ public:
 
     bool isOpen() const { return fd_ >= 0; }
     int fd() const { return fd_; }
+    // A path that opens this very file, for whoever takes a path: the descriptor's entry in
+    // /proc/self/fd, which names it even when it has no name or another file took its name.
+    QString descriptorPath() const { return QStringLiteral("/proc/self/fd/%1").arg(fd_); }
 
 private:
     int fd_ = -1;

@@ -49,7 +49,7 @@ struct Run {
     void operator()() {
         const std::stop_callback forward(callerStop, [this] { stop.request_stop(); });
         try {
-            const Made made = compressHere(
+            completion->outcome.made = compressHere(
                 source, std::move(output), settings,
                 [this](const QByteArray& jpeg) {
                     if (firstPageJPEG)
@@ -60,12 +60,6 @@ struct Run {
                         post([call = progress, done, count] { call(done, count); });
                 },
                 stop.get_token());
-            Outcome& outcome = completion->outcome;
-            outcome.pageCount = made.pageCount;
-            outcome.mixed = made.mixed;
-            outcome.picturePages = made.picturePages;
-            outcome.mixedNote = made.mixedNote;
-            outcome.recompressedPages = made.recompressedPages;
         } catch (...) {
             completion->outcome.error = std::current_exception();
         }

@@ -9,7 +9,6 @@
 
 #include <QFile>
 
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <string.h>
@@ -189,14 +188,12 @@ Made madeOf(const Result& result) {
 }
 
 FileHandle openSource(const QString& path) {
-    int fd = -1;
-    do
-        fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    while (fd < 0 && errno == EINTR);
-    if (fd < 0)
-        throw damaged(
-            QStringLiteral("cannot open the document: cannot open %1: %2").arg(path, errnoText(errno)));
-    return FileHandle(fd);
+    try {
+        return FileHandle::openForReading(path);
+    } catch (const FileError& error) {
+        throw damaged(QStringLiteral("cannot open the document: cannot open %1: %2")
+                          .arg(path, errnoText(error.errnoValue)));
+    }
 }
 
 bool sameFile(const struct stat& a, const struct stat& b) {

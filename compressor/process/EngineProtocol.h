@@ -53,8 +53,8 @@ struct Progress {
     friend bool operator==(const Progress&, const Progress&) = default;
 };
 
-// What a run that made its copy (or counted a document's pages) ends with.
-// The run's result: the page count, and what a mixed copy made of the pages.
+// What a run that made its copy (or counted a document's pages) ends with: the page count,
+// and what a mixed copy made of the pages.
 using Finished = Made;
 
 // What the engine can say, decoded.

@@ -59,14 +59,15 @@ struct EngineCall {
         output.closeQuietly();
     }
     void finish(std::int64_t pages, std::int64_t picturePages = -1) {
-        quillmote::Compressor::Outcome outcome{pages, nullptr};
-        outcome.mixed = picturePages >= 0;
-        outcome.picturePages = outcome.mixed ? picturePages : 0;
+        quillmote::Compressor::Outcome outcome;
+        outcome.made.pageCount = pages;
+        outcome.made.mixed = picturePages >= 0;
+        outcome.made.picturePages = outcome.made.mixed ? picturePages : 0;
         end(outcome);
     }
     template <typename Error>
     void fail(Error error) {
-        end({0, std::make_exception_ptr(error)});
+        end({{}, std::make_exception_ptr(error)});
     }
     void end(quillmote::Compressor::Outcome outcome) {
         output.closeQuietly();
