@@ -116,6 +116,7 @@ void Batch::start(const QList<QUrl>& files, const BatchSettings& settings) {
     settings_ = settings.page;
     keepText_ = settings.keepText;
     mixedPages_ = settings.mixedPages;
+    targetSize_ = settings.targetSize;
     run();
 }
 
@@ -242,6 +243,7 @@ QCoro::Task<> Batch::process(std::shared_ptr<RunTask> task, QUrl url) {
     auto preview = std::make_shared<ResultPreview>();
     std::optional<SettledCopy> settled;
     std::optional<MixedPages> mixed;
+    std::optional<Compressor::Fit> fit;
     bool takeBack = false;
     std::exception_ptr failure;
     try {
@@ -254,6 +256,7 @@ QCoro::Task<> Batch::process(std::shared_ptr<RunTask> task, QUrl url) {
         if (!made.mixedNote.isEmpty())
             qCInfo(batchLog).noquote() << url.fileName() << "-" << made.mixedNote;
         mixed = mixedPagesOf(made);
+        fit = made.fit;
         const Settling settling{.countPages = engine_.countPages,
                                 .pageCount = made.pageCount,
                                 .originalSize = file->originalSize,
@@ -284,7 +287,7 @@ QCoro::Task<> Batch::process(std::shared_ptr<RunTask> task, QUrl url) {
     if (failure)
         std::rethrow_exception(failure);
     QList<SavedPDF> results = results_;
-    results.append(SavedPDF{settled->url, settled->sizes, preview, mixed});
+    results.append(SavedPDF{settled->url, settled->sizes, preview, mixed, fit});
     setResults(std::move(results));
 }
 
@@ -305,8 +308,8 @@ QCoro::Task<Compressor::Made> Batch::runEngine(std::shared_ptr<RunTask> task, Pr
     const Compressor::Outcome outcome =
         co_await engine_
             .compress(file.source.path, file.temporary.takeOutput(),
-                      engineSettings(settings_, keepText_, mixedPages_), std::move(firstPageJPEG),
-                      std::move(progress), task->stop.get_token(), this)
+                      engineSettings(settings_, keepText_, mixedPages_, targetSize_),
+                      std::move(firstPageJPEG), std::move(progress), task->stop.get_token(), this)
             .onCanceled([] {
                 return Compressor::Outcome{{}, std::make_exception_ptr(Cancelled{})};
             });

@@ -40,7 +40,8 @@ struct SavedPDF {
     QUrl url;  // the copy under its final name
     Sizes sizes;
     std::shared_ptr<ResultPreview> preview;
-    std::optional<MixedPages> mixed;  // none: every page is a picture
+    std::optional<MixedPages> mixed;     // none: every page is a picture
+    std::optional<Compressor::Fit> fit;  // of a copy asked to fit under a size
 };
 
 class Batch : public QObject {
@@ -164,6 +165,7 @@ private:
     Quality::Settings settings_;
     bool keepText_ = false;
     bool mixedPages_ = false;
+    std::optional<std::int64_t> targetSize_;
     std::optional<QString> folder_;
     std::shared_ptr<RunTask> task_;
     OpenFolder openFolder_;

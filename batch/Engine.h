@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <stop_token>
 
 class QObject;
@@ -32,11 +33,12 @@ struct Engine {
     static Engine standard();
 };
 
-// What the engine is asked for at a preset's settings, keeping the sources' text or not, and
-// keeping pages as they are where that is smaller or not.
+// What the engine is asked for at a preset's settings, keeping the sources' text or not,
+// keeping pages as they are where that is smaller or not, and fitting under a size or not.
 inline Compressor::Settings engineSettings(const Quality::Settings& settings, bool keepText = false,
-                                           bool mixedPages = false) {
-    return {settings.dpi, settings.jpegQuality, keepText, mixedPages};
+                                           bool mixedPages = false,
+                                           std::optional<std::int64_t> targetSize = {}) {
+    return {settings.dpi, settings.jpegQuality, keepText, mixedPages, targetSize};
 }
 
 }  // namespace quillmote

@@ -32,7 +32,20 @@ struct Settings {
     double jpegQuality = PageSettings::defaultJPEGQuality;
     bool keepText = false;
     bool mixedPages = false;
+    // A size in bytes the copy is to fit under: the engine then chooses the resolution and
+    // JPEG quality itself, the highest that fits, and dpi and jpegQuality are not used.
+    std::optional<std::int64_t> targetSize{};
     friend bool operator==(const Settings&, const Settings&) = default;
+};
+
+// What a copy asked to fit under a size was made at, and whether it fits: when even the
+// lowest readable resolution and quality do not, the copy is the smallest readable one.
+struct Fit {
+    double dpi = 0;
+    double jpegQuality = 0;
+    std::int64_t targetSize = 0;
+    bool fits = false;
+    friend bool operator==(const Fit&, const Fit&) = default;
 };
 
 // Why the engine made no copy of a source, with the reason MuPDF or libjpeg gave, so that
@@ -68,6 +81,8 @@ struct Made {
     QString mixedNote;
     // Of a mixed copy: kept pages that draw an image recompressed at the resolution.
     std::int64_t recompressedPages = 0;
+    // Of a copy asked to fit under a size.
+    std::optional<Fit> fit{};
     friend bool operator==(const Made&, const Made&) = default;
 };
 

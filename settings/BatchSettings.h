@@ -2,6 +2,9 @@
 
 #include "settings/Quality.h"
 
+#include <cstdint>
+#include <optional>
+
 namespace quillmote {
 
 // What a batch is made with, all of it decided by whoever starts the batch: the preset the
@@ -12,6 +15,9 @@ struct BatchSettings {
     Quality::Settings page;
     bool keepText = false;
     bool mixedPages = false;
+    // A size in bytes every copy is to fit under, in place of the preset's resolution and
+    // quality; none: the preset's.
+    std::optional<std::int64_t> targetSize{};
 
     // The preset at its own resolution and JPEG quality; for custom this reads the store.
     static BatchSettings of(Quality quality, bool keepText = false, bool mixedPages = false);

@@ -231,8 +231,11 @@ private slots:
         QFETCH(qint64, copy);
         QFETCH(std::optional<MixedPages>, mixed);
         QFETCH(QString, name);
-        const SavedPDF result{
-            .url = QUrl::fromLocalFile(path), .sizes = {original, copy}, .preview = {}, .mixed = mixed};
+        const SavedPDF result{.url = QUrl::fromLocalFile(path),
+                              .sizes = {original, copy},
+                              .preview = {},
+                              .mixed = mixed,
+                              .fit = {}};
         QCOMPARE(quillmote::tileAccessibleName(result), name);
     }
 
