@@ -4,60 +4,79 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace quillmote {
 
 namespace {
 
 struct Unit {
-    QStringView symbol;
+    const char* symbol;
     std::int64_t bytes;
 };
 
 constexpr std::int64_t kilo = 1000;
+constexpr std::int64_t mega = kilo * 1000;
+constexpr std::int64_t giga = mega * 1000;
+constexpr std::int64_t tera = giga * 1000;
 constexpr std::int64_t kibi = 1024;
+constexpr std::int64_t mebi = kibi * 1024;
+constexpr std::int64_t gibi = mebi * 1024;
+constexpr std::int64_t tebi = gibi * 1024;
 
-// The spellings a size is written with, the shown one of each unit first.
-const std::array<Unit, 19> units{{
-    {u"B", 1},
-    {u"byte", 1},
-    {u"bytes", 1},
-    {u"KB", kilo},
-    {u"K", kilo},
-    {u"MB", kilo* kilo},
-    {u"M", kilo* kilo},
-    {u"GB", kilo* kilo* kilo},
-    {u"G", kilo* kilo* kilo},
-    {u"TB", kilo* kilo* kilo* kilo},
-    {u"T", kilo* kilo* kilo* kilo},
-    {u"KiB", kibi},
-    {u"Ki", kibi},
-    {u"MiB", kibi* kibi},
-    {u"Mi", kibi* kibi},
-    {u"GiB", kibi* kibi* kibi},
-    {u"Gi", kibi* kibi* kibi},
-    {u"TiB", kibi* kibi* kibi* kibi},
-    {u"Ti", kibi* kibi* kibi* kibi},
-}};
-
-// The units a size is shown in, largest first within each kind.
+// The units a size is shown in, largest first within each kind; a translation may spell
+// them its own way (German "kB"), as the byte counts of the window do, and that spelling is
+// read back too.
 constexpr std::array<Unit, 8> shownUnits{{
-    {u"TB", kilo* kilo* kilo* kilo},
-    {u"GB", kilo* kilo* kilo},
-    {u"MB", kilo* kilo},
-    {u"KB", kilo},
-    {u"TiB", kibi* kibi* kibi* kibi},
-    {u"GiB", kibi* kibi* kibi},
-    {u"MiB", kibi* kibi},
-    {u"KiB", kibi},
+    {QT_TRANSLATE_NOOP("TargetSize", "TB"), tera},
+    {QT_TRANSLATE_NOOP("TargetSize", "GB"), giga},
+    {QT_TRANSLATE_NOOP("TargetSize", "MB"), mega},
+    {QT_TRANSLATE_NOOP("TargetSize", "KB"), kilo},
+    {"TiB", tebi},
+    {"GiB", gibi},
+    {"MiB", mebi},
+    {"KiB", kibi},
 }};
 
-const Unit* unitSpelled(QStringView symbol) {
-    for (const Unit& unit : units) {
-        if (symbol.compare(unit.symbol, Qt::CaseInsensitive) == 0)
-            return &unit;
+// The other spellings a size is written with.
+constexpr std::array<Unit, 11> otherUnits{{
+    {"B", 1},
+    {"byte", 1},
+    {"bytes", 1},
+    {"K", kilo},
+    {"M", mega},
+    {"G", giga},
+    {"T", tera},
+    {"Ki", kibi},
+    {"Mi", mebi},
+    {"Gi", gibi},
+    {"Ti", tebi},
+}};
+
+QString shownSymbol(const Unit& unit) {
+    return QCoreApplication::translate("TargetSize", unit.symbol);
+}
+
+// The shown symbol of a decimal unit.
+QString symbolOf(std::int64_t bytes) {
+    const auto unit = std::find_if(shownUnits.begin(), shownUnits.end(),
+                                   [bytes](const Unit& shown) { return shown.bytes == bytes; });
+    return shownSymbol(*unit);
+}
+
+std::optional<Unit> unitSpelled(QStringView symbol) {
+    const auto spelled = [symbol](const QString& spelling) {
+        return symbol.compare(spelling, Qt::CaseInsensitive) == 0;
+    };
+    for (const Unit& unit : shownUnits) {
+        if (spelled(QString::fromLatin1(unit.symbol)) || spelled(shownSymbol(unit)))
+            return unit;
     }
-    return nullptr;
+    for (const Unit& unit : otherUnits) {
+        if (spelled(QString::fromLatin1(unit.symbol)))
+            return unit;
+    }
+    return std::nullopt;
 }
 
 bool isDigit(QChar c) {
@@ -143,7 +162,7 @@ ParsedTargetSize parseTargetSize(QStringView text, const QLocale& locale) {
     if (digits.point == u',' && !writesCommaForPoint(locale))
         return TargetSizeError{Kind::CommaDecimal, {}};
     const QStringView symbol = text.trimmed();
-    const Unit* unit = symbol.isEmpty() ? &units.front() : unitSpelled(symbol);
+    const auto unit = symbol.isEmpty() ? std::optional<Unit>(otherUnits.front()) : unitSpelled(symbol);
     if (!unit)
         return TargetSizeError{Kind::UnknownUnit, symbol.toString()};
     return bytesOf(digits, *unit);
@@ -151,7 +170,7 @@ ParsedTargetSize parseTargetSize(QStringView text, const QLocale& locale) {
 
 QString targetSizeErrorText(const TargetSizeError& error, const QLocale& locale) {
     using Kind = TargetSizeError::Kind;
-    const QString example = targetSizeText(5 * kilo * kilo, locale);
+    const QString example = targetSizeText(5 * mega, locale);
     switch (error.kind) {
         case Kind::Empty:
             return QCoreApplication::translate("TargetSize", "Enter a size, such as %1.").arg(example);
@@ -166,8 +185,8 @@ QString targetSizeErrorText(const TargetSizeError& error, const QLocale& locale)
             return QCoreApplication::translate("TargetSize", "Write decimals with a point, such as %1.")
                 .arg(targetSizeText(2500 * kilo, locale));
         case Kind::UnknownUnit:
-            return QCoreApplication::translate("TargetSize", "Unknown unit \u201c%1\u201d; use KB, MB or GB.")
-                .arg(error.unit);
+            return QCoreApplication::translate("TargetSize", "Unknown unit \u201c%1\u201d; use %2, %3 or %4.")
+                .arg(error.unit, symbolOf(kilo), symbolOf(mega), symbolOf(giga));
         case Kind::TooSmall:
             return QCoreApplication::translate("TargetSize", "Too small for a readable PDF: at least %1.")
                 .arg(targetSizeText(TargetSize::minimum, locale));
@@ -193,7 +212,7 @@ QString targetSizeText(std::int64_t bytes, const QLocale& locale) {
             number.chop(1);
         if (number.endsWith(point))
             number.chop(point.size());
-        const QString text = number + u' ' + unit.symbol.toString();
+        const QString text = number + u' ' + shownSymbol(unit);
         if (best.isEmpty() || text.size() < best.size())
             best = text;
     }

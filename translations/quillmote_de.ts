@@ -170,7 +170,7 @@ Ausgabeordner.
                     jede Kopie kleiner als GRÖSSE machen, mit der höchsten Auflösung und
                     Qualität, die hineinpassen, etwa 5MB, 800KB, 2,5M oder 1,5MiB (KB, MB,
                     GB zählen in Tausendern, KiB, MiB, GiB in 1024ern; ohne Einheit: Byte);
-                    mindestens 10 KB; statt --preset: die zuletzt angegebene zählt
+                    mindestens 10 kB; statt --preset: die zuletzt angegebene zählt
   --output ORDNER   nur für diesen Lauf in ORDNER schreiben; Vorgabe: der Ausgabeordner
                     der Anwendung
   --keep-text       den Text (auch verborgenen, unsichtbar über jedem Bild, damit die
@@ -627,16 +627,32 @@ bei einer Unterbrechung: 130 für Strg+C (SIGINT), 143 für SIGTERM, 129 für SI
         <translation>Schreiben Sie Dezimalstellen mit Punkt, etwa %1.</translation>
     </message>
     <message>
-        <source>Unknown unit “%1”; use KB, MB or GB.</source>
-        <translation>Unbekannte Einheit „%1“; verwenden Sie KB, MB oder GB.</translation>
-    </message>
-    <message>
         <source>Too small for a readable PDF: at least %1.</source>
         <translation>Zu klein für ein lesbares PDF: mindestens %1.</translation>
     </message>
     <message>
         <source>Too large: at most %1.</source>
         <translation>Zu groß: höchstens %1.</translation>
+    </message>
+    <message>
+        <source>TB</source>
+        <translation>TB</translation>
+    </message>
+    <message>
+        <source>GB</source>
+        <translation>GB</translation>
+    </message>
+    <message>
+        <source>MB</source>
+        <translation>MB</translation>
+    </message>
+    <message>
+        <source>KB</source>
+        <translation>kB</translation>
+    </message>
+    <message>
+        <source>Unknown unit “%1”; use %2, %3 or %4.</source>
+        <translation>Unbekannte Einheit „%1“; verwenden Sie %2, %3 oder %4.</translation>
     </message>
 </context>
 <context>

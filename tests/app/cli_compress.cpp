@@ -359,7 +359,7 @@ private slots:
             << QStringList{"--target-size", "5KB", "a.pdf"} << "" << true << 2 << none
             << QStringList{QString::fromUtf8(
                                "quillmote-compress: --target-size „5KB“: Zu klein für ein lesbares PDF: "
-                               "mindestens 10 KB."),
+                               "mindestens 10 kB."),
                            QString::fromUtf8("Mehr dazu mit „quillmote-compress --help“.")};
     }
     void streams() {

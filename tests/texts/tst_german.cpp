@@ -58,7 +58,11 @@ private slots:
                  QStringLiteral("Nicht unter 2 MB möglich: Die kleinste lesbare Kopie hat 2,6 MB"));
         QCOMPARE(parseTargetSize(u"2,5 MB"), ParsedTargetSize(std::int64_t{2'500'000}));
         QCOMPARE(targetSizeErrorText({TargetSizeError::Kind::UnknownUnit, QStringLiteral("MBB")}),
-                 QString::fromUtf8("Unbekannte Einheit „MBB“; verwenden Sie KB, MB oder GB."));
+                 QString::fromUtf8("Unbekannte Einheit „MBB“; verwenden Sie kB, MB oder GB."));
+        // Kilobytes as the window's byte counts write them, and read back so.
+        QCOMPARE(texts::notFittedSummary(800'000, 850'000),
+                 QStringLiteral("Nicht unter 800 kB möglich: Die kleinste lesbare Kopie hat 850 kB"));
+        QCOMPARE(parseTargetSize(u"800 kB"), ParsedTargetSize(std::int64_t{800'000}));
     }
 
     void progress() {
