@@ -2,15 +2,13 @@
 
 // What the settings window shows and changes: the selected preset or "Fit under" and its size,
 // the custom resolution and JPEG quality, whether copies keep their text, and the output
-// folder's name. Every change the user makes is
-// stored at once (a slider's when it is let go, shown meanwhile); nothing else is written. Changes to the
-// preferences file made by anyone else are picked up through a file watcher and shown.
+// folder's name. Every change the user makes is stored at once (a slider's when it is let go,
+// shown meanwhile; a size each time the field holds one); nothing else is written. Changes to
+// the preferences file made by anyone else are picked up through a file watcher and shown.
 
 #include "core/PageSettings.h"
 #include "settings/Preferences.h"
-
-#include <cstdint>
-#include <optional>
+#include "settings/Quality.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QFileSystemWatcher>
@@ -19,6 +17,9 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+
+#include <cstdint>
+#include <optional>
 
 namespace quillmote {
 
@@ -72,7 +73,7 @@ public:
     int choice() const { return fitUnder_ ? fitUnderChoice() : quality_; }
     // Stores a preset (leaving "Fit under"), or "Fit under" (keeping the preset beside it).
     void setChoice(int choice);
-    int fitUnderChoice() const { return static_cast<int>(presetNames().size()); }
+    int fitUnderChoice() const { return static_cast<int>(Quality::allCases().size()); }
     bool fitUnder() const { return fitUnder_; }
     // What the user types into the size field: each text that is a size is stored at once;
     // any other is shown with its problem and stores nothing, so that the last size stays.

@@ -5,9 +5,10 @@ import QtQuick.Layouts
 import Quillmote.Settings
 
 // The settings window's content: the preset for new batches or "Fit under" and its size, the
-// custom preset's resolution and JPEG quality, whether copies keep their text and whether they keep pages as they are
-// where that is smaller, and the output folder. A grouped form of two sections over the
-// model, which stores every change at once; a slider's change is stored when it is let go.
+// custom preset's resolution and JPEG quality, whether copies keep their text and whether
+// they keep pages as they are where that is smaller, and the output folder. A grouped form
+// of two sections over the model, which stores every change at once; a slider's change is
+// stored when it is let go, and a size each time the field holds one.
 Pane {
     id: view
 
@@ -208,7 +209,6 @@ Pane {
                     text: qsTr("Size")
                 }
                 TextField {
-                    id: sizeField
                     objectName: "targetSizeField"
                     Layout.preferredWidth: view.pickerWidth
                     text: settings.targetSizeInput

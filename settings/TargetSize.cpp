@@ -107,9 +107,10 @@ Digits readDigits(QStringView& text) {
     return digits;
 }
 
-// No more digits than this are read: any whole part longer than the maximum's is too large,
-// and a fraction's later digits are worth less than a byte of the largest unit.
-constexpr qsizetype longestWhole = 15;
+// No more digits than these are read, which keeps the arithmetic below within 128 bits: a
+// whole part of more digits is more than the maximum in any unit, and leaving a fraction's
+// later digits out lowers the size by about a byte at most.
+constexpr qsizetype longestWhole = 13;
 constexpr qsizetype longestFraction = 12;
 
 ParsedTargetSize bytesOf(const Digits& digits, const Unit& unit) {

@@ -85,6 +85,8 @@ private slots:
         row("5000 GB", false, error(Kind::TooLarge));
         row("1 TiB", false, error(Kind::TooLarge));
         row("99999999999999999999999999 MB", false, error(Kind::TooLarge));
+        row("9999999999999 B", false, error(Kind::TooLarge));
+        row("0.999999999999999999999999 GiB", false, Bytes{1'073'741'823});
     }
     void parse() {
         QFETCH(QString, text);
