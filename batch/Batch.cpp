@@ -116,7 +116,7 @@ void Batch::start(const QList<QUrl>& files, const BatchSettings& settings) {
     settings_ = settings.page;
     keepText_ = settings.keepText;
     mixedPages_ = settings.mixedPages;
-    targetSize_ = settings.targetSize;
+    setTargetSize(settings.targetSize);
     run();
 }
 
@@ -159,6 +159,7 @@ void Batch::retryWithLowSize() {
     if (!phase_.isProblem())
         return;
     setQuality(Quality::lowSize);
+    setTargetSize({});
     settings_ = Quality(Quality::lowSize).settings();
     run();
 }
@@ -390,6 +391,10 @@ void Batch::setResults(QList<SavedPDF> results) {
 
 void Batch::setQuality(Quality quality) {
     assign(quality_, quality, &Batch::qualityChanged);
+}
+
+void Batch::setTargetSize(std::optional<std::int64_t> targetSize) {
+    assign(targetSize_, targetSize, &Batch::targetSizeChanged);
 }
 
 void Batch::setSaveFailure(std::optional<SaveFailure> failure) {

@@ -87,6 +87,8 @@ public:
     const std::optional<SaveFailure>& saveFailure() const { return saveFailure_; }
     bool hasSaveFailure() const { return saveFailure_.has_value(); }
     const Quality::Settings& settings() const { return settings_; }
+    // The size this batch's copies are to fit under in place of the preset's settings, if any.
+    const std::optional<std::int64_t>& targetSize() const { return targetSize_; }
     // Whether this batch keeps pages as they are where that is smaller.
     bool mixedPages() const { return mixedPages_; }
     const std::optional<QString>& folder() const { return folder_; }
@@ -100,7 +102,8 @@ public:
     Q_INVOKABLE void stop();
     Q_INVOKABLE void clear();
     Q_INVOKABLE void skipFile();
-    // Tries the file again as it was made, or at the Low Size preset, which needs nothing stored.
+    // Tries the file again as it was made, or at the Low Size preset, which needs nothing stored
+    // and fits under no size.
     Q_INVOKABLE void retry();
     Q_INVOKABLE void retryWithLowSize();
     Q_INVOKABLE void replaceFile(const QUrl& file);
@@ -127,6 +130,7 @@ signals:
     void indexChanged();
     void resultsChanged();
     void qualityChanged();
+    void targetSizeChanged();
     void saveFailureChanged();
     void canStartChanged();
     void hasNextFileChanged();
@@ -152,6 +156,7 @@ private:
     void setIndex(std::int64_t index);
     void setResults(QList<SavedPDF> results);
     void setQuality(Quality quality);
+    void setTargetSize(std::optional<std::int64_t> targetSize);
     void setSaveFailure(std::optional<SaveFailure> failure);
     template <typename T, typename Changed, typename... WillChange>
     void assign(T& field, T value, Changed changed, WillChange... willChange);

@@ -111,15 +111,34 @@
         <translation>keine PDF-Datei angegeben</translation>
     </message>
     <message>
-        <source>Usage: quillmote-compress [--preset low|balanced|high|custom] [--output DIR]
-                          [--keep-text | --no-keep-text] [--mixed | --no-mixed]
-                          [--verbose] FILE...
+        <source>Try “quillmote-compress --help” for more.
+</source>
+        <translation>Mehr dazu mit „quillmote-compress --help“.
+</translation>
+    </message>
+    <message>
+        <source>--target-size takes a size, such as 5MB</source>
+        <translation>--target-size erwartet eine Größe, etwa 5MB</translation>
+    </message>
+    <message>
+        <source>--target-size “%1”: %2</source>
+        <translation>--target-size „%1“: %2</translation>
+    </message>
+    <message>
+        <source>Usage: quillmote-compress [--preset low|balanced|high|custom | --target-size SIZE]
+                          [--output DIR] [--keep-text | --no-keep-text]
+                          [--mixed | --no-mixed] [--verbose] FILE...
        quillmote-compress --help | --version
 
 Writes a smaller copy of each PDF, named {name}-small.pdf, into the output folder.
 
   --preset NAME  the quality preset: low (96 dpi), balanced (144 dpi), high (200 dpi)
                  or custom (from the settings); default: the preset chosen in the app
+  --target-size SIZE
+                 make each copy fit under SIZE, at the highest resolution and quality
+                 that fit, such as 5MB, 800KB, 2.5M or 1.5MiB (KB, MB, GB count in
+                 thousands, KiB, MiB, GiB in 1024s; no unit: bytes); at least 10 KB;
+                 in place of --preset: the last of the two given counts
   --output DIR   write into DIR for this run only; default: the app&apos;s output folder
   --keep-text    keep the text (hidden text included, invisible over each picture, so
                  that the copy can be searched), links, outline, page labels and title;
@@ -136,9 +155,9 @@ Exit status: 0 when every file gave a copy, 1 when a file had a problem or a cop
 could not be saved, 2 for a usage error, 128 + the signal when interrupted: 130 for
 Ctrl-C (SIGINT), 143 for SIGTERM, 129 for SIGHUP.
 </source>
-        <translation>Aufruf: quillmote-compress [--preset low|balanced|high|custom] [--output ORDNER]
-                           [--keep-text | --no-keep-text] [--mixed | --no-mixed]
-                           [--verbose] DATEI …
+        <translation>Aufruf: quillmote-compress [--preset low|balanced|high|custom | --target-size GRÖSSE]
+                          [--output ORDNER] [--keep-text | --no-keep-text]
+                          [--mixed | --no-mixed] [--verbose] DATEI …
        quillmote-compress --help | --version
 
 Schreibt eine kleinere Kopie jeder PDF-Datei mit dem Namen {Name}-small.pdf in den
@@ -147,6 +166,11 @@ Ausgabeordner.
   --preset NAME     die Qualitätsvorgabe: low (96 dpi), balanced (144 dpi), high (200 dpi)
                     oder custom (aus den Einstellungen); Vorgabe: die in der Anwendung
                     gewählte Qualität
+  --target-size GRÖSSE
+                    jede Kopie kleiner als GRÖSSE machen, mit der höchsten Auflösung und
+                    Qualität, die hineinpassen, etwa 5MB, 800KB, 2,5M oder 1,5MiB (KB, MB,
+                    GB zählen in Tausendern, KiB, MiB, GiB in 1024ern; ohne Einheit: Byte);
+                    mindestens 10 kB; statt --preset: die zuletzt angegebene zählt
   --output ORDNER   nur für diesen Lauf in ORDNER schreiben; Vorgabe: der Ausgabeordner
                     der Anwendung
   --keep-text       den Text (auch verborgenen, unsichtbar über jedem Bild, damit die
@@ -167,12 +191,6 @@ Standardfehlerausgabe.
 Rückgabewert: 0, wenn jede Datei eine Kopie ergab, 1, wenn eine Datei ein Problem hatte
 oder eine Kopie nicht gespeichert werden konnte, 2 bei falschem Aufruf, 128 + das Signal
 bei einer Unterbrechung: 130 für Strg+C (SIGINT), 143 für SIGTERM, 129 für SIGHUP.
-</translation>
-    </message>
-    <message>
-        <source>Try “quillmote-compress --help” for more.
-</source>
-        <translation>Mehr dazu mit „quillmote-compress --help“.
 </translation>
     </message>
 </context>
@@ -196,6 +214,21 @@ bei einer Unterbrechung: 130 für Strg+C (SIGINT), 143 für SIGTERM, 129 für SI
     <message>
         <source>Choose PDFs…</source>
         <translation>PDF-Dateien auswählen …</translation>
+    </message>
+</context>
+<context>
+    <name>Fit</name>
+    <message>
+        <source>Fit under %1</source>
+        <translation>Höchstens %1</translation>
+    </message>
+    <message>
+        <source>Made at %1 dpi, quality %2</source>
+        <translation>Mit %1 dpi und %2 Qualität erstellt</translation>
+    </message>
+    <message>
+        <source>Could not fit under %1: the smallest readable copy is %2</source>
+        <translation>Nicht unter %1 möglich: Die kleinste lesbare Kopie hat %2</translation>
     </message>
 </context>
 <context>
@@ -524,6 +557,22 @@ bei einer Unterbrechung: 130 für Strg+C (SIGINT), 143 für SIGTERM, 129 für SI
         <source>Other pages keep their text, drawings, forms and links.</source>
         <translation>Andere Seiten bleiben mit Text und Links, wie sie sind.</translation>
     </message>
+    <message>
+        <source>Size</source>
+        <translation>Größe</translation>
+    </message>
+    <message>
+        <source>such as 5 MB</source>
+        <translation>etwa 5 MB</translation>
+    </message>
+    <message>
+        <source>Fit under size</source>
+        <translation>Höchstgröße</translation>
+    </message>
+    <message>
+        <source>Each copy gets the highest resolution and quality that fit.</source>
+        <translation>Jede Kopie erhält die höchste Auflösung und Qualität, die hineinpasst.</translation>
+    </message>
 </context>
 <context>
     <name>SettingsWindow</name>
@@ -553,6 +602,57 @@ bei einer Unterbrechung: 130 für Strg+C (SIGINT), 143 für SIGTERM, 129 für SI
     <message>
         <source>%1 of %2 pages as pictures</source>
         <translation>%1 von %2 Seiten als Bilder</translation>
+    </message>
+</context>
+<context>
+    <name>TargetSize</name>
+    <message>
+        <source>Enter a size, such as %1.</source>
+        <translation>Geben Sie eine Größe ein, etwa %1.</translation>
+    </message>
+    <message>
+        <source>Write a number and a unit, such as %1.</source>
+        <translation>Schreiben Sie eine Zahl und eine Einheit, etwa %1.</translation>
+    </message>
+    <message>
+        <source>A size cannot be negative.</source>
+        <translation>Eine Größe kann nicht negativ sein.</translation>
+    </message>
+    <message>
+        <source>A size must be more than zero.</source>
+        <translation>Eine Größe muss mehr als null sein.</translation>
+    </message>
+    <message>
+        <source>Write decimals with a point, such as %1.</source>
+        <translation>Schreiben Sie Dezimalstellen mit Punkt, etwa %1.</translation>
+    </message>
+    <message>
+        <source>Too small for a readable PDF: at least %1.</source>
+        <translation>Zu klein für ein lesbares PDF: mindestens %1.</translation>
+    </message>
+    <message>
+        <source>Too large: at most %1.</source>
+        <translation>Zu groß: höchstens %1.</translation>
+    </message>
+    <message>
+        <source>TB</source>
+        <translation>TB</translation>
+    </message>
+    <message>
+        <source>GB</source>
+        <translation>GB</translation>
+    </message>
+    <message>
+        <source>MB</source>
+        <translation>MB</translation>
+    </message>
+    <message>
+        <source>KB</source>
+        <translation>kB</translation>
+    </message>
+    <message>
+        <source>Unknown unit “%1”; use %2, %3 or %4.</source>
+        <translation>Unbekannte Einheit „%1“; verwenden Sie %2, %3 oder %4.</translation>
     </message>
 </context>
 <context>
@@ -622,6 +722,10 @@ bei einer Unterbrechung: 130 für Strg+C (SIGINT), 143 für SIGTERM, 129 für SI
     <message>
         <source>%1%</source>
         <translation>%1 %</translation>
+    </message>
+    <message>
+        <source>Fit under</source>
+        <translation>Höchstgröße</translation>
     </message>
 </context>
 <context>

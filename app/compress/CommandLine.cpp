@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "core/LocalPath.h"
+#include "settings/TargetSize.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -69,6 +70,19 @@ ParsedCommandLine parseCommandLine(const QList<QByteArray>& rawArguments) {
                 return UsageError{QCoreApplication::translate(
                     "CommandLine", "--preset takes low, balanced, high or custom")};
             options.preset = preset;
+            options.targetSize.reset();
+        } else if (isOption(argument, QStringLiteral("--target-size"))) {
+            const auto value = valueOf(QStringLiteral("--target-size"), arguments, i);
+            if (!value || value->trimmed().isEmpty())
+                return UsageError{
+                    QCoreApplication::translate("CommandLine", "--target-size takes a size, such as 5MB")};
+            const auto size = parseTargetSize(*value);
+            if (const auto* error = std::get_if<TargetSizeError>(&size))
+                return UsageError{
+                    QCoreApplication::translate("CommandLine", "--target-size \u201c%1\u201d: %2")
+                        .arg(*value, targetSizeErrorText(*error))};
+            options.targetSize = std::get<std::int64_t>(size);
+            options.preset.reset();
         } else if (const auto keepText = switchNamed(argument, u"keep-text")) {
             options.keepText = keepText;
         } else if (const auto mixedPages = switchNamed(argument, u"mixed")) {
@@ -93,15 +107,20 @@ QString usageText() {
     // The option names and preset names stay as they are typed; a translation words the rest.
     return QCoreApplication::translate(
         "CommandLine",
-        "Usage: quillmote-compress [--preset low|balanced|high|custom] [--output DIR]\n"
-        "                          [--keep-text | --no-keep-text] [--mixed | --no-mixed]\n"
-        "                          [--verbose] FILE...\n"
+        "Usage: quillmote-compress [--preset low|balanced|high|custom | --target-size SIZE]\n"
+        "                          [--output DIR] [--keep-text | --no-keep-text]\n"
+        "                          [--mixed | --no-mixed] [--verbose] FILE...\n"
         "       quillmote-compress --help | --version\n"
         "\n"
         "Writes a smaller copy of each PDF, named {name}-small.pdf, into the output folder.\n"
         "\n"
         "  --preset NAME  the quality preset: low (96 dpi), balanced (144 dpi), high (200 dpi)\n"
         "                 or custom (from the settings); default: the preset chosen in the app\n"
+        "  --target-size SIZE\n"
+        "                 make each copy fit under SIZE, at the highest resolution and quality\n"
+        "                 that fit, such as 5MB, 800KB, 2.5M or 1.5MiB (KB, MB, GB count in\n"
+        "                 thousands, KiB, MiB, GiB in 1024s; no unit: bytes); at least 10 KB;\n"
+        "                 in place of --preset: the last of the two given counts\n"
         "  --output DIR   write into DIR for this run only; default: the app's output folder\n"
         "  --keep-text    keep the text (hidden text included, invisible over each picture, so\n"
         "                 that the copy can be searched), links, outline, page labels and title;\n"

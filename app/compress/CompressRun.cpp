@@ -1,6 +1,7 @@
 #include "CompressRun.h"
 
 #include "texts/BatchStatusTexts.h"
+#include "texts/FitTexts.h"
 #include "texts/ProblemTexts.h"
 #include "texts/SaveFailureTexts.h"
 #include "texts/SizesTexts.h"
@@ -26,6 +27,18 @@ bool isMissing(const QByteArray& path) {
 }
 
 }  // namespace
+
+QByteArray copyLine(const SavedPDF& result) {
+    QStringList notes{texts::mixedPagesSummary(result.mixed)};
+    if (result.fit)
+        notes.append(result.fit->fits ? texts::madeAtSummary(result.fit->dpi, result.fit->jpegQuality)
+                                      : texts::notFittedSummary(result.fit->targetSize, result.sizes.copy));
+    notes.removeAll(QString());
+    const QString sizes = texts::sizesSummary(result.sizes);
+    return localPathOf(result.url) + "  " +
+           (notes.isEmpty() ? sizes : QStringLiteral("%1 (%2)").arg(sizes, notes.join(QStringLiteral("; "))))
+               .toUtf8();
+}
 
 CompressRun::CompressRun(Batch::OpenFolder openFolder, Batch::FolderName folderName, Reporting reporting,
                          QObject* parent)
@@ -69,9 +82,7 @@ void CompressRun::resultAdded() {
     if (batch_.results().isEmpty())
         return;
     const SavedPDF& result = batch_.results().last();
-    const QString mixed = texts::mixedPagesSummary(result.mixed);
-    printLine(stdout, localPathOf(result.url) + "  " + texts::sizesSummary(result.sizes).toUtf8() +
-                          (mixed.isEmpty() ? QByteArray() : " (" + mixed.toUtf8() + ")"));
+    printLine(stdout, copyLine(result));
 }
 
 void CompressRun::saveFailed() {

@@ -25,6 +25,10 @@ struct Reporting {
     bool details = true;
 };
 
+// The line of a copy: its path, its sizes and, in brackets, what a mixed copy did with its
+// pages and what a copy fitted under a size was made at or that it could not fit.
+QByteArray copyLine(const SavedPDF& result);
+
 class CompressRun : public QObject {
     Q_OBJECT
 

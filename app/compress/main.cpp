@@ -25,11 +25,15 @@ Batch::FolderName givenFolderName(const QString& folder) {
     return [folder] { return folder; };
 }
 
-// The stored settings, with what the command line sets for this run in their place.
+// The stored settings, with what the command line sets for this run in their place: a preset
+// or a size given replaces the stored choice of either.
 BatchSettings runSettings(const Options& options) {
-    return BatchSettings::of(options.preset.value_or(Quality::current()),
-                             options.keepText.value_or(Preferences::keepText()),
-                             options.mixedPages.value_or(Preferences::mixedPages()));
+    BatchSettings settings = options.preset ? BatchSettings::of(*options.preset) : BatchSettings::stored();
+    if (options.targetSize)
+        settings.targetSize = options.targetSize;
+    settings.keepText = options.keepText.value_or(Preferences::keepText());
+    settings.mixedPages = options.mixedPages.value_or(Preferences::mixedPages());
+    return settings;
 }
 
 void printError(const QString& message) {

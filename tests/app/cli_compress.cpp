@@ -305,6 +305,34 @@ private slots:
                                                  << none << usage("--output takes a folder");
         QTest::newRow("empty output") << QStringList{"--output=", "a.pdf"} << "" << false << 2 << none
                                       << usage("--output takes a folder");
+        const QString sizes = "--target-size takes a size, such as 5MB";
+        QTest::newRow("size without a value")
+            << QStringList{"a.pdf", "--target-size"} << "" << false << 2 << none << usage(sizes);
+        QTest::newRow("empty size") << QStringList{"--target-size=", "a.pdf"} << "" << false << 2 << none
+                                    << usage(sizes);
+        const auto sizeError = [&usage](const char* size, const char* error) {
+            return usage(QString::fromUtf8("--target-size “%1”: %2").arg(size, QString::fromUtf8(error)));
+        };
+        QTest::newRow("size without a number")
+            << QStringList{"--target-size", "MB", "a.pdf"} << "" << false << 2 << none
+            << sizeError("MB", "Write a number and a unit, such as 5 MB.");
+        QTest::newRow("negative size") << QStringList{"--target-size=-2MB", "a.pdf"} << "" << false << 2
+                                       << none << sizeError("-2MB", "A size cannot be negative.");
+        QTest::newRow("zero size") << QStringList{"--target-size", "0", "a.pdf"} << "" << false << 2 << none
+                                   << sizeError("0", "A size must be more than zero.");
+        QTest::newRow("size in an unknown unit")
+            << QStringList{"--target-size", "5 MBB", "a.pdf"} << "" << false << 2 << none
+            << sizeError("5 MBB", "Unknown unit “MBB”; use KB, MB or GB.");
+        QTest::newRow("size with a decimal comma")
+            << QStringList{"--target-size", "2,5MB", "a.pdf"} << "" << false << 2 << none
+            << sizeError("2,5MB", "Write decimals with a point, such as 2.5 MB.");
+        QTest::newRow("size too small")
+            << QStringList{"--target-size", "5KB", "a.pdf"} << "" << false << 2 << none
+            << sizeError("5KB", "Too small for a readable PDF: at least 10 KB.");
+        QTest::newRow("size too large") << QStringList{"--target-size", "5000GB", "a.pdf"} << "" << false << 2
+                                        << none << sizeError("5000GB", "Too large: at most 1 TB.");
+        QTest::newRow("a size, no file")
+            << QStringList{"--target-size", "2.5MB"} << "" << false << 2 << none << usage("no PDF given");
 
         // Every word in German, the details in English left to the log.
         QTest::newRow("German: a problem")
@@ -327,6 +355,12 @@ private slots:
             << QStringList{
                    QString::fromUtf8("quillmote-compress: --preset erwartet low, balanced, high oder custom"),
                    QString::fromUtf8("Mehr dazu mit „quillmote-compress --help“.")};
+        QTest::newRow("German: a size too small")
+            << QStringList{"--target-size", "5KB", "a.pdf"} << "" << true << 2 << none
+            << QStringList{QString::fromUtf8(
+                               "quillmote-compress: --target-size „5KB“: Zu klein für ein lesbares PDF: "
+                               "mindestens 10 kB."),
+                           QString::fromUtf8("Mehr dazu mit „quillmote-compress --help“.")};
     }
     void streams() {
         QFETCH(QStringList, arguments);

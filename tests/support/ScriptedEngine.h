@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 struct FileScript {
@@ -27,11 +28,12 @@ struct FileScript {
 
     End end = End::Copy;
     std::int64_t pages = 2;
-    quillmote::Compressor::Failure failure{};  // for End::Failure, raised before any page
-    quillmote::FileError fileError{};          // for End::FailedWrite, raised after page 1
-    std::function<void()> afterFirstPage{};    // runs right after page 1's report
-    std::int64_t pagesInCopy = -1;             // what the copy claims to hold; -1: `pages`
-    std::int64_t picturePages = -1;            // of a mixed copy; -1: every page a picture
+    quillmote::Compressor::Failure failure{};         // for End::Failure, raised before any page
+    quillmote::FileError fileError{};                 // for End::FailedWrite, raised after page 1
+    std::function<void()> afterFirstPage{};           // runs right after page 1's report
+    std::int64_t pagesInCopy = -1;                    // what the copy claims to hold; -1: `pages`
+    std::int64_t picturePages = -1;                   // of a mixed copy; -1: every page a picture
+    std::optional<quillmote::Compressor::Fit> fit{};  // of a copy asked to fit under a size
 };
 
 struct EngineCall {
@@ -58,11 +60,13 @@ struct EngineCall {
         output.writeAll(content.constData(), static_cast<std::size_t>(content.size()));
         output.closeQuietly();
     }
-    void finish(std::int64_t pages, std::int64_t picturePages = -1) {
+    void finish(std::int64_t pages, std::int64_t picturePages = -1,
+                std::optional<quillmote::Compressor::Fit> fit = {}) {
         quillmote::Compressor::Outcome outcome;
         outcome.made.pageCount = pages;
         outcome.made.mixed = picturePages >= 0;
         outcome.made.picturePages = outcome.made.mixed ? picturePages : 0;
+        outcome.made.fit = fit;
         end(outcome);
     }
     template <typename Error>
@@ -175,6 +179,6 @@ private:
             call->writeGarbage(copyBytes);
         else
             call->writeCopy(claimed, script.end == FileScript::End::Larger ? largerBytes : copyBytes);
-        call->finish(script.pages, script.picturePages);
+        call->finish(script.pages, script.picturePages, script.fit);
     }
 };

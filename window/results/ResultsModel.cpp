@@ -1,5 +1,6 @@
 #include "window/results/ResultsModel.h"
 
+#include "texts/FitTexts.h"
 #include "texts/SizesTexts.h"
 
 #include <QCoreApplication>
@@ -20,11 +21,21 @@ bool extends(const QList<SavedPDF>& shown, const QList<SavedPDF>& next) {
 
 }  // namespace
 
+QString fitSummary(const SavedPDF& result) {
+    if (!result.fit)
+        return {};
+    return result.fit->fits ? texts::madeAtSummary(result.fit->dpi, result.fit->jpegQuality)
+                            : texts::notFittedSummary(result.fit->targetSize, result.sizes.copy);
+}
+
 QString tileAccessibleName(const SavedPDF& result) {
-    const QString name = QCoreApplication::translate("SavedPDFTile", "%1, %2, Ready")
-                             .arg(result.url.fileName(), texts::spokenSizes(result.sizes));
-    const QString mixed = texts::mixedPagesSummary(result.mixed);
-    return mixed.isEmpty() ? name : name + QStringLiteral(", ") + mixed;
+    QString name = QCoreApplication::translate("SavedPDFTile", "%1, %2, Ready")
+                       .arg(result.url.fileName(), texts::spokenSizes(result.sizes));
+    for (const QString& more : {texts::mixedPagesSummary(result.mixed), fitSummary(result)}) {
+        if (!more.isEmpty())
+            name += QStringLiteral(", ") + more;
+    }
+    return name;
 }
 
 QString uriListEntry(const QUrl& url) {
@@ -121,6 +132,8 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const {
             return texts::sizesSummary(result.sizes);
         case MixedPagesRole:
             return texts::mixedPagesSummary(result.mixed);
+        case FitRole:
+            return fitSummary(result);
         case AccessibleNameRole:
             return tileAccessibleName(result);
         case UriListRole:
@@ -141,13 +154,10 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const {
 }
 
 QHash<int, QByteArray> ResultsModel::roleNames() const {
-    return {{UrlRole, "url"},
-            {FileNameRole, "fileName"},
-            {SummaryRole, "summary"},
-            {MixedPagesRole, "mixedPages"},
-            {AccessibleNameRole, "accessibleName"},
-            {PreviewRole, "preview"},
-            {UriListRole, "uriList"},
+    return {{UrlRole, "url"},         {FileNameRole, "fileName"},
+            {SummaryRole, "summary"}, {MixedPagesRole, "mixedPages"},
+            {FitRole, "fit"},         {AccessibleNameRole, "accessibleName"},
+            {PreviewRole, "preview"}, {UriListRole, "uriList"},
             {LandingRole, "landing"}};
 }
 

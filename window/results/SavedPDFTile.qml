@@ -18,6 +18,8 @@ Item {
     required property string summary
     // What a mixed copy did with its pages; empty when every page is a picture.
     required property string mixedPages
+    // What a copy fitted under a size was made at, or that it could not fit; else empty.
+    required property string fit
     required property string accessibleName
     required property ResultPreview preview
     // The flight landing on this tile, while there is one.
@@ -128,6 +130,20 @@ Item {
             font.pixelSize: 11
             wrapMode: Text.Wrap
             maximumLineCount: 2
+            elide: Text.ElideRight
+            horizontalAlignment: Text.AlignHCenter
+            Accessible.ignored: true
+        }
+
+        Label {
+            objectName: "fit"
+            visible: text !== ""
+            width: parent.width
+            text: tile.fit
+            color: Appearance.secondaryText
+            font.pixelSize: 11
+            wrapMode: Text.Wrap
+            maximumLineCount: 3
             elide: Text.ElideRight
             horizontalAlignment: Text.AlignHCenter
             Accessible.ignored: true
