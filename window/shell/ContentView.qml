@@ -243,6 +243,7 @@ Item {
                         Layout.bottomMargin: root.tipsRoom
                         // Finished copies a drop cleared fade out here, under the new batch.
                         opacity: model.resultsDeparting ? fileMotion.departureOpacity : 1
+                        enabled: !model.resultsDeparting
                         hiddenFromAccessibility: model.departing || model.resultsDeparting
                         batch: root.batch
                         motion: fileMotion
@@ -278,25 +279,36 @@ Item {
             }
 
             // The icons in flight, over the drop zone and the working column, whose top-left
-            // corner is its origin.
+            // corner is its origin. They are cut only at the card's edge: a copy's 56-point
+            // icon leaves the progress row reaching beyond the area's top and leading edges, and
+            // files dropped on the header fly in from there.
             Item {
-                id: flightOverlay
-                objectName: "flightOverlay"
+                objectName: "flightClip"
                 anchors.fill: parent
-                anchors.margins: 16
+                anchors.topMargin: -mainArea.y
                 clip: true
                 Accessible.ignored: true
 
-                Repeater {
-                    // Nor a list of objects.
-                    model: fileMotion.flights // qmllint disable type
-                    // qmllint disable unqualified
-                    delegate: FlyingPDF {
-                        required property Flight modelData
-                        anchors.fill: parent
-                        flight: modelData
+                Item {
+                    id: flightOverlay
+                    objectName: "flightOverlay"
+                    x: 16
+                    y: mainArea.y + 16
+                    width: mainArea.width - 32
+                    height: mainArea.height - 32
+                    Accessible.ignored: true
+
+                    Repeater {
+                        // Nor a list of objects.
+                        model: fileMotion.flights // qmllint disable type
+                        // qmllint disable unqualified
+                        delegate: FlyingPDF {
+                            required property Flight modelData
+                            anchors.fill: parent
+                            flight: modelData
+                        }
+                        // qmllint enable unqualified
                     }
-                    // qmllint enable unqualified
                 }
             }
         }
