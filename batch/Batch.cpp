@@ -191,6 +191,34 @@ void Batch::clearSaveFailure() {
     setSaveFailure(std::nullopt);
 }
 
+bool Batch::takesFiles() const {
+    return canStart() || working() || (phase_.isFinished() && !saveFailure_);
+}
+
+bool Batch::take(const QList<QUrl>& files, const BatchSettings& settings) {
+    if (files.isEmpty() || !takesFiles())
+        return false;
+    if (working()) {
+        add(files);
+        return true;
+    }
+    if (phase_.isFinished())
+        clear();
+    start(files, settings);
+    return !phase_.isIdle();
+}
+
+// The run loop reads the list afresh before each file, so files added here are worked on
+// with the settings the batch was started with, and counted from now on.
+void Batch::add(const QList<QUrl>& files) {
+    setFiles(files_ + files);
+    emit filesAdded(files);
+}
+
+bool Batch::working() const {
+    return phase_.isChecking() || phase_.isCompressing();
+}
+
 QFuture<void> Batch::taskEnded() const {
     return task_ ? task_->ended.future() : QtFuture::makeReadyFuture();
 }

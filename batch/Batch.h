@@ -113,6 +113,14 @@ public:
     // What the window does when its save-failure alert is dismissed.
     Q_INVOKABLE void clearSaveFailure();
 
+    // Whether files given now, as a drop or a later launch gives them, would be taken: not
+    // while a problem waits for the user's decision, nor a save failure for its dismissal.
+    bool takesFiles() const;
+    // Takes files as a drop of them: a batch at work adds them at its end, finished copies
+    // are cleared for a new batch of them, and an idle batch starts with them. Returns
+    // whether they were taken.
+    bool take(const QList<QUrl>& files, const BatchSettings& settings);
+
     // Finishes once the run task started last has wound down, cancelled or not: its
     // temporary file is gone by then. Ready when no task was ever started.
     QFuture<void> taskEnded() const;
@@ -136,11 +144,15 @@ signals:
     void hasNextFileChanged();
     // "Show in Folder" found neither a file manager nor a way to open the copies' folder.
     void copiesNotShown(const QString& folder);
+    // These files joined the batch at work, at its end.
+    void filesAdded(const QList<QUrl>& files);
 
 private:
     struct RunTask;
 
     void run();
+    bool working() const;
+    void add(const QList<QUrl>& files);
     QCoro::Task<> runLoop(std::shared_ptr<RunTask> task);
     QCoro::Task<> process(std::shared_ptr<RunTask> task, QUrl url);
     QCoro::Task<Compressor::Made> runEngine(std::shared_ptr<RunTask> task, PreparedFile& file,

@@ -285,25 +285,6 @@ bei einer Unterbrechung: 130 für Strg+C (SIGINT), 143 für SIGTERM, 129 für SI
     </message>
 </context>
 <context>
-    <name>LaunchFiles</name>
-    <message>
-        <source>Quillmote could not save a copy. Deal with that first, then open the files again.</source>
-        <translation>Quillmote konnte eine Kopie nicht speichern. Klären Sie das zuerst und öffnen Sie die Dateien dann erneut.</translation>
-    </message>
-    <message>
-        <source>Quillmote is waiting for you to decide about a file. Open these again after that.</source>
-        <translation>Quillmote wartet auf Ihre Entscheidung zu einer Datei. Öffnen Sie diese Dateien danach erneut.</translation>
-    </message>
-    <message>
-        <source>Clear the finished copies first, then open the files again.</source>
-        <translation>Leeren Sie zuerst die Liste der fertigen Kopien und öffnen Sie die Dateien dann erneut.</translation>
-    </message>
-    <message>
-        <source>Quillmote is still working on other files. Open these again once it has finished.</source>
-        <translation>Quillmote arbeitet noch an anderen Dateien. Öffnen Sie diese danach erneut.</translation>
-    </message>
-</context>
-<context>
     <name>Main</name>
     <message>
         <source>File</source>
@@ -436,6 +417,17 @@ bei einer Unterbrechung: 130 für Strg+C (SIGINT), 143 für SIGTERM, 129 für SI
     <message>
         <source>Try Low Size</source>
         <translation>Mit „Kleine Datei“ versuchen</translation>
+    </message>
+</context>
+<context>
+    <name>RefusedFiles</name>
+    <message>
+        <source>Quillmote could not save a copy. Deal with that first, then open the files again.</source>
+        <translation>Quillmote konnte eine Kopie nicht speichern. Klären Sie das zuerst und öffnen Sie die Dateien dann erneut.</translation>
+    </message>
+    <message>
+        <source>Quillmote is waiting for you to decide about a file. Open these again after that.</source>
+        <translation>Quillmote wartet auf Ihre Entscheidung zu einer Datei. Öffnen Sie diese Dateien danach erneut.</translation>
     </message>
 </context>
 <context>
