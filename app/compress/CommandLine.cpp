@@ -75,6 +75,12 @@ ParsedCommandLine parseCommandLine(const QList<QByteArray>& rawArguments) {
             options.mixedPages = mixedPages;
         } else if (argument == u"--verbose") {
             options.verbose = true;
+        } else if (argument == u"--password-stdin") {
+            options.passwordFromStdin = true;
+        } else if (isOption(argument, QStringLiteral("--password"))) {
+            // Every user of the machine can read a program's arguments.
+            return UsageError{QCoreApplication::translate(
+                "CommandLine", "a password is never taken from the arguments: use --password-stdin")};
         } else if (isOption(argument, QStringLiteral("--output"))) {
             const auto value = valueOf(QStringLiteral("--output"), arguments, i);
             if (!value || value->isEmpty())
@@ -95,7 +101,7 @@ QString usageText() {
         "CommandLine",
         "Usage: quillmote-compress [--preset low|balanced|high|custom] [--output DIR]\n"
         "                          [--keep-text | --no-keep-text] [--mixed | --no-mixed]\n"
-        "                          [--verbose] FILE...\n"
+        "                          [--password-stdin] [--verbose] FILE...\n"
         "       quillmote-compress --help | --version\n"
         "\n"
         "Writes a smaller copy of each PDF, named {name}-small.pdf, into the output folder.\n"
@@ -110,6 +116,9 @@ QString usageText() {
         "  --mixed        keep pages as they are where that is smaller than their pictures, so\n"
         "                 that they keep their text, drawings, forms and links; --no-mixed makes\n"
         "                 every page a picture; default: as set in the app\n"
+        "  --password-stdin  read a password from the first line of standard input and try it\n"
+        "                 on each file that needs one; a file it does not open is a problem,\n"
+        "                 \u201cWrong password\u201d, and the run goes on; the copies need no password\n"
         "  --verbose      also print the log's lines, with what went wrong underneath\n"
         "\n"
         "Copies are printed on standard output, one line each; problems on standard error.\n"

@@ -109,6 +109,7 @@ Item {
             required property string fileName
             required property string summary
             required property string mixedPages
+            required property string unlocked
             required property string accessibleName
             required property ResultPreview preview
             required property var landing
@@ -145,6 +146,7 @@ Item {
                 fileName: cell.fileName
                 summary: cell.summary
                 mixedPages: cell.mixedPages
+                unlocked: cell.unlocked
                 accessibleName: cell.accessibleName
                 preview: cell.preview
                 landing: cell.landing

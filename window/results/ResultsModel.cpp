@@ -23,8 +23,13 @@ bool extends(const QList<SavedPDF>& shown, const QList<SavedPDF>& next) {
 QString tileAccessibleName(const SavedPDF& result) {
     const QString name = QCoreApplication::translate("SavedPDFTile", "%1, %2, Ready")
                              .arg(result.url.fileName(), texts::spokenSizes(result.sizes));
-    const QString mixed = texts::mixedPagesSummary(result.mixed);
-    return mixed.isEmpty() ? name : name + QStringLiteral(", ") + mixed;
+    QStringList parts{name};
+    for (const QString& note :
+         {texts::mixedPagesSummary(result.mixed), texts::unlockedNote(result.unlocked)}) {
+        if (!note.isEmpty())
+            parts << note;
+    }
+    return parts.join(QStringLiteral(", "));
 }
 
 QString uriListEntry(const QUrl& url) {
@@ -121,6 +126,8 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const {
             return texts::sizesSummary(result.sizes);
         case MixedPagesRole:
             return texts::mixedPagesSummary(result.mixed);
+        case UnlockedRole:
+            return texts::unlockedNote(result.unlocked);
         case AccessibleNameRole:
             return tileAccessibleName(result);
         case UriListRole:
@@ -141,13 +148,10 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const {
 }
 
 QHash<int, QByteArray> ResultsModel::roleNames() const {
-    return {{UrlRole, "url"},
-            {FileNameRole, "fileName"},
-            {SummaryRole, "summary"},
-            {MixedPagesRole, "mixedPages"},
-            {AccessibleNameRole, "accessibleName"},
-            {PreviewRole, "preview"},
-            {UriListRole, "uriList"},
+    return {{UrlRole, "url"},           {FileNameRole, "fileName"},
+            {SummaryRole, "summary"},   {MixedPagesRole, "mixedPages"},
+            {UnlockedRole, "unlocked"}, {AccessibleNameRole, "accessibleName"},
+            {PreviewRole, "preview"},   {UriListRole, "uriList"},
             {LandingRole, "landing"}};
 }
 

@@ -26,6 +26,7 @@ public:
         FileNameRole,
         SummaryRole,
         MixedPagesRole,
+        UnlockedRole,
         AccessibleNameRole,
         PreviewRole,
         UriListRole,
