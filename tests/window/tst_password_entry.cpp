@@ -57,6 +57,14 @@ private slots:
         QCOMPARE(seen, (QList<State>{State::Checking, State::Wrong}));
         QVERIFY(entry.asking());
         QCOMPARE(b.engine.calls[1]->password, Password::fromText(QStringLiteral("first")));
+        // The view made anew for the problem asks as well.
+        {
+            PasswordEntryModel fresh;
+            fresh.setBatch(b.batch.get());
+            QCOMPARE(fresh.state(), State::Wrong);
+            fresh.cancel();
+            QCOMPARE(fresh.state(), State::Offered);
+        }
 
         seen.clear();
         entry.submit(QStringLiteral("second"));

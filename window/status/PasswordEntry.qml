@@ -47,7 +47,9 @@ ColumnLayout {
             id: field
             objectName: "passwordField"
             echoMode: TextInput.Password
-            placeholderText: qsTr("Password")
+            // Qt 6.4 gives assistive technology no name for a password field, but its
+            // placeholder as its description.
+            placeholderText: root.entry.fieldName
             inputMethodHints: Qt.ImhSensitiveData | Qt.ImhHiddenText | Qt.ImhNoPredictiveText
             font.pixelSize: 13
             color: Appearance.text
@@ -60,6 +62,7 @@ ColumnLayout {
             Keys.onEscapePressed: {
                 field.clear()
                 root.entry.cancel()
+                askButton.forceActiveFocus(Qt.TabFocusReason)
             }
             onAccepted: root.submit()
 

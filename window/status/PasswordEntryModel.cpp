@@ -10,15 +10,17 @@ namespace {
 
 using State = PasswordEntryModel::State;
 
-State stateOf(const Batch* batch, bool asked) {
+// A wrong password asks again at once, until the user closes the field; a file that needs
+// one asks once the user opens it.
+State stateOf(const Batch* batch, bool opened, bool closed) {
     if (!batch)
         return State::None;
     const Phase& phase = batch->phase();
     if (const Problem* problem = phase.problem()) {
         if (problem->kind == Problem::Kind::WrongPassword)
-            return asked ? State::Wrong : State::Offered;
+            return closed ? State::Offered : State::Wrong;
         if (problem->kind == Problem::Kind::Locked)
-            return asked ? State::Asking : State::Offered;
+            return opened ? State::Asking : State::Offered;
         return State::None;
     }
     if (!batch->hasPassword())
@@ -28,19 +30,18 @@ State stateOf(const Batch* batch, bool asked) {
 
 }  // namespace
 
-void PasswordEntryModel::follow(Batch& followed) {
-    connect(&followed, &Batch::phaseChanged, this, [this, &followed] {
-        // A wrong password asks again at once; any other change closes the field.
-        const Problem* problem = followed.phase().problem();
-        asked_ = problem && problem->kind == Problem::Kind::WrongPassword;
+void PasswordEntryModel::follow(Batch& batch) {
+    connect(&batch, &Batch::phaseChanged, this, [this] {
+        opened_ = false;
+        closed_ = false;
         update();
     });
-    connect(&followed, &Batch::indexChanged, this, &PasswordEntryModel::update);
-    connect(&followed, &Batch::filesChanged, this, &PasswordEntryModel::update);
+    connect(&batch, &Batch::indexChanged, this, &PasswordEntryModel::update);
+    connect(&batch, &Batch::filesChanged, this, &PasswordEntryModel::update);
 }
 
 void PasswordEntryModel::refresh() {
-    state_ = stateOf(batch(), asked_);
+    state_ = stateOf(batch(), opened_, closed_);
     const QString file = batch() ? texts::currentFileName(batch()->files(), batch()->index()) : QString();
     fieldName_ = QCoreApplication::translate("PasswordEntry", "Password for %1").arg(file);
 }
@@ -48,14 +49,16 @@ void PasswordEntryModel::refresh() {
 void PasswordEntryModel::ask() {
     if (state_ != State::Offered)
         return;
-    asked_ = true;
+    opened_ = true;
+    closed_ = false;
     update();
 }
 
 void PasswordEntryModel::cancel() {
     if (!asking())
         return;
-    asked_ = false;
+    opened_ = false;
+    closed_ = true;
     update();
 }
 

@@ -49,7 +49,10 @@ protected:
 
 private:
     State state_ = State::None;
-    bool asked_ = false;  // the user opened the field, or a wrong password reopened it
+    // What the user did with the field since the batch's phase last changed: the view that
+    // shows it may be made anew for a phase, this model with it, and the phase tells the rest.
+    bool opened_ = false;
+    bool closed_ = false;
     QString fieldName_;
 };
 
