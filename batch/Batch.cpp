@@ -186,7 +186,7 @@ void Batch::enterPassword(const QString& password) {
     unlockWith(Password::fromText(password));
 }
 
-void Batch::forgetPasswordUnlessFor(const Phase& phase) {
+void Batch::forgetPasswordWhenDoneAt(const Phase& phase) {
     const Problem* problem = phase.problem();
     if (phase.isIdle() || phase.isFinished() || (problem && problem->kind == Problem::Kind::WrongPassword))
         password_ = {};
@@ -394,7 +394,7 @@ void Batch::assign(T& field, T value, Changed changed, WillChange... willChange)
 }
 
 void Batch::setPhase(Phase phase) {
-    forgetPasswordUnlessFor(phase);
+    forgetPasswordWhenDoneAt(phase);
     assign(phase_, std::move(phase), &Batch::phaseChanged, &Batch::phaseWillChange);
 }
 

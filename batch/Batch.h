@@ -152,8 +152,8 @@ private:
                                             std::shared_ptr<ResultPreview> preview);
     // The URLs of the copies in results, in order.
     QList<QUrl> copies() const;
-    // Lets go of the password once the batch has left its file, or it proved wrong.
-    void forgetPasswordUnlessFor(const Phase& phase);
+    // Lets go of the password as the batch comes to rest, or to a phase where it proved wrong.
+    void forgetPasswordWhenDoneAt(const Phase& phase);
     void fail(std::exception_ptr error);
     void showProblem(const Problem& problem);
     void failToSave(const QString& reason);

@@ -6,7 +6,8 @@ import Quillmote.Window
 
 // Under a problem that a password solves: "Enter Password…", then a masked field for it.
 // Return tries the password, Escape closes the field again. The field is emptied as soon as
-// its text has gone to the batch, and nothing else holds or shows what was typed.
+// its text has gone to the batch; the strings Qt and its script engine made of it on the way
+// are freed by them, unwiped, as nothing here can reach them.
 ColumnLayout {
     id: root
 
