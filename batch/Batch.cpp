@@ -173,6 +173,26 @@ void Batch::replaceFile(const QUrl& file) {
     run();
 }
 
+void Batch::unlockWith(Password password) {
+    const Problem* problem = phase_.problem();
+    if (!problem ||
+        (problem->kind != Problem::Kind::Locked && problem->kind != Problem::Kind::WrongPassword) ||
+        password.isEmpty())
+        return;
+    password_ = std::move(password);
+    run();
+}
+
+void Batch::enterPassword(const QString& password) {
+    unlockWith(Password::fromText(password));
+}
+
+void Batch::forgetPasswordWhenDoneAt(const Phase& phase) {
+    const Problem* problem = phase.problem();
+    if (phase.isIdle() || phase.isFinished() || (problem && problem->kind == Problem::Kind::WrongPassword))
+        password_ = {};
+}
+
 void Batch::showInFinder() {
     if (results_.isEmpty())
         return;
@@ -273,6 +293,7 @@ QCoro::Task<> Batch::process(std::shared_ptr<RunTask> task, QUrl url) {
     std::optional<SettledCopy> settled;
     std::optional<MixedPages> mixed;
     std::optional<Compressor::Fit> fit;
+    const bool unlocked = hasPassword();
     bool takeBack = false;
     std::exception_ptr failure;
     try {
@@ -316,7 +337,7 @@ QCoro::Task<> Batch::process(std::shared_ptr<RunTask> task, QUrl url) {
     if (failure)
         std::rethrow_exception(failure);
     QList<SavedPDF> results = results_;
-    results.append(SavedPDF{settled->url, settled->sizes, preview, mixed, fit});
+    results.append(SavedPDF{settled->url, settled->sizes, preview, mixed, fit, unlocked});
     setResults(std::move(results));
 }
 
@@ -336,7 +357,7 @@ QCoro::Task<Compressor::Made> Batch::runEngine(std::shared_ptr<RunTask> task, Pr
     // Cancelled: silently when this task was cancelled, as a failure to save otherwise.
     const Compressor::Outcome outcome =
         co_await engine_
-            .compress(file.source.path, file.temporary.takeOutput(),
+            .compress({file.source.path, password_}, file.temporary.takeOutput(),
                       engineSettings(settings_, keepText_, mixedPages_, targetSize_),
                       std::move(firstPageJPEG), std::move(progress), task->stop.get_token(), this)
             .onCanceled([] {
@@ -402,14 +423,18 @@ void Batch::assign(T& field, T value, Changed changed, WillChange... willChange)
 }
 
 void Batch::setPhase(Phase phase) {
+    forgetPasswordWhenDoneAt(phase);
     assign(phase_, std::move(phase), &Batch::phaseChanged, &Batch::phaseWillChange);
 }
 
 void Batch::setFiles(QList<QUrl> files) {
+    password_ = {};
     assign(files_, std::move(files), &Batch::filesChanged);
 }
 
 void Batch::setIndex(std::int64_t index) {
+    if (index != index_)
+        password_ = {};
     assign(index_, index, &Batch::indexChanged);
 }
 

@@ -14,6 +14,7 @@
 #include "batch/ResultPreview.h"
 #include "batch/SaveFailure.h"
 #include "core/FileError.h"
+#include "core/Password.h"
 #include "core/Problem.h"
 #include "settings/BatchSettings.h"
 #include "settings/Quality.h"
@@ -42,6 +43,7 @@ struct SavedPDF {
     std::shared_ptr<ResultPreview> preview;
     std::optional<MixedPages> mixed;     // none: every page is a picture
     std::optional<Compressor::Fit> fit;  // of a copy asked to fit under a size
+    bool unlocked = false;               // its source needed the password given; the copy needs none
 };
 
 class Batch : public QObject {
@@ -107,6 +109,13 @@ public:
     Q_INVOKABLE void retry();
     Q_INVOKABLE void retryWithLowSize();
     Q_INVOKABLE void replaceFile(const QUrl& file);
+    // At a file that needs a password (or was given a wrong one), tries it again with this
+    // one, which is held for that file alone, only until the batch leaves it or the password
+    // proves wrong, and never stored or logged.
+    void unlockWith(Password password);
+    Q_INVOKABLE void enterPassword(const QString& password);
+    // A password is held for the file in work: once it is being compressed, it opened it.
+    bool hasPassword() const { return !password_.isEmpty(); }
     Q_INVOKABLE void showInFinder();
     // Shows the one copy selected in the file manager, with the same fallback.
     Q_INVOKABLE void showCopy(const QUrl& copy);
@@ -159,6 +168,8 @@ private:
                                             std::shared_ptr<ResultPreview> preview);
     // The URLs of the copies in results, in order.
     QList<QUrl> copies() const;
+    // Lets go of the password as the batch comes to rest, or to a phase where it proved wrong.
+    void forgetPasswordWhenDoneAt(const Phase& phase);
     void fail(std::exception_ptr error);
     void showProblem(const Problem& problem);
     void failToSave(const QString& reason);
@@ -183,6 +194,7 @@ private:
     bool keepText_ = false;
     bool mixedPages_ = false;
     std::optional<std::int64_t> targetSize_;
+    Password password_;  // for files_[index_], as given for it
     std::optional<QString> folder_;
     std::shared_ptr<RunTask> task_;
     OpenFolder openFolder_;

@@ -125,9 +125,21 @@
         <translation>--target-size „%1“: %2</translation>
     </message>
     <message>
+        <source>a password is never taken from the arguments: use --password-stdin</source>
+        <translation>ein Passwort wird nie aus den Argumenten gelesen: verwenden Sie --password-stdin</translation>
+    </message>
+    <message>
+        <source>Password: </source>
+        <translation>Passwort: </translation>
+    </message>
+    <message>
+        <source>--password-stdin: standard input holds no password</source>
+        <translation>--password-stdin: die Standardeingabe enthält kein Passwort</translation>
+    </message>
+    <message>
         <source>Usage: quillmote-compress [--preset low|balanced|high|custom | --target-size SIZE]
                           [--output DIR] [--keep-text | --no-keep-text]
-                          [--mixed | --no-mixed] [--verbose] FILE...
+                          [--mixed | --no-mixed] [--password-stdin] [--verbose] FILE...
        quillmote-compress --help | --version
 
 Writes a smaller copy of each PDF, named {name}-small.pdf, into the output folder.
@@ -147,6 +159,10 @@ Writes a smaller copy of each PDF, named {name}-small.pdf, into the output folde
   --mixed        keep pages as they are where that is smaller than their pictures, so
                  that they keep their text, drawings, forms and links; --no-mixed makes
                  every page a picture; default: as set in the app
+  --password-stdin  read a password from the first line of standard input and try it
+                 on each file that needs one; the copies need no password; a file it
+                 does not open is a problem, “Wrong password” (exit status 1),
+                 and the run goes on with the next file
   --verbose      also print the log&apos;s lines, with what went wrong underneath
 
 Copies are printed on standard output, one line each; problems on standard error.
@@ -157,7 +173,7 @@ Ctrl-C (SIGINT), 143 for SIGTERM, 129 for SIGHUP.
 </source>
         <translation>Aufruf: quillmote-compress [--preset low|balanced|high|custom | --target-size GRÖSSE]
                           [--output ORDNER] [--keep-text | --no-keep-text]
-                          [--mixed | --no-mixed] [--verbose] DATEI …
+                          [--mixed | --no-mixed] [--password-stdin] [--verbose] DATEI …
        quillmote-compress --help | --version
 
 Schreibt eine kleinere Kopie jeder PDF-Datei mit dem Namen {Name}-small.pdf in den
@@ -182,6 +198,10 @@ Ausgabeordner.
                     sie ihren Text, ihre Zeichnungen, Formulare und Links behalten;
                     --no-mixed macht jede Seite zu einem Bild; Vorgabe: wie in der
                     Anwendung eingestellt
+  --password-stdin  ein Passwort aus der ersten Zeile der Standardeingabe lesen und bei
+                    jeder Datei versuchen, die eines braucht; die Kopien brauchen kein
+                    Passwort; eine Datei, die es nicht öffnet, ist ein Problem („Falsches
+                    Passwort“, Rückgabewert 1), und der Lauf geht mit der nächsten weiter
   --verbose         auch die Zeilen des Protokolls ausgeben, mit den Einzelheiten
                     (auf Englisch)
 
@@ -323,6 +343,21 @@ bei einer Unterbrechung: 130 für Strg+C (SIGINT), 143 für SIGTERM, 129 für SI
     </message>
 </context>
 <context>
+    <name>PasswordEntry</name>
+    <message>
+        <source>Enter Password…</source>
+        <translation>Passwort eingeben …</translation>
+    </message>
+    <message>
+        <source>Unlock</source>
+        <translation>Entsperren</translation>
+    </message>
+    <message>
+        <source>Password for %1</source>
+        <translation>Passwort für %1</translation>
+    </message>
+</context>
+<context>
     <name>Problem</name>
     <message>
         <source>Original is smaller</source>
@@ -383,6 +418,14 @@ bei einer Unterbrechung: 130 für Strg+C (SIGINT), 143 für SIGTERM, 129 für SI
     <message>
         <source>“Pictures only where smaller” in Settings keeps such pages.</source>
         <translation>„Bilder nur, wo kleiner“ in den Einstellungen behält solche Seiten.</translation>
+    </message>
+    <message>
+        <source>Wrong password</source>
+        <translation>Falsches Passwort</translation>
+    </message>
+    <message>
+        <source>Check the password and try again</source>
+        <translation>Prüfen Sie das Passwort und versuchen Sie es erneut</translation>
     </message>
 </context>
 <context>
@@ -595,6 +638,10 @@ bei einer Unterbrechung: 130 für Strg+C (SIGINT), 143 für SIGTERM, 129 für SI
         <source>%1 of %2 pages as pictures</source>
         <translation>%1 von %2 Seiten als Bilder</translation>
     </message>
+    <message>
+        <source>Not password-protected</source>
+        <translation>Ohne Passwortschutz</translation>
+    </message>
 </context>
 <context>
     <name>TargetSize</name>
@@ -737,6 +784,14 @@ bei einer Unterbrechung: 130 für Strg+C (SIGINT), 143 für SIGTERM, 129 für SI
     <message>
         <source>File does not exist — Check its name and folder</source>
         <translation>Datei existiert nicht — Prüfen Sie Namen und Ordner</translation>
+    </message>
+    <message>
+        <source>Password required — Give it on standard input with --password-stdin</source>
+        <translation>Passwort erforderlich — Geben Sie es mit --password-stdin über die Standardeingabe an</translation>
+    </message>
+    <message>
+        <source>Wrong password — The password on standard input does not open it</source>
+        <translation>Falsches Passwort — Das Passwort aus der Standardeingabe öffnet die Datei nicht</translation>
     </message>
 </context>
 </TS>

@@ -89,6 +89,12 @@ ParsedCommandLine parseCommandLine(const QList<QByteArray>& rawArguments) {
             options.mixedPages = mixedPages;
         } else if (argument == u"--verbose") {
             options.verbose = true;
+        } else if (argument == u"--password-stdin") {
+            options.passwordFromStdin = true;
+        } else if (isOption(argument, QStringLiteral("--password"))) {
+            // Every user of the machine can read a program's arguments.
+            return UsageError{QCoreApplication::translate(
+                "CommandLine", "a password is never taken from the arguments: use --password-stdin")};
         } else if (isOption(argument, QStringLiteral("--output"))) {
             const auto value = valueOf(QStringLiteral("--output"), arguments, i);
             if (!value || value->isEmpty())
@@ -109,7 +115,7 @@ QString usageText() {
         "CommandLine",
         "Usage: quillmote-compress [--preset low|balanced|high|custom | --target-size SIZE]\n"
         "                          [--output DIR] [--keep-text | --no-keep-text]\n"
-        "                          [--mixed | --no-mixed] [--verbose] FILE...\n"
+        "                          [--mixed | --no-mixed] [--password-stdin] [--verbose] FILE...\n"
         "       quillmote-compress --help | --version\n"
         "\n"
         "Writes a smaller copy of each PDF, named {name}-small.pdf, into the output folder.\n"
@@ -129,6 +135,10 @@ QString usageText() {
         "  --mixed        keep pages as they are where that is smaller than their pictures, so\n"
         "                 that they keep their text, drawings, forms and links; --no-mixed makes\n"
         "                 every page a picture; default: as set in the app\n"
+        "  --password-stdin  read a password from the first line of standard input and try it\n"
+        "                 on each file that needs one; the copies need no password; a file it\n"
+        "                 does not open is a problem, \u201cWrong password\u201d (exit status 1),\n"
+        "                 and the run goes on with the next file\n"
         "  --verbose      also print the log's lines, with what went wrong underneath\n"
         "\n"
         "Copies are printed on standard output, one line each; problems on standard error.\n"

@@ -2,7 +2,8 @@
 
 // The arguments of quillmote-compress:
 //   quillmote-compress [--preset low|balanced|high|custom | --target-size SIZE] [--output DIR]
-//                      [--keep-text | --no-keep-text] [--mixed | --no-mixed] [--verbose] FILE...
+//                      [--keep-text | --no-keep-text] [--mixed | --no-mixed] [--password-stdin]
+//                      [--verbose] FILE...
 //   quillmote-compress --help | --version
 
 #include "settings/Quality.h"
@@ -27,6 +28,7 @@ struct Options {
     std::optional<bool> keepText;            // none: as stored ("Keep text and links")
     std::optional<bool> mixedPages;          // none: as stored ("Pictures only where smaller")
     bool verbose = false;                    // the batch's log lines on standard error too
+    bool passwordFromStdin = false;          // a password for the files that need one, never an argument
     QList<QUrl> files;                       // absolute, with the bytes of their names as given
 };
 

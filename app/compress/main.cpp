@@ -3,6 +3,7 @@
 #include "CommandLine.h"
 #include "CompressRun.h"
 #include "GivenFolder.h"
+#include "StdinPassword.h"
 #include "app/interrupts/Interrupts.h"
 #include "settings/BatchSettings.h"
 #include "settings/OutputFolder.h"
@@ -79,6 +80,13 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     const Options& options = std::get<Options>(parsed);
+    std::optional<Password> password;
+    if (options.passwordFromStdin) {
+        password = readPasswordFromStdin();
+        if (!password)
+            return usageError(QCoreApplication::translate(
+                "CommandLine", "--password-stdin: standard input holds no password"));
+    }
     quietLogUnless(options.verbose);
     if (options.output) {
         if (const auto fault = faultOf(*options.output)) {
@@ -91,6 +99,8 @@ int main(int argc, char* argv[]) {
     CompressRun run(options.output ? openGivenFolder(*options.output) : Batch::OpenFolder(OutputFolder::open),
                     options.output ? givenFolderName(*options.output) : Batch::FolderName(OutputFolder::name),
                     Reporting{.givenFolder = options.output, .details = !translated});
+    if (password)
+        run.tryOnLockedFiles(std::move(*password));
     QObject::connect(&interrupts, &Interrupts::interrupted, &run, &CompressRun::interrupt);
     QObject::connect(&run, &CompressRun::finished, &app, &QCoreApplication::exit, Qt::QueuedConnection);
     run.start(options.files, runSettings(options));

@@ -38,6 +38,7 @@ struct FileScript {
 
 struct EngineCall {
     QString source;
+    quillmote::Password password;
     quillmote::Compressor::Settings settings;
     quillmote::FileHandle output;
     quillmote::Compressor::FirstPageJPEG firstPageJPEG;
@@ -110,12 +111,14 @@ public:
 
     quillmote::Engine engine() {
         return quillmote::Engine{
-            [this](const QString& source, quillmote::FileHandle output,
+            [this](const quillmote::Compressor::Source& given, quillmote::FileHandle output,
                    const quillmote::Compressor::Settings& settings,
                    quillmote::Compressor::FirstPageJPEG firstPageJPEG,
                    quillmote::Compressor::Progress progress, std::stop_token stop, QObject*) {
+                const QString& source = given.path;
                 auto call = std::make_shared<EngineCall>();
                 call->source = source;
+                call->password = given.password;
                 call->settings = settings;
                 call->output = std::move(output);
                 call->firstPageJPEG = std::move(firstPageJPEG);

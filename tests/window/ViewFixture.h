@@ -25,7 +25,7 @@ class ViewFixture : public QObject {
 
 public:
     // How failFile() stops the batch.
-    enum class Failure { Locked, PageTooLarge, DiskFull };
+    enum class Failure { Locked, PageTooLarge, DiskFull, WrongPassword };
     Q_ENUM(Failure)
     // Where the batch is, which the tests wait for and check.
     enum class Phase { Idle, Checking, Compressing, Problem, Finished };
@@ -47,6 +47,8 @@ public:
     Q_INVOKABLE bool waitForFile();
     // The name of the file the engine was given last.
     Q_INVOKABLE QString currentFile() const;
+    // Whether the engine was given last exactly this password.
+    Q_INVOKABLE bool givenPassword(const QString& password) const;
     // The file being worked on reports pages, gives a copy, or stops at a problem.
     Q_INVOKABLE void reportPages(int done, int pageCount);
     Q_INVOKABLE void finishFile();

@@ -110,6 +110,7 @@ Item {
             required property string summary
             required property string mixedPages
             required property string fit
+            required property string unlocked
             required property string accessibleName
             required property ResultPreview preview
             required property var landing
@@ -147,6 +148,7 @@ Item {
                 summary: cell.summary
                 mixedPages: cell.mixedPages
                 fit: cell.fit
+                unlocked: cell.unlocked
                 accessibleName: cell.accessibleName
                 preview: cell.preview
                 landing: cell.landing

@@ -31,7 +31,8 @@ QString fitSummary(const SavedPDF& result) {
 QString tileAccessibleName(const SavedPDF& result) {
     QString name = QCoreApplication::translate("SavedPDFTile", "%1, %2, Ready")
                        .arg(result.url.fileName(), texts::spokenSizes(result.sizes));
-    for (const QString& more : {texts::mixedPagesSummary(result.mixed), fitSummary(result)}) {
+    for (const QString& more :
+         {texts::mixedPagesSummary(result.mixed), fitSummary(result), texts::unlockedNote(result.unlocked)}) {
         if (!more.isEmpty())
             name += QStringLiteral(", ") + more;
     }
@@ -134,6 +135,8 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const {
             return texts::mixedPagesSummary(result.mixed);
         case FitRole:
             return fitSummary(result);
+        case UnlockedRole:
+            return texts::unlockedNote(result.unlocked);
         case AccessibleNameRole:
             return tileAccessibleName(result);
         case UriListRole:
@@ -154,10 +157,15 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const {
 }
 
 QHash<int, QByteArray> ResultsModel::roleNames() const {
-    return {{UrlRole, "url"},         {FileNameRole, "fileName"},
-            {SummaryRole, "summary"}, {MixedPagesRole, "mixedPages"},
-            {FitRole, "fit"},         {AccessibleNameRole, "accessibleName"},
-            {PreviewRole, "preview"}, {UriListRole, "uriList"},
+    return {{UrlRole, "url"},
+            {FileNameRole, "fileName"},
+            {SummaryRole, "summary"},
+            {MixedPagesRole, "mixedPages"},
+            {FitRole, "fit"},
+            {UnlockedRole, "unlocked"},
+            {AccessibleNameRole, "accessibleName"},
+            {PreviewRole, "preview"},
+            {UriListRole, "uriList"},
             {LandingRole, "landing"}};
 }
 

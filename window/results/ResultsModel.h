@@ -27,6 +27,7 @@ public:
         SummaryRole,
         MixedPagesRole,
         FitRole,
+        UnlockedRole,
         AccessibleNameRole,
         PreviewRole,
         UriListRole,

@@ -20,6 +20,8 @@ Item {
     required property string mixedPages
     // What a copy fitted under a size was made at, or that it could not fit; else empty.
     required property string fit
+    // That the copy needs no password, where its source needed one; else empty.
+    property string unlocked: ""
     required property string accessibleName
     required property ResultPreview preview
     // The flight landing on this tile, while there is one.
@@ -144,6 +146,20 @@ Item {
             font.pixelSize: 11
             wrapMode: Text.Wrap
             maximumLineCount: 3
+            elide: Text.ElideRight
+            horizontalAlignment: Text.AlignHCenter
+            Accessible.ignored: true
+        }
+
+        Label {
+            objectName: "unlocked"
+            visible: text !== ""
+            width: parent.width
+            text: tile.unlocked
+            color: Appearance.secondaryText
+            font.pixelSize: 11
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
             elide: Text.ElideRight
             horizontalAlignment: Text.AlignHCenter
             Accessible.ignored: true
