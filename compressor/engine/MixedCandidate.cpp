@@ -135,6 +135,7 @@ Made MixedCandidate::keep(FileHandle& file, int count, std::optional<std::int64_
         return made;
     }
     replaceContents(file, scratch);
+    pictureBytes = std::move(written.pictureBytes);
     return {count, true, written.picturePages, {}, written.recompressedPages};
 }
 

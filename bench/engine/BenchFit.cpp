@@ -1,0 +1,154 @@
+// Makes copies that fit under a size and prints, per document and target, what came of it:
+//
+//   quillmote-bench-fit [--keep-text] [--mixed] PDF...
+//
+// The targets are 50%, 25% and 10% of each source, and of its Balanced copy where that is
+// smaller. Per target: the copy's bytes, whether it fits (at most the target), whether it
+// uses the budget (at least 85% of the target, or made at the top rung), the rung, the full
+// passes made, and its time against one Balanced copy, in CPU seconds and in wall seconds.
+// A copy that does not fit says whether any could (the lowest rung's copy fits). Per
+// document: the estimator's error, its estimate at Balanced's rung against the Balanced
+// copy's bytes.
+
+#include "compressor/Compressor.h"
+#include "compressor/engine/EngineOptions.h"
+#include "compressor/engine/FitCopy.h"
+#include "compressor/engine/FitLadder.h"
+#include "compressor/engine/SourceFile.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+using namespace quillmote;
+using namespace quillmote::Compressor;
+
+namespace {
+
+struct Timing {
+    double cpu = 0;
+    double wall = 0;
+};
+
+double cpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+FileHandle memoryFile() {
+    return FileHandle(memfd_create("quillmote-bench-fit", MFD_CLOEXEC));
+}
+
+std::int64_t sizeOf(const FileHandle& file) {
+    struct stat status {};
+    fstat(file.fd(), &status);
+    return status.st_size;
+}
+
+struct Copy {
+    Made made;
+    std::int64_t bytes = 0;
+    Timing timing;
+    int passes = 0;  // the copies begun, each starting with its first report of pages
+};
+
+// The copy in a descriptor of its own that stays open for its size to be read.
+Copy compressTimed(const QString& source, const Settings& settings) {
+    FileHandle file = memoryFile();
+    const int kept = dup(file.fd());
+    const double cpu = cpuSeconds();
+    const auto wall = std::chrono::steady_clock::now();
+    int passes = 0;
+    const Progress counting = [&passes](std::int64_t done, std::int64_t, Stage stage) {
+        if (done == 0 && stage == Stage::Pages)
+            ++passes;
+    };
+    Made made = compressPages(source, std::move(file), settings, {}, counting, {}, {});
+    const Timing timing{cpuSeconds() - cpu,
+                        std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count()};
+    const FileHandle copy(kept);
+    return {std::move(made), sizeOf(copy), timing, passes};
+}
+
+int balancedRung() {
+    const auto ladder = fitLadder();
+    const auto at = std::find(ladder.begin(), ladder.end(), Rung{144, 0.75});
+    return static_cast<int>(at - ladder.begin());
+}
+
+double estimatorError(const QString& source, const Settings& settings, std::int64_t balancedBytes) {
+    FileHandle scratch = memoryFile();
+    const auto file = SourceFile::open(source);
+    const Progress none;
+    const EngineOptions options;
+    EngineFitProbe probe(file, scratch, settings, {}, none, {}, options);
+    const double estimate = static_cast<double>(probe.estimate(balancedRung()).total());
+    return estimate / static_cast<double>(balancedBytes) - 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    Settings base;
+    base.keepText = args.removeAll(QStringLiteral("--keep-text")) > 0;
+    base.mixedPages = args.removeAll(QStringLiteral("--mixed")) > 0;
+    if (args.isEmpty()) {
+        std::fprintf(stderr, "usage: quillmote-bench-fit [--keep-text] [--mixed] PDF...\n");
+        return 2;
+    }
+    const auto ladder = fitLadder();
+    std::printf("%-36s %-10s %10s %10s %5s %6s %11s %6s %8s %8s\n", "document", "target", "bytes", "target_b",
+                "fits", "budget", "rung", "passes", "cpu_x", "wall_x");
+    for (const QString& path : args) {
+        const QString name = QFileInfo(path).fileName();
+        try {
+            const std::int64_t sourceBytes = QFileInfo(path).size();
+            Settings balanced = base;
+            const Copy reference = compressTimed(path, balanced);
+            std::vector<std::pair<QString, std::int64_t>> targets;
+            for (const int percent : {50, 25, 10})
+                targets.emplace_back(QStringLiteral("%1%src").arg(percent), sourceBytes * percent / 100);
+            if (reference.bytes < sourceBytes)
+                for (const int percent : {50, 25, 10})
+                    targets.emplace_back(QStringLiteral("%1%bal").arg(percent),
+                                         reference.bytes * percent / 100);
+            for (const auto& [label, target] : targets) {
+                Settings fit = base;
+                fit.targetSize = target;
+                const Copy copy = compressTimed(path, fit);
+                const Fit& f = *copy.made.fit;
+                const bool fits = copy.bytes <= target;
+                const bool top = Rung{f.dpi, f.jpegQuality} == ladder.front();
+                const bool usesBudget = fits && (copy.bytes >= target * 85 / 100 || top);
+                QString fitsText = fits ? QStringLiteral("yes") : QStringLiteral("no");
+                if (!fits && Rung{f.dpi, f.jpegQuality} == ladder.back())
+                    fitsText = QStringLiteral("none");
+                std::printf("%-36s %-10s %10lld %10lld %5s %6s %5.0f/%.2f %6d %8.2f %8.2f\n",
+                            qPrintable(name), qPrintable(label), static_cast<long long>(copy.bytes),
+                            static_cast<long long>(target), qPrintable(fitsText),
+                            fits ? (usesBudget ? "yes" : "no") : "-", f.dpi, f.jpegQuality, copy.passes,
+                            copy.timing.cpu / std::max(reference.timing.cpu, 1e-6),
+                            copy.timing.wall / std::max(reference.timing.wall, 1e-6));
+            }
+            std::printf("%-36s estimator error at Balanced: %+.1f%% (Balanced copy %lld bytes, %.3f s CPU)\n",
+                        qPrintable(name), 100 * estimatorError(path, balanced, reference.bytes),
+                        static_cast<long long>(reference.bytes), reference.timing.cpu);
+        } catch (const Failure& failure) {
+            std::printf("%-36s skipped: %s\n", qPrintable(name), qPrintable(failure.reason));
+        }
+    }
+    return 0;
+}
