@@ -32,6 +32,7 @@ struct FileScript {
     std::function<void()> afterFirstPage{};    // runs right after page 1's report
     std::int64_t pagesInCopy = -1;             // what the copy claims to hold; -1: `pages`
     std::int64_t picturePages = -1;            // of a mixed copy; -1: every page a picture
+    bool findsSize = false;  // every page is first drawn to find a size, as for a copy to fit under one
 };
 
 struct EngineCall {
@@ -43,9 +44,10 @@ struct EngineCall {
     std::stop_token stop;
     QPromise<quillmote::Compressor::Outcome> promise;
 
-    void report(std::int64_t done, std::int64_t pageCount) {
+    void report(std::int64_t done, std::int64_t pageCount,
+                quillmote::Compressor::Stage stage = quillmote::Compressor::Stage::Pages) {
         if (progress)
-            progress(done, pageCount);
+            progress(done, pageCount, stage);
     }
     // Writes a copy claiming `pages` pages, `bytes` long in all, and closes the output.
     void writeCopy(std::int64_t pages, qsizetype bytes) {
@@ -152,6 +154,11 @@ private:
         if (script.end == FileScript::End::OutOfMemory) {
             call->fail(std::bad_alloc());
             co_return;
+        }
+        if (script.findsSize) {
+            for (std::int64_t page = 0; page <= script.pages; ++page)
+                call->report(page, script.pages, quillmote::Compressor::Stage::FindingSize);
+            co_await QCoro::sleepFor(0ms);
         }
         call->report(0, script.pages);
         for (std::int64_t page = 1; page <= script.pages; ++page) {
