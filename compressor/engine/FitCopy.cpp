@@ -29,6 +29,9 @@ constexpr double proxyQuality = 0.75;
 // Pages drawn at each rung asked about, one from the middle of each of as many stretches
 // of the document.
 constexpr int samplePages = 12;
+// What the pages drawn at the rungs asked about may hold to be written as the copy of one
+// of them, when they are all of the document's pages: the JPEGs, at most this much of them.
+constexpr std::int64_t drawnPagesBudget = std::int64_t{48} << 20;
 
 std::int64_t sizeOf(const FileHandle& file) {
     struct stat status {};
@@ -109,6 +112,8 @@ FitCopy EngineFitProbe::make(int rung) {
     std::vector<std::int64_t> pictureBytes;
     EngineOptions options = options_;
     options.pictureBytes = &pictureBytes;
+    if (const auto drawn = drawn_.find(rung); drawn != drawn_.end())
+        options.drawnPages = drawn->second;
     made_ = compressInto(source_, file_, atRung(settings_, fitLadder()[static_cast<std::size_t>(rung)]),
                          firstPageJPEG_, progress_, stop_, options);
     return {sizeOf(file_), sum(pictureBytes)};
@@ -143,17 +148,36 @@ std::int64_t EngineFitProbe::samplesAt(int rung) {
         skipped[static_cast<std::size_t>(page)] = false;
     const auto undrawn = std::make_shared<UndrawnPages>();
     undrawn->set(std::move(skipped));
+    // Samples that are every page are drawn as the copy's own would be, so that the copy at
+    // this rung, if it is made, takes them as they are.
+    const bool everyPage = static_cast<int>(samples_.size()) == count;
     Settings pictures = atRung(settings_, fitLadder()[static_cast<std::size_t>(rung)]);
-    pictures.keepText = false;
+    pictures.keepText = everyPage && settings_.keepText;
     pictures.mixedPages = false;
     const int wanted = options_.threads > 0 ? options_.threads : automaticThreadCount();
     const int threads = document.wasRepaired() ? 1 : std::min(wanted, static_cast<int>(samples_.size()));
-    PageWorkers workers({source_, samples_.back() + 1, pictures, options_.jpeg, options_.memoryPerPage, stop_,
-                         options_.pageFinished, undrawn},
+    PageWorkers workers({source_,
+                         samples_.back() + 1,
+                         pictures,
+                         options_.jpeg,
+                         options_.memoryPerPage,
+                         stop_,
+                         options_.pageFinished,
+                         undrawn,
+                         {}},
                         std::move(document), threads);
     std::int64_t bytes = 0;
-    for (int page = 0; page <= samples_.back(); ++page)
-        bytes += workers.take(page)->image.jpeg.size();
+    std::vector<RenderedPage> drawn;
+    for (int page = 0; page <= samples_.back(); ++page) {
+        RenderedPage rendered = *workers.take(page);
+        bytes += rendered.image.jpeg.size();
+        if (everyPage)
+            drawn.push_back(std::move(rendered));
+    }
+    if (everyPage && drawnBytes_ + bytes <= drawnPagesBudget) {
+        drawnBytes_ += bytes;
+        drawn_.emplace(rung, std::make_shared<const std::vector<RenderedPage>>(std::move(drawn)));
+    }
     return bytes;
 }
 

@@ -3,6 +3,7 @@
 #include "compressor/Compressor.h"
 #include "compressor/engine/EngineOptions.h"
 #include "compressor/engine/FitSearch.h"
+#include "compressor/engine/SourceDocument.h"
 #include "compressor/engine/SourceFile.h"
 #include "core/FileHandle.h"
 
@@ -66,6 +67,9 @@ private:
     std::optional<Proxies> proxies_;
     std::vector<int> samples_;
     std::map<int, FitEstimate> estimates_;
+    // The pages drawn at each rung asked about, when the samples are every page.
+    std::map<int, std::shared_ptr<const std::vector<RenderedPage>>> drawn_;
+    std::int64_t drawnBytes_ = 0;
     Made made_;
 };
 

@@ -1,6 +1,7 @@
 #include "compressor/engine/FitSearch.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <optional>
 
@@ -10,20 +11,50 @@ namespace {
 
 using Prediction = std::function<double(int rung)>;
 
-// The highest rung in [from, to] whose prediction is at most `limit`, by halving: the
-// predictions fall from rung to rung.
-std::optional<int> highestUnder(int from, int to, double limit, const Prediction& predict) {
-    std::optional<int> found;
-    while (from <= to) {
-        const int middle = from + (to - from) / 2;
-        if (predict(middle) <= limit) {
-            found = middle;
-            to = middle - 1;
+// What each rung takes off the one above it, about (the ladder is made so): the guess of
+// where a prediction crosses the limit while only one side of it has been seen.
+constexpr double typicalStep = 0.88;
+
+// The highest rung in [from, to] whose prediction is at most `limit`, the predictions
+// falling from rung to rung. Each prediction may cost drawing pages, so the rungs asked
+// about are guessed on a straight line through the logarithms of the predictions on either
+// side of the answer (or from one of them with the typical step), starting at `start`: a
+// few rungs near the answer rather than a halving across the whole ladder.
+std::optional<int> highestUnder(int from, int to, double limit, const Prediction& predict, int start) {
+    // The answer is in (over, under]: over is the lowest rung seen above the limit, or
+    // from - 1; under the highest seen at or under it, or to + 1 (none fits).
+    int over = from - 1;
+    int under = to + 1;
+    double overLog = 0;
+    double underLog = 0;
+    const double limitLog = std::log(std::max(limit, 1.0));
+    int next = std::clamp(start, from, to);
+    while (under - over > 1) {
+        const double value = predict(next);
+        const double valueLog = std::log(std::max(value, 1.0));
+        if (value <= limit) {
+            under = next;
+            underLog = valueLog;
         } else {
-            from = middle + 1;
+            over = next;
+            overLog = valueLog;
         }
+        if (under - over <= 1)
+            break;
+        double guess = 0;
+        if (over >= from && under <= to && underLog < overLog)
+            guess = over + (overLog - limitLog) / (overLog - underLog) * (under - over);
+        else if (over >= from && under > to)
+            guess = over + (limitLog - overLog) / std::log(typicalStep);
+        else if (under <= to && over < from)
+            guess = under + (limitLog - underLog) / std::log(typicalStep);
+        else
+            guess = over + (under - over) / 2.0;
+        next = std::clamp(static_cast<int>(std::ceil(guess - 1e-9)), over + 1, under - 1);
     }
-    return found;
+    if (under > to)
+        return std::nullopt;
+    return under;
 }
 
 // On the last pass a miss can no longer be mended, so the step aims this much under the
@@ -35,9 +66,10 @@ constexpr double lastPassAim = 0.97;
 FitOutcome searchFit(int rungs, std::int64_t target, FitProbe& probe) {
     const int floor = rungs - 1;
     const auto limit = static_cast<double>(target);
-    int rung = highestUnder(0, floor, limit, [&](int r) {
-                   return static_cast<double>(probe.estimate(r).total());
-               }).value_or(floor);
+    int rung =
+        highestUnder(
+            0, floor, limit, [&](int r) { return static_cast<double>(probe.estimate(r).total()); }, floor / 2)
+            .value_or(floor);
     FitCopy copy = probe.make(rung);
     int passes = 1;
     std::optional<int> fitting;  // the highest rung whose copy was seen to fit
@@ -59,15 +91,16 @@ FitOutcome searchFit(int rungs, std::int64_t target, FitProbe& probe) {
             // A step up that missed needs one more pass to come back.
             if (!wellUnder || rung == 0 || passes + 1 == maxFitPasses)
                 break;
-            next = highestUnder(0, rung - 1, limit, predict);
+            next = highestUnder(0, rung - 1, limit, predict, rung - 1);
         } else if (rung < floor) {
             const int lowest = fitting.value_or(floor);
             if (passes + 1 == maxFitPasses && fitting)
                 next = *fitting;
             else
-                next = highestUnder(rung + 1, lowest,
-                                    passes + 1 == maxFitPasses ? lastPassAim * limit : limit, predict)
-                           .value_or(lowest);
+                next =
+                    highestUnder(rung + 1, lowest, passes + 1 == maxFitPasses ? lastPassAim * limit : limit,
+                                 predict, rung + 1)
+                        .value_or(lowest);
         }
         if (!next)
             break;
