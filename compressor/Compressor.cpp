@@ -5,15 +5,14 @@
 #include "compressor/engine/MixedCandidate.h"
 #include "compressor/engine/OutputDocument.h"
 #include "compressor/engine/PageWorkers.h"
+#include "compressor/engine/ScratchFile.h"
 #include "compressor/engine/SourceDocument.h"
 #include "compressor/engine/SourceFile.h"
 #include "compressor/engine/Writer.h"
 
 #include <sched.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -71,8 +70,7 @@ void writePages(PageWorkers& workers, int count, OutputDocument* document, const
 Made picturesAfterAll(const std::shared_ptr<const SourceFile>& source, FileHandle& file,
                       const Settings& settings, std::stop_token stop, const EngineOptions& options,
                       const QString& why) {
-    if (ftruncate(file.fd(), 0) != 0 || lseek(file.fd(), 0, SEEK_SET) != 0)
-        throw FileError::fromErrno(errno);
+    emptyFile(file);
     Settings pictures = settings;
     pictures.mixedPages = false;
     Made made = compressInto(source, file, pictures, {}, {}, std::move(stop), options);

@@ -3,16 +3,11 @@
 #include "compressor/engine/FitLadder.h"
 #include "compressor/engine/FitSearch.h"
 #include "compressor/engine/PageWorkers.h"
+#include "compressor/engine/ScratchFile.h"
 #include "compressor/engine/SourceDocument.h"
 
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <map>
 #include <numeric>
 #include <optional>
@@ -32,28 +27,6 @@ constexpr int samplePages = 12;
 // What the pages drawn at the rungs asked about may hold to be written as the copy of one
 // of them, when they are all of the document's pages: the JPEGs, at most this much of them.
 constexpr std::int64_t drawnPagesBudget = std::int64_t{48} << 20;
-
-std::int64_t sizeOf(const FileHandle& file) {
-    struct stat status {};
-    if (fstat(file.fd(), &status) != 0)
-        throw FileError::fromErrno(errno);
-    return status.st_size;
-}
-
-void empty(FileHandle& file) {
-    if (ftruncate(file.fd(), 0) != 0 || lseek(file.fd(), 0, SEEK_SET) != 0)
-        throw FileError::fromErrno(errno);
-}
-
-// The proxy copy is written here: a file in memory, made without a path, which the
-// engine's sandbox would refuse.
-FileHandle scratchFile() {
-    const int fd = memfd_create("quillmote-fit-proxy", MFD_CLOEXEC);
-    if (fd < 0)
-        throw Failure{Failure::Kind::Internal, QStringLiteral("cannot make a scratch file: %1")
-                                                   .arg(QString::fromLocal8Bit(std::strerror(errno)))};
-    return FileHandle(fd);
-}
 
 std::int64_t sum(const std::vector<std::int64_t>& bytes) {
     return std::accumulate(bytes.begin(), bytes.end(), std::int64_t{0});
@@ -108,7 +81,7 @@ FitEstimate EngineFitProbe::estimate(int rung) {
 }
 
 FitCopy EngineFitProbe::make(int rung) {
-    empty(file_);
+    emptyFile(file_);
     std::vector<std::int64_t> pictureBytes;
     EngineOptions options = options_;
     options.pictureBytes = &pictureBytes;
@@ -122,7 +95,7 @@ FitCopy EngineFitProbe::make(int rung) {
 const EngineFitProbe::Proxies& EngineFitProbe::proxiesOfPages() {
     if (proxies_)
         return *proxies_;
-    FileHandle scratch = scratchFile();
+    FileHandle scratch = scratchFile("quillmote-fit-proxy");
     Settings proxy = atRung(settings_, {proxyDPI, proxyQuality});
     proxy.mixedPages = false;
     const Progress finding = [this](std::int64_t done, std::int64_t count, Stage) {
