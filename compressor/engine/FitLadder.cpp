@@ -15,7 +15,7 @@ struct Anchor {
     Rung rung;
     int stepsToNext = 0;
 };
-constexpr std::array anchors{Anchor{{200, 0.88}, 6}, Anchor{{144, 0.75}, 7}, Anchor{{96, 0.55}, 5},
+constexpr std::array anchors{Anchor{{200, 0.88}, 8}, Anchor{{144, 0.75}, 9}, Anchor{{96, 0.55}, 7},
                              Anchor{{72, 0.45}, 0}};
 
 constexpr std::size_t rungCount = [] {

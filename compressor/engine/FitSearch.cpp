@@ -66,9 +66,11 @@ constexpr double lastPassAim = 0.97;
 FitOutcome searchFit(int rungs, std::int64_t target, FitProbe& probe) {
     const int floor = rungs - 1;
     const auto limit = static_cast<double>(target);
+    // The search starts at the floor: the cheapest rung to draw, and the one that tells at
+    // once when nothing fits.
     int rung =
         highestUnder(
-            0, floor, limit, [&](int r) { return static_cast<double>(probe.estimate(r).total()); }, floor / 2)
+            0, floor, limit, [&](int r) { return static_cast<double>(probe.estimate(r).total()); }, floor)
             .value_or(floor);
     FitCopy copy = probe.make(rung);
     int passes = 1;
