@@ -12,14 +12,19 @@ namespace {
 using Prediction = std::function<double(int rung)>;
 
 // What each rung takes off the one above it, about (the ladder is made so): the guess of
-// where a prediction crosses the limit while only one side of it has been seen.
-constexpr double typicalStep = 0.88;
+// where a prediction crosses the limit while only one prediction has been seen.
+constexpr double typicalStep = 0.9;
 
 // The highest rung in [from, to] whose prediction is at most `limit`, the predictions
 // falling from rung to rung. Each prediction may cost drawing pages, so the rungs asked
-// about are guessed on a straight line through the logarithms of the predictions on either
-// side of the answer (or from one of them with the typical step), starting at `start`: a
-// few rungs near the answer rather than a halving across the whole ladder.
+// about are guessed on a straight line through the logarithms of the predictions, starting
+// at `start`: a few rungs near the answer rather than a halving across the whole ladder.
+// The line runs through the two predictions either side of the answer once both sides have
+// been seen, and the two seen last before that (or one, with the typical step); a guess
+// that lands on the same side twice running is followed by a halving, so that a bent line
+// cannot creep towards the answer one rung at a time. Where the line says the rung above
+// the highest seen under the limit is over it, that rung is not asked about: the answer may
+// then be a rung too low, which the copy made at it shows.
 std::optional<int> highestUnder(int from, int to, double limit, const Prediction& predict, int start) {
     // The answer is in (over, under]: over is the lowest rung seen above the limit, or
     // from - 1; under the highest seen at or under it, or to + 1 (none fits).
@@ -28,11 +33,15 @@ std::optional<int> highestUnder(int from, int to, double limit, const Prediction
     double overLog = 0;
     double underLog = 0;
     const double limitLog = std::log(std::max(limit, 1.0));
+    std::optional<std::pair<int, double>> previous;  // the rung asked about before, and its logarithm
+    std::optional<bool> lastFitted;
+    bool halve = false;
     int next = std::clamp(start, from, to);
     while (under - over > 1) {
         const double value = predict(next);
         const double valueLog = std::log(std::max(value, 1.0));
-        if (value <= limit) {
+        const bool fitted = value <= limit;
+        if (fitted) {
             under = next;
             underLog = valueLog;
         } else {
@@ -41,16 +50,31 @@ std::optional<int> highestUnder(int from, int to, double limit, const Prediction
         }
         if (under - over <= 1)
             break;
-        double guess = 0;
-        if (over >= from && under <= to && underLog < overLog)
-            guess = over + (overLog - limitLog) / (overLog - underLog) * (under - over);
-        else if (over >= from && under > to)
-            guess = over + (limitLog - overLog) / std::log(typicalStep);
-        else if (under <= to && over < from)
-            guess = under + (limitLog - underLog) / std::log(typicalStep);
-        else
-            guess = over + (under - over) / 2.0;
-        next = std::clamp(static_cast<int>(std::ceil(guess - 1e-9)), over + 1, under - 1);
+        const bool bracketed = over >= from && under <= to;
+        halve = bracketed && !halve && lastFitted == fitted;
+        lastFitted = fitted;
+        double guess = over + (under - over) / 2.0;
+        if (!halve) {
+            double slope = std::log(typicalStep);  // of the logarithm, per rung
+            int base = next;
+            double baseLog = valueLog;
+            if (bracketed) {
+                slope = (underLog - overLog) / (under - over);
+                base = over;
+                baseLog = overLog;
+            } else if (previous && previous->second != valueLog) {
+                slope = (valueLog - previous->second) / (next - previous->first);
+            }
+            if (slope < 0)
+                guess = base + (limitLog - baseLog) / slope;
+        }
+        const int wanted = static_cast<int>(std::ceil(guess - 1e-9));
+        // The line puts the rung above the highest seen under the limit over it: that rung is
+        // taken without asking, as a copy made there measures what the estimate missed.
+        if (!halve && under <= to && wanted >= under)
+            break;
+        previous = std::pair{next, valueLog};
+        next = std::clamp(wanted, over + 1, under - 1);
     }
     if (under > to)
         return std::nullopt;

@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <map>
 #include <vector>
 
 using namespace quillmote;
@@ -27,13 +28,14 @@ struct ScriptedProbe final : FitProbe {
     std::vector<std::int64_t> bytes;
     std::int64_t fixed = 0;
     double estimateError = 0;
-    std::pair<int, double> rungError{-1, 0};  // a rung estimated with an error of its own
-    std::vector<int> made;                    // the rungs copies were made at, in order
+    std::map<int, double> rungErrors;  // rungs estimated with errors of their own
+    std::vector<int> made;             // the rungs copies were made at, in order
     int cancelAfterCopies = -1;
 
     FitEstimate estimate(int rung) override {
         const auto pictures = static_cast<double>(bytes.at(static_cast<std::size_t>(rung)) - fixed);
-        const double error = rung == rungError.first ? rungError.second : estimateError;
+        const auto own = rungErrors.find(rung);
+        const double error = own != rungErrors.end() ? own->second : estimateError;
         return {fixed, std::llround(pictures * (1 + error))};
     }
     FitCopy make(int rung) override {
@@ -92,7 +94,8 @@ void TestFit::theSearchFindsTheHighestRungThatFits_data() {
     QTest::addColumn<double>("estimateError");
     QTest::addColumn<std::vector<int>>("made");
     QTest::addColumn<bool>("fits");
-    QTest::addColumn<std::vector<double>>("rungAndItsError");  // one rung estimated otherwise
+    // Rungs estimated otherwise, each followed by its error.
+    QTest::addColumn<std::vector<double>>("rungErrors");
 
     const std::vector<std::int64_t> bytes = tenthsSmaller();  // 1000 900 810 729 656 590 531 478 430 387
     QTest::newRow("fits at once") << std::int64_t{600} << 0.0 << std::vector<int>{5} << true
@@ -115,10 +118,10 @@ void TestFit::theSearchFindsTheHighestRungThatFits_data() {
     QTest::newRow("cannot fit, estimate too hopeful")
         << std::int64_t{386} << -0.2 << std::vector<int>{7, 9} << false << std::vector<double>{};
     // A step up that misses comes back to the rung that fitted: estimated 10% large, rung 8
-    // (430) is well under 520; but rung 6 is estimated only 5% large, so the ratio says it
-    // (531) would fit.
-    QTest::newRow("up, missed, back")
-        << std::int64_t{520} << 0.1 << std::vector<int>{8, 6, 8} << true << std::vector<double>{6, 0.05};
+    // (430) is well under 520; but rung 6 is estimated only 5% large (and 7 far too small),
+    // so the ratio says 6 (531) would fit.
+    QTest::newRow("up, missed, back") << std::int64_t{520} << 0.1 << std::vector<int>{8, 6, 8} << true
+                                      << std::vector<double>{6, 0.05, 7, -0.2};
 }
 
 void TestFit::theSearchFindsTheHighestRungThatFits() {
@@ -126,10 +129,10 @@ void TestFit::theSearchFindsTheHighestRungThatFits() {
     QFETCH(double, estimateError);
     QFETCH(std::vector<int>, made);
     QFETCH(bool, fits);
-    QFETCH(std::vector<double>, rungAndItsError);
+    QFETCH(std::vector<double>, rungErrors);
     ScriptedProbe probe;
-    if (!rungAndItsError.empty())
-        probe.rungError = {static_cast<int>(rungAndItsError[0]), rungAndItsError[1]};
+    for (std::size_t i = 0; i + 1 < rungErrors.size(); i += 2)
+        probe.rungErrors[static_cast<int>(rungErrors[i])] = rungErrors[i + 1];
     probe.bytes = tenthsSmaller();
     probe.fixed = 10;
     probe.estimateError = estimateError;
