@@ -136,7 +136,7 @@ Made compressInto(const std::shared_ptr<const SourceFile>& sourceFile, FileHandl
         const int wanted = options.threads > 0 ? options.threads : automaticThreadCount();
         const int threads = document.wasRepaired() ? 1 : std::min(wanted, count);
         PageWorkers workers({sourceFile, count, settings, options.jpeg, options.memoryPerPage, stop,
-                             options.pageFinished, undrawn, options.drawnPages},
+                             options.pageFinished, undrawn},
                             std::move(document), threads);
         // Weighed here, while the workers draw the first pages.
         if (settings.mixedPages) {

@@ -34,9 +34,6 @@ struct EngineOptions {
     // JPEG, 0 for a page kept as it is: what of the copy depends on the resolution and
     // quality.
     std::vector<std::int64_t>* pictureBytes = nullptr;
-    // Every page already drawn at the run's settings, when set: the pages are taken from
-    // here instead of being drawn again.
-    std::shared_ptr<const std::vector<RenderedPage>> drawnPages;
 };
 
 // Compresses in this process, as compressHere describes, with its workings chosen: the

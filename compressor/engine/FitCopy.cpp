@@ -24,9 +24,9 @@ constexpr double proxyQuality = 0.75;
 // Pages drawn at each rung asked about, one from the middle of each of as many stretches
 // of the document.
 constexpr int samplePages = 12;
-// What the pages drawn at the rungs asked about may hold to be written as the copy of one
-// of them, when they are all of the document's pages: the JPEGs, at most this much of them.
-constexpr std::int64_t drawnPagesBudget = std::int64_t{48} << 20;
+// What the copies of a short document made while estimating may hold in memory, to be put
+// in place when one of them is chosen: past this, a copy chosen is made again.
+constexpr std::int64_t copiesInMemoryBudget = std::int64_t{48} << 20;
 
 std::int64_t sum(const std::vector<std::int64_t>& bytes) {
     return std::accumulate(bytes.begin(), bytes.end(), std::int64_t{0});
@@ -68,6 +68,11 @@ EngineFitProbe::~EngineFitProbe() = default;
 FitEstimate EngineFitProbe::estimate(int rung) {
     if (const auto known = estimates_.find(rung); known != estimates_.end())
         return known->second;
+    if (pageCount() <= samplePages) {
+        const FitEstimate estimate = copyInMemory(rung);
+        estimates_.emplace(rung, estimate);
+        return estimate;
+    }
     const Proxies& proxies = proxiesOfPages();
     std::int64_t samplesAtProxy = 0;
     for (const int page : samples_)
@@ -81,15 +86,57 @@ FitEstimate EngineFitProbe::estimate(int rung) {
 }
 
 FitCopy EngineFitProbe::make(int rung) {
+    if (const auto kept = copies_.find(rung); kept != copies_.end()) {
+        const CopyInMemory& copy = kept->second;
+        copyContents(file_, copy.file);
+        made_ = copy.made;
+        if (progress_)
+            progress_(0, made_.pageCount, Stage::Pages);
+        if (firstPageJPEG_ && !copy.firstPageJPEG.isEmpty())
+            firstPageJPEG_(copy.firstPageJPEG);
+        if (progress_)
+            progress_(made_.pageCount, made_.pageCount, Stage::Pages);
+        return {sizeOf(file_), copy.pictureBytes};
+    }
     emptyFile(file_);
     std::vector<std::int64_t> pictureBytes;
     EngineOptions options = options_;
     options.pictureBytes = &pictureBytes;
-    if (const auto drawn = drawn_.find(rung); drawn != drawn_.end())
-        options.drawnPages = drawn->second;
     made_ = compressInto(source_, file_, atRung(settings_, fitLadder()[static_cast<std::size_t>(rung)]),
                          firstPageJPEG_, progress_, stop_, options);
     return {sizeOf(file_), sum(pictureBytes)};
+}
+
+int EngineFitProbe::pageCount() {
+    if (!pageCount_)
+        pageCount_ = countPDFPages(*source_);
+    return *pageCount_;
+}
+
+FitEstimate EngineFitProbe::copyInMemory(int rung) {
+    FileHandle scratch = scratchFile("quillmote-fit-estimate");
+    Settings pictures = atRung(settings_, fitLadder()[static_cast<std::size_t>(rung)]);
+    pictures.mixedPages = false;
+    const Progress finding = [this](std::int64_t done, std::int64_t count, Stage) {
+        if (progress_)
+            progress_(done, count, Stage::FindingSize);
+    };
+    QByteArray firstPage;
+    std::vector<std::int64_t> pictureBytes;
+    EngineOptions options = options_;
+    options.pictureBytes = &pictureBytes;
+    options.documentsOpened = nullptr;
+    const Made made = compressInto(
+        source_, scratch, pictures, [&firstPage](const QByteArray& jpeg) { firstPage = jpeg; }, finding,
+        stop_, options);
+    const std::int64_t bytes = sizeOf(scratch);
+    const std::int64_t picturesBytes = sum(pictureBytes);
+    // A mixed copy is made from the source itself, whatever its pictures.
+    if (!settings_.mixedPages && copiesBytes_ + bytes <= copiesInMemoryBudget) {
+        copiesBytes_ += bytes;
+        copies_.emplace(rung, CopyInMemory{std::move(scratch), made, firstPage, picturesBytes});
+    }
+    return {bytes - picturesBytes, picturesBytes};
 }
 
 const EngineFitProbe::Proxies& EngineFitProbe::proxiesOfPages() {
@@ -121,35 +168,23 @@ std::int64_t EngineFitProbe::samplesAt(int rung) {
         skipped[static_cast<std::size_t>(page)] = false;
     const auto undrawn = std::make_shared<UndrawnPages>();
     undrawn->set(std::move(skipped));
-    // Samples that are every page are drawn as the copy's own would be, so that the copy at
-    // this rung, if it is made, takes them as they are.
-    const bool everyPage = static_cast<int>(samples_.size()) == count;
     Settings pictures = atRung(settings_, fitLadder()[static_cast<std::size_t>(rung)]);
-    pictures.keepText = everyPage && settings_.keepText;
+    pictures.keepText = false;
     pictures.mixedPages = false;
     const int wanted = options_.threads > 0 ? options_.threads : automaticThreadCount();
     const int threads = document.wasRepaired() ? 1 : std::min(wanted, static_cast<int>(samples_.size()));
-    PageWorkers workers({source_,
-                         samples_.back() + 1,
-                         pictures,
-                         options_.jpeg,
-                         options_.memoryPerPage,
-                         stop_,
-                         options_.pageFinished,
-                         undrawn,
-                         {}},
+    PageWorkers workers({source_, samples_.back() + 1, pictures, options_.jpeg, options_.memoryPerPage, stop_,
+                         options_.pageFinished, undrawn},
                         std::move(document), threads);
+    const auto sampleCount = static_cast<std::int64_t>(samples_.size());
+    if (progress_)
+        progress_(0, sampleCount, Stage::FindingSize);
     std::int64_t bytes = 0;
-    std::vector<RenderedPage> drawn;
+    std::int64_t drawn = 0;
     for (int page = 0; page <= samples_.back(); ++page) {
-        RenderedPage rendered = *workers.take(page);
-        bytes += rendered.image.jpeg.size();
-        if (everyPage)
-            drawn.push_back(std::move(rendered));
-    }
-    if (everyPage && drawnBytes_ + bytes <= drawnPagesBudget) {
-        drawnBytes_ += bytes;
-        drawn_.emplace(rung, std::make_shared<const std::vector<RenderedPage>>(std::move(drawn)));
+        bytes += workers.take(page)->image.jpeg.size();
+        if (progress_ && std::binary_search(samples_.begin(), samples_.end(), page))
+            progress_(++drawn, sampleCount, Stage::FindingSize);
     }
     return bytes;
 }

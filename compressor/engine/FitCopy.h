@@ -3,9 +3,10 @@
 #include "compressor/Compressor.h"
 #include "compressor/engine/EngineOptions.h"
 #include "compressor/engine/FitSearch.h"
-#include "compressor/engine/SourceDocument.h"
 #include "compressor/engine/SourceFile.h"
 #include "core/FileHandle.h"
+
+#include <QByteArray>
 
 #include <cstdint>
 #include <map>
@@ -21,7 +22,9 @@ namespace quillmote::Compressor {
 // which and whether it fits. Finds the size first: every page drawn at a resolution too low
 // to read (a proxy of what it takes), and a dozen pages spread over the document drawn at
 // each rung the search asks about, the proxies' total scaled by what those pages took at
-// the rung over what their proxies took. Throws what compressInto throws.
+// the rung over what their proxies took. A document of no more pages than that is instead
+// copied whole, in memory, at each rung asked about: the copy is its own estimate, and the
+// copy kept when it is the one chosen. Throws what compressInto throws.
 Made compressToFit(const std::shared_ptr<const SourceFile>& source, FileHandle& file,
                    const Settings& settings, const FirstPageJPEG& firstPageJPEG, const Progress& progress,
                    std::stop_token stop, const EngineOptions& options);
@@ -36,9 +39,10 @@ public:
     ~EngineFitProbe() override;
 
     // The first call draws every page as a proxy, reported as Stage::FindingSize; each rung
-    // asked about once draws the sample pages at it.
+    // asked about once draws the sample pages at it (or copies a short document whole).
     FitEstimate estimate(int rung) override;
-    // Empties `file` and makes the copy at `rung` into it, reported page by page.
+    // Empties `file` and makes the copy at `rung` into it, reported page by page, or puts
+    // there the copy made at that rung while estimating.
     FitCopy make(int rung) override;
 
     // What the last copy made holds.
@@ -52,6 +56,16 @@ private:
         std::int64_t fixedBytes = 0;
     };
 
+    // A copy of a short document made while estimating, with what its run told.
+    struct CopyInMemory {
+        FileHandle file;
+        Made made;
+        QByteArray firstPageJPEG;
+        std::int64_t pictureBytes = 0;
+    };
+
+    int pageCount();
+    FitEstimate copyInMemory(int rung);
     const Proxies& proxiesOfPages();
     // What the sample pages' pictures take at `rung`, drawn side by side as the copy's pages
     // are; the pages between them are skipped.
@@ -66,10 +80,10 @@ private:
     const EngineOptions& options_;
     std::optional<Proxies> proxies_;
     std::vector<int> samples_;
+    std::optional<int> pageCount_;
     std::map<int, FitEstimate> estimates_;
-    // The pages drawn at each rung asked about, when the samples are every page.
-    std::map<int, std::shared_ptr<const std::vector<RenderedPage>>> drawn_;
-    std::int64_t drawnBytes_ = 0;
+    std::map<int, CopyInMemory> copies_;  // by rung
+    std::int64_t copiesBytes_ = 0;
     Made made_;
 };
 

@@ -5,7 +5,6 @@
 #include "compressor/engine/SourceFile.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -21,23 +20,6 @@ int pagesIn(const FileHandle& copy) {
     if (fd < 0)
         throw FileError::fromErrno(errno);
     return countPDFPages(*SourceFile::adopt(FileHandle(fd)));
-}
-
-// Replaces what `file` holds with what `from` holds.
-void replaceContents(FileHandle& file, const FileHandle& from) {
-    emptyFile(file);
-    std::vector<char> buffer(std::size_t{1} << 20);
-    for (off_t offset = 0;;) {
-        const ssize_t read = pread(from.fd(), buffer.data(), buffer.size(), offset);
-        if (read < 0 && errno == EINTR)
-            continue;
-        if (read < 0)
-            throw FileError::fromErrno(errno);
-        if (read == 0)
-            return;
-        file.writeAll(buffer.data(), static_cast<std::size_t>(read));
-        offset += read;
-    }
 }
 
 }  // namespace
@@ -113,7 +95,7 @@ Made MixedCandidate::keep(FileHandle& file, int count, std::optional<std::int64_
                              .arg(picturesSize);
         return made;
     }
-    replaceContents(file, scratch);
+    copyContents(file, scratch);
     pictureBytes = std::move(written.pictureBytes);
     return {count, true, written.picturePages, {}, written.recompressedPages};
 }

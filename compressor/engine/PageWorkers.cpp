@@ -90,8 +90,6 @@ void PageWorkers::work(std::optional<SourceDocument> document) {
 PageWorkers::Result PageWorkers::render(std::optional<SourceDocument>& document, int index) const {
     if (job_.undrawn && job_.undrawn->contains(index))
         return RenderedPage{};
-    if (job_.drawn)
-        return job_.drawn->at(static_cast<std::size_t>(index));
     try {
         if (!document)
             document.emplace(SourceDocument::open(job_.file));

@@ -68,8 +68,6 @@ public:
         std::function<void(int index)> pageFinished;
         // Pages handed out without a picture (an empty JPEG), when set.
         std::shared_ptr<const UndrawnPages> undrawn;
-        // Every page drawn already at these settings, handed out as it is, when set.
-        std::shared_ptr<const std::vector<RenderedPage>> drawn;
     };
 
     using Clock = std::chrono::steady_clock;

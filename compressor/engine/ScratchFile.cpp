@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 namespace quillmote::Compressor {
 
@@ -29,6 +30,22 @@ std::int64_t sizeOf(const FileHandle& file) {
 void emptyFile(FileHandle& file) {
     if (ftruncate(file.fd(), 0) != 0 || lseek(file.fd(), 0, SEEK_SET) != 0)
         throw FileError::fromErrno(errno);
+}
+
+void copyContents(FileHandle& file, const FileHandle& from) {
+    emptyFile(file);
+    std::vector<char> buffer(std::size_t{1} << 20);
+    for (off_t offset = 0;;) {
+        const ssize_t read = pread(from.fd(), buffer.data(), buffer.size(), offset);
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read < 0)
+            throw FileError::fromErrno(errno);
+        if (read == 0)
+            return;
+        file.writeAll(buffer.data(), static_cast<std::size_t>(read));
+        offset += read;
+    }
 }
 
 }  // namespace quillmote::Compressor

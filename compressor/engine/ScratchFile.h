@@ -18,4 +18,7 @@ std::int64_t sizeOf(const FileHandle& file);
 // FileError.
 void emptyFile(FileHandle& file);
 
+// Replaces what `file` holds with what `from` holds; throws FileError.
+void copyContents(FileHandle& file, const FileHandle& from);
+
 }  // namespace quillmote::Compressor

@@ -3,6 +3,7 @@
 
 #include "compressor/Compressor.h"
 #include "compressor/engine/EngineOptions.h"
+#include "compressor/engine/FitSearch.h"
 #include "tests/fixtures/EngineFixtures.h"
 #include "tests/fixtures/PDFFixtures.h"
 
@@ -244,10 +245,11 @@ void TestEngineProcess::writesWhatTheEngineWritesInProcess() {
             Compressor::compressHere(source, FileHandle::createExclusive(there), settings, {}, progress);
         QCOMPARE(made.pageCount, 5);
         QCOMPARE(made.fit.has_value(), settings.targetSize.has_value());
+        // A copy to fit finds its size first, and may find it again between its copies.
         using enum Compressor::Stage;
-        const std::vector<Compressor::Stage> expected =
-            settings.targetSize ? std::vector{FindingSize, Pages} : std::vector{Pages};
-        QCOMPARE(stages, expected);
+        QCOMPARE(stages.front(), settings.targetSize ? FindingSize : Pages);
+        QCOMPARE(stages.back(), Pages);
+        QVERIFY(stages.size() <= (settings.targetSize ? 2 * Compressor::maxFitPasses : 1));
         if (!settings.targetSize)
             QCOMPARE(made.mixed, settings.mixedPages);
         QCOMPARE(made, Compressor::compressPages(source, FileHandle::createExclusive(here), settings, {}, {},

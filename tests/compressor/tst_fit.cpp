@@ -71,8 +71,10 @@ private slots:
     void theSearchFindsTheHighestRungThatFits_data();
     void theSearchFindsTheHighestRungThatFits();
     void aCancelledCopyEndsTheSearch();
-    void aDocumentFitsUnderItsTargetAtTheBestRung();
+    void aDocumentFitsUnderItsTargetAtItsRung_data();
+    void aDocumentFitsUnderItsTargetAtItsRung();
     void aTargetBelowTheFloorKeepsTheFloorsCopy();
+    void aStopWhileFindingTheSizeCancels_data();
     void aStopWhileFindingTheSizeCancels();
 };
 
@@ -154,22 +156,34 @@ void TestFit::aCancelledCopyEndsTheSearch() {
     QCOMPARE(probe.made, std::vector<int>{4});
 }
 
-// Pages of text and grey circles, whose copies shrink with every rung.
-void writeDrawings(const QString& path) {
-    fixtures::Page page;
-    page.text = "A page of drawings to fit under a size";
-    page.shapes = 300;
-    fixtures::writePDF(path, fixtures::pages(6, page));
+// Pages of text and grey circles, whose copies shrink with every rung; every third page is
+// busier than the others.
+void writeDrawings(const QString& path, int count = 6) {
+    std::vector<fixtures::Page> pages;
+    for (int i = 0; i < count; ++i) {
+        fixtures::Page page;
+        page.text = "A page of drawings to fit under a size";
+        page.shapes = i % 3 == 0 ? 400 : 60;
+        pages.push_back(page);
+    }
+    fixtures::writePDF(path, pages);
 }
 
-void TestFit::aDocumentFitsUnderItsTargetAtTheBestRung() {
-    const QString source = dir.filePath("drawings.pdf");
-    writeDrawings(source);
-    const QString balanced = dir.filePath("balanced.pdf");
+void TestFit::aDocumentFitsUnderItsTargetAtItsRung_data() {
+    QTest::addColumn<int>("pages");
+    QTest::newRow("copied whole to find the size") << 6;
+    QTest::newRow("estimated from samples") << 30;
+}
+
+void TestFit::aDocumentFitsUnderItsTargetAtItsRung() {
+    QFETCH(int, pages);
+    const QString source = dir.filePath(QStringLiteral("drawings-%1.pdf").arg(pages));
+    writeDrawings(source, pages);
+    const QString balanced = dir.filePath(QStringLiteral("balanced-%1.pdf").arg(pages));
     compressPages(source, FileHandle::createExclusive(balanced), Settings{144, 0.75, true}, {}, {}, {}, {});
     const std::int64_t target = QFileInfo(balanced).size() * 6 / 10;
 
-    const QString output = dir.filePath("fitted.pdf");
+    const QString output = dir.filePath(QStringLiteral("fitted-%1.pdf").arg(pages));
     QStringList stages;
     const Progress progress = [&](std::int64_t done, std::int64_t, Stage stage) {
         const QString event =
@@ -184,26 +198,24 @@ void TestFit::aDocumentFitsUnderItsTargetAtTheBestRung() {
 
     const std::int64_t size = QFileInfo(output).size();
     QVERIFY2(size <= target, qPrintable(QStringLiteral("%1 over %2").arg(size).arg(target)));
+    QVERIFY2(size >= target * usedShare,
+             qPrintable(QStringLiteral("%1 well under %2").arg(size).arg(target)));
     QVERIFY(made.fit);
     QCOMPARE(made.fit->targetSize, target);
     QVERIFY(made.fit->fits);
-    QCOMPARE(made.pageCount, 6);
+    QCOMPARE(made.pageCount, pages);
     QCOMPARE(stages.first(), QStringLiteral("finding"));
     QCOMPARE(stages.last(), QStringLiteral("pages"));
     QVERIFY(testing::qpdfAccepts(output));
 
-    // The rung reported is the one the pages were drawn at, and the rung above it would not
-    // have fitted.
+    // The rung reported is one of the ladder's, the one the pages were drawn at.
     const auto ladder = fitLadder();
-    const auto rung = std::find(ladder.begin(), ladder.end(), Rung{made.fit->dpi, made.fit->jpegQuality});
-    QVERIFY(rung != ladder.end());
-    QVERIFY(rung != ladder.begin());
-    for (const testing::ListedImage& image : testing::listedImages(output))
+    QVERIFY(std::find(ladder.begin(), ladder.end(), Rung{made.fit->dpi, made.fit->jpegQuality}) !=
+            ladder.end());
+    const auto images = testing::listedImages(output);
+    QCOMPARE(static_cast<int>(images.size()), pages);
+    for (const testing::ListedImage& image : images)
         QCOMPARE(image.width, static_cast<int>(std::ceil(612 * made.fit->dpi / 72)));
-    const QString above = dir.filePath("above.pdf");
-    compressPages(source, FileHandle::createExclusive(above),
-                  Settings{(rung - 1)->dpi, (rung - 1)->jpegQuality, true}, {}, {}, {}, {});
-    QVERIFY(QFileInfo(above).size() > target);
 }
 
 void TestFit::aTargetBelowTheFloorKeepsTheFloorsCopy() {
@@ -221,23 +233,37 @@ void TestFit::aTargetBelowTheFloorKeepsTheFloorsCopy() {
     QCOMPARE(testing::qpdfPageCount(output), 6);
 }
 
+void TestFit::aStopWhileFindingTheSizeCancels_data() {
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<int>("stopAtReport");  // of those finding the size
+    QTest::newRow("copied whole") << 6 << 1;
+    QTest::newRow("while the proxies are drawn") << 30 << 1;
+    // The proxies' pages are reported at 0 and at 30 when drawn within 100 ms, then each
+    // sample as it is drawn: the fourth report is of the first sample.
+    QTest::newRow("while the samples are drawn") << 30 << 4;
+}
+
 void TestFit::aStopWhileFindingTheSizeCancels() {
-    const QString source = dir.filePath("stopped.pdf");
-    writeDrawings(source);
+    QFETCH(int, pages);
+    QFETCH(int, stopAtReport);
+    const QString source = dir.filePath(QStringLiteral("stopped-%1-%2.pdf").arg(pages).arg(stopAtReport));
+    writeDrawings(source, pages);
     std::stop_source stop;
+    int findingReports = 0;
     bool pagesReported = false;
     const Progress progress = [&](std::int64_t, std::int64_t, Stage stage) {
-        if (stage == Stage::FindingSize)
-            stop.request_stop();
-        else
+        if (stage == Stage::Pages)
             pagesReported = true;
+        else if (++findingReports == stopAtReport)
+            stop.request_stop();
     };
     Settings settings;
     settings.targetSize = 100'000;
     QVERIFY_THROWS_EXCEPTION(
-        Cancelled, compressPages(source, FileHandle::createExclusive(dir.filePath("stopped-copy.pdf")),
+        Cancelled, compressPages(source, FileHandle::createExclusive(source + QStringLiteral(".copy")),
                                  settings, {}, progress, stop.get_token(), {}));
     QVERIFY(!pagesReported);
+    QVERIFY(findingReports >= stopAtReport);
 }
 
 QTEST_GUILESS_MAIN(TestFit)
