@@ -140,8 +140,9 @@ struct Outcome {
 // order while worker threads, one for each processor it may run on and at most 8, render
 // them. Progress comes as (0, n) first, (n, n) last and at most every 100 ms between,
 // counting the pages written; page 1's JPEG comes before page 1's progress. A copy asked to
-// fit under a size first reports Stage::FindingSize, counting the pages drawn to find it,
-// then makes up to three copies, each reported as above, page 1's JPEG with each. `stop` is
+// fit under a size reports Stage::FindingSize while it finds the size, before its first copy
+// and perhaps between copies, counting the pages drawn for it; it makes up to three copies,
+// each reported as above, page 1's JPEG with each. `stop` is
 // tested before each page is started and before each is written, and ends the drawing of
 // the pages in progress soon after it is requested, however long they would take; after a
 // failure or cancellation `output` holds a complete document of the pages written so far.
