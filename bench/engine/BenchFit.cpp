@@ -1,15 +1,16 @@
 // Makes copies that fit under a size and prints, per document and target, what came of it:
 //
-//   quillmote-bench-fit [--keep-text] [--mixed] [--rounds=N] PDF...
+//   quillmote-bench-fit [--keep-text] [--mixed] [--balanced-targets] [--rounds=N] PDF...
 //
 // The targets are 50%, 25% and 10% of each source, and of its Balanced copy where that is
-// smaller. Per target: the copy's bytes, whether it fits (at most the target; "none" when
-// it does not and is the lowest rung's, so that no copy could), whether it uses the budget
-// (at least 85% of the target, or made at the top rung), the rung, the full copies made, and
-// its time against one Balanced copy, in CPU seconds and in wall seconds, each the least of
-// N rounds (3). Per document: the estimator's error, its estimate at Balanced's rung against
-// the Balanced copy of pictures. Last, how many copies that could fit do, use the budget and
-// take at most 2.2 times a Balanced copy's CPU seconds.
+// smaller (or always, with --balanced-targets: a document of text, whose copies of pictures
+// are larger than it, is then asked to fit too). Per target: the copy's bytes, whether it fits (at most the
+// target; "none" when it does not and is the lowest rung's, so that no copy could), whether it uses the
+// budget (at least 85% of the target, or made at the top rung), the rung, the full copies made, and its time
+// against one Balanced copy, in CPU seconds and in wall seconds, each the least of N rounds (3). Per
+// document: the estimator's error, its estimate at Balanced's rung against the Balanced copy of pictures.
+// Last, how many copies that could fit do, use the budget and take at most 2.2 times a Balanced copy's CPU
+// seconds.
 
 #include "compressor/Compressor.h"
 #include "compressor/engine/EngineOptions.h"
@@ -117,6 +118,7 @@ int main(int argc, char** argv) {
     Settings base;
     base.keepText = args.removeAll(QStringLiteral("--keep-text")) > 0;
     base.mixedPages = args.removeAll(QStringLiteral("--mixed")) > 0;
+    const bool balancedTargets = args.removeAll(QStringLiteral("--balanced-targets")) > 0;
     int rounds = 3;
     for (const QString& arg : QStringList(args)) {
         if (arg.startsWith(QStringLiteral("--rounds="))) {
@@ -125,7 +127,9 @@ int main(int argc, char** argv) {
         }
     }
     if (args.isEmpty()) {
-        std::fprintf(stderr, "usage: quillmote-bench-fit [--keep-text] [--mixed] [--rounds=N] PDF...\n");
+        std::fprintf(
+            stderr,
+            "usage: quillmote-bench-fit [--keep-text] [--mixed] [--balanced-targets] [--rounds=N] PDF...\n");
         return 2;
     }
     int couldFit = 0;
@@ -145,7 +149,7 @@ int main(int argc, char** argv) {
             std::vector<std::pair<QString, std::int64_t>> targets;
             for (const int percent : {50, 25, 10})
                 targets.emplace_back(QStringLiteral("%1%src").arg(percent), sourceBytes * percent / 100);
-            if (reference.bytes < sourceBytes)
+            if (balancedTargets || reference.bytes < sourceBytes)
                 for (const int percent : {50, 25, 10})
                     targets.emplace_back(QStringLiteral("%1%bal").arg(percent),
                                          reference.bytes * percent / 100);
