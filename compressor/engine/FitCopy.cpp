@@ -88,6 +88,9 @@ FitEstimate EngineFitProbe::estimate(int rung) {
 FitCopy EngineFitProbe::make(int rung) {
     if (const auto kept = copies_.find(rung); kept != copies_.end()) {
         const CopyInMemory& copy = kept->second;
+        // As a copy made now would be: of a source that still is what was read.
+        if (source_->changed())
+            throw Failure{Failure::Kind::Damaged, QStringLiteral("the source changed while it was read")};
         copyContents(file_, copy.file);
         made_ = copy.made;
         if (progress_)
