@@ -349,9 +349,9 @@ QCoro::Task<Compressor::Made> Batch::runEngine(std::shared_ptr<RunTask> task, Pr
         if (auto preview = weak.lock())
             preview->load(jpeg);
     };
-    auto progress = [this, task](std::int64_t done, std::int64_t pageCount) {
+    auto progress = [this, task](std::int64_t done, std::int64_t pageCount, Compressor::Stage stage) {
         if (!task->cancelled())
-            setPhase(Phase::compressing(done, pageCount));
+            setPhase(Phase::compressing(done, pageCount, stage == Compressor::Stage::FindingSize));
     };
     // A run the engine abandons without an outcome (its pool or context went away) ends as
     // Cancelled: silently when this task was cancelled, as a failure to save otherwise.

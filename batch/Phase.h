@@ -18,6 +18,8 @@ struct Phase {
     struct Compressing {
         std::int64_t done = 0;
         std::int64_t pageCount = 0;
+        // The pages are drawn small to find the size a copy fits under; the copy's pages follow.
+        bool findingSize = false;
         friend bool operator==(const Compressing&, const Compressing&) = default;
     };
     struct Stopped {  // the problem(_:) case
@@ -32,8 +34,8 @@ struct Phase {
 
     static Phase idle() { return {Idle{}}; }
     static Phase checking() { return {Checking{}}; }
-    static Phase compressing(std::int64_t done, std::int64_t pageCount) {
-        return {Compressing{done, pageCount}};
+    static Phase compressing(std::int64_t done, std::int64_t pageCount, bool findingSize = false) {
+        return {Compressing{done, pageCount, findingSize}};
     }
     static Phase problem(Problem p) { return {Stopped{p}}; }
     static Phase finished() { return {Finished{}}; }

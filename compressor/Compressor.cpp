@@ -1,18 +1,18 @@
 #include "compressor/Compressor.h"
 
 #include "compressor/engine/EngineOptions.h"
+#include "compressor/engine/FitCopy.h"
 #include "compressor/engine/MixedCandidate.h"
 #include "compressor/engine/OutputDocument.h"
 #include "compressor/engine/PageWorkers.h"
+#include "compressor/engine/ScratchFile.h"
 #include "compressor/engine/SourceDocument.h"
 #include "compressor/engine/SourceFile.h"
 #include "compressor/engine/Writer.h"
 
 #include <sched.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -31,8 +31,8 @@ constexpr auto progressInterval = std::chrono::milliseconds(100);
 // last report is reported once those 100 ms are over, if the next page is not ready by
 // then: the count shown never lags the file by more than that.
 void writePages(PageWorkers& workers, int count, OutputDocument* document, const Writer& writer,
-                MixedCandidate& mixed, const FirstPageJPEG& firstPageJPEG, const Progress& progress,
-                const std::stop_token& stop) {
+                MixedCandidate& mixed, std::vector<std::int64_t>& pictureBytes,
+                const FirstPageJPEG& firstPageJPEG, const Progress& progress, const std::stop_token& stop) {
     auto lastReport = Clock::now();
     int reported = 0;
     const auto report = [&](int done, Clock::time_point now) {
@@ -55,6 +55,7 @@ void writePages(PageWorkers& workers, int count, OutputDocument* document, const
         if (writer.error())
             throw *writer.error();
         mixed.offer(page - 1, *rendered);
+        pictureBytes.push_back(rendered->image.jpeg.size());
         if (page == 1 && firstPageJPEG)
             firstPageJPEG(rendered->image.jpeg);
         const auto now = Clock::now();
@@ -66,14 +67,13 @@ void writePages(PageWorkers& workers, int count, OutputDocument* document, const
 // The copy of pictures after all, when it was given up for a mixed copy that then failed or
 // came out bigger than it could have been: every page drawn again, with no callbacks, as
 // they have had their say.
-Made picturesAfterAll(const std::shared_ptr<const SourceFile>& source, FileHandle file,
+Made picturesAfterAll(const std::shared_ptr<const SourceFile>& source, FileHandle& file,
                       const Settings& settings, std::stop_token stop, const EngineOptions& options,
                       const QString& why) {
-    if (ftruncate(file.fd(), 0) != 0 || lseek(file.fd(), 0, SEEK_SET) != 0)
-        throw FileError::fromErrno(errno);
+    emptyFile(file);
     Settings pictures = settings;
     pictures.mixedPages = false;
-    Made made = compressPages(source, std::move(file), pictures, {}, {}, std::move(stop), options);
+    Made made = compressInto(source, file, pictures, {}, {}, std::move(stop), options);
     made.mixedNote = why;
     return made;
 }
@@ -104,12 +104,24 @@ Made compressPages(std::shared_ptr<const SourceFile> sourceFile, FileHandle outp
                    const EngineOptions& options) {
     // Owned here so that it is closed before this returns or throws, whatever happens.
     FileHandle file = std::move(output);
+    Made made =
+        settings.targetSize
+            ? compressToFit(sourceFile, file, settings, firstPageJPEG, progress, std::move(stop), options)
+            : compressInto(sourceFile, file, settings, firstPageJPEG, progress, std::move(stop), options);
+    file.closeQuietly();
+    return made;
+}
+
+Made compressInto(const std::shared_ptr<const SourceFile>& sourceFile, FileHandle& file,
+                  const Settings& settings, const FirstPageJPEG& firstPageJPEG, const Progress& progress,
+                  std::stop_token stop, const EngineOptions& options) {
     SourceDocument document = SourceDocument::open(sourceFile);
     const int count = document.pageCount();
     if (progress)
         progress(0, count);
 
     MixedCandidate mixed;
+    std::vector<std::int64_t> pictureBytes;
     const auto undrawn = std::make_shared<UndrawnPages>();
     bool picturesGivenUp = false;
     Writer writer(file);
@@ -131,8 +143,8 @@ Made compressPages(std::shared_ptr<const SourceFile> sourceFile, FileHandle outp
             mixed.prepare(sourceFile, settings, options.jpeg);
             picturesGivenUp = mixed.leavesPagesUndrawn(*sourceFile, *undrawn);
         }
-        writePages(workers, count, picturesGivenUp ? nullptr : &out, writer, mixed, firstPageJPEG, progress,
-                   stop);
+        writePages(workers, count, picturesGivenUp ? nullptr : &out, writer, mixed, pictureBytes,
+                   firstPageJPEG, progress, stop);
         // Every page was read from the file as it was opened, but a copy of a file that has
         // since been rewritten or replaced is a copy of neither version the user knows.
         if (sourceFile->changed())
@@ -154,8 +166,9 @@ Made compressPages(std::shared_ptr<const SourceFile> sourceFile, FileHandle outp
         made = picturesGivenUp ? mixed.keepInstead(file, count) : mixed.keepIfSmaller(file, count);
     }
     if (picturesGivenUp && !made.mixed)
-        return picturesAfterAll(sourceFile, std::move(file), settings, stop, options, made.mixedNote);
-    file.closeQuietly();
+        return picturesAfterAll(sourceFile, file, settings, stop, options, made.mixedNote);
+    if (options.pictureBytes)
+        *options.pictureBytes = made.mixed ? std::move(mixed.pictureBytes) : std::move(pictureBytes);
     return made;
 }
 

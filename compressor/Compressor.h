@@ -12,6 +12,8 @@
 #include <QFuture>
 #include <QString>
 
+#include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -99,7 +101,38 @@ struct Made {
 };
 
 using FirstPageJPEG = std::function<void(const QByteArray& jpeg)>;
-using Progress = std::function<void(std::int64_t done, std::int64_t pageCount)>;
+
+// What the pages counted by a progress report are being done for: the copy itself, or, for
+// a copy asked to fit under a size, the drawing of every page small that finds the size.
+enum class Stage { Pages, FindingSize };
+
+// Receives (done, pageCount, stage). A callback that takes only (done, pageCount) is given
+// the reports of the copy's pages alone, as it cannot tell the others from them.
+class Progress {
+public:
+    using Call = std::function<void(std::int64_t done, std::int64_t pageCount, Stage stage)>;
+
+    Progress() = default;
+    Progress(std::nullptr_t) {}
+    template <typename F>
+    requires std::invocable<F&, std::int64_t, std::int64_t, Stage> Progress(F call)
+        : call_(std::move(call)) {}
+    template <typename F>
+    requires(std::invocable<F&, std::int64_t, std::int64_t> &&
+             !std::invocable<F&, std::int64_t, std::int64_t, Stage>) Progress(F call)
+        : call_([call = std::move(call)](std::int64_t done, std::int64_t pageCount, Stage stage) mutable {
+              if (stage == Stage::Pages)
+                  call(done, pageCount);
+          }) {}
+
+    void operator()(std::int64_t done, std::int64_t pageCount, Stage stage = Stage::Pages) const {
+        call_(done, pageCount, stage);
+    }
+    explicit operator bool() const { return static_cast<bool>(call_); }
+
+private:
+    Call call_;
+};
 
 // What an asynchronous run ends with: what it made, or the error it was thrown with
 // (a Failure, a FileError, or Cancelled).
@@ -118,7 +151,10 @@ struct Outcome {
 // Compresses and calls the callbacks on the calling thread, which writes the pages in
 // order while worker threads, one for each processor it may run on and at most 8, render
 // them. Progress comes as (0, n) first, (n, n) last and at most every 100 ms between,
-// counting the pages written; page 1's JPEG comes before page 1's progress. `stop` is
+// counting the pages written; page 1's JPEG comes before page 1's progress. A copy asked to
+// fit under a size reports Stage::FindingSize while it finds the size, before its first copy
+// and perhaps between copies, counting the pages drawn for it; it makes up to three copies,
+// each reported as above, page 1's JPEG with each. `stop` is
 // tested before each page is started and before each is written, and ends the drawing of
 // the pages in progress soon after it is requested, however long they would take; after a
 // failure or cancellation `output` holds a complete document of the pages written so far.

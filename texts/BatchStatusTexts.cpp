@@ -22,6 +22,8 @@ QString progressLabel(const Phase& phase, const QString& file) {
 }
 
 QString pagesText(const Phase& phase) {
+    if (const auto* compressing = phase.compressing(); compressing && compressing->findingSize)
+        return QCoreApplication::translate("BatchStatus", "Finding the size…");
     if (const auto* compressing = phase.compressing()) {
         return QCoreApplication::translate("BatchStatus", "%1 / %2 pages")
             .arg(compressing->done)
@@ -31,7 +33,7 @@ QString pagesText(const Phase& phase) {
 }
 
 std::optional<double> progressFraction(const Phase& phase) {
-    if (const auto* compressing = phase.compressing()) {
+    if (const auto* compressing = phase.compressing(); compressing && !compressing->findingSize) {
         return static_cast<double>(compressing->done) / static_cast<double>(compressing->pageCount);
     }
     return std::nullopt;

@@ -23,10 +23,12 @@ QString fileNumber(std::int64_t index, std::int64_t count);
 // "Checking {file}" or "Compressing {file}": the progress bar's accessible name.
 QString progressLabel(const Phase& phase, const QString& file);
 
-// "{d} / {n} pages" while compressing; one space otherwise, so the line keeps its height.
+// "{d} / {n} pages" while compressing, "Finding the size…" while the pages are drawn to find
+// the size a copy fits under; one space otherwise, so the line keeps its height.
 QString pagesText(const Phase& phase);
 
-// done / pageCount while compressing; none while checking, where the bar is indeterminate.
+// done / pageCount while compressing; none while checking or finding the size, where the
+// bar is indeterminate.
 std::optional<double> progressFraction(const Phase& phase);
 
 }  // namespace quillmote::texts

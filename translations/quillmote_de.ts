@@ -30,6 +30,10 @@
         <source>%1 / %2 pages</source>
         <translation>%1 / %2 Seiten</translation>
     </message>
+    <message>
+        <source>Finding the size…</source>
+        <translation>Größe wird ermittelt …</translation>
+    </message>
 </context>
 <context>
     <name>ByteCount</name>

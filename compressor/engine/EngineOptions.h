@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace quillmote::Compressor {
 
@@ -29,6 +30,10 @@ struct EngineOptions {
     int* documentsOpened = nullptr;
     // Called on a worker as each page is rendered or fails (see PageWorkers::Job).
     std::function<void(int index)> pageFinished;
+    // When set, receives per page of a successful run's copy the bytes of its picture's
+    // JPEG, 0 for a page kept as it is: what of the copy depends on the resolution and
+    // quality.
+    std::vector<std::int64_t>* pictureBytes = nullptr;
 };
 
 // Compresses in this process, as compressHere describes, with its workings chosen: the
@@ -40,5 +45,10 @@ Made compressPages(const Source& source, FileHandle output, const Settings& sett
 Made compressPages(std::shared_ptr<const SourceFile> source, FileHandle output, const Settings& settings,
                    const FirstPageJPEG& firstPageJPEG, const Progress& progress, std::stop_token stop,
                    const EngineOptions& options);
+// One copy at the settings' resolution and quality, whatever their targetSize, into `file`,
+// which is left open: the passes of a copy made to fit under a size write into one file.
+Made compressInto(const std::shared_ptr<const SourceFile>& source, FileHandle& file, const Settings& settings,
+                  const FirstPageJPEG& firstPageJPEG, const Progress& progress, std::stop_token stop,
+                  const EngineOptions& options);
 
 }  // namespace quillmote::Compressor

@@ -1,39 +1,18 @@
 #include "compressor/engine/MixedCandidate.h"
 
+#include "compressor/engine/ScratchFile.h"
 #include "compressor/engine/SourceDocument.h"
-
 #include "compressor/engine/SourceFile.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <vector>
 
 namespace quillmote::Compressor {
 
 namespace {
-
-std::int64_t sizeOf(const FileHandle& file) {
-    struct stat status {};
-    if (fstat(file.fd(), &status) != 0)
-        throw FileError::fromErrno(errno);
-    return status.st_size;
-}
-
-// A file in memory, gone as soon as it is closed, whatever ends the process; made without a
-// path, which the engine's sandbox would refuse.
-FileHandle scratchFile() {
-    const int fd = memfd_create("quillmote-mixed-copy", MFD_CLOEXEC);
-    if (fd < 0)
-        throw Failure{Failure::Kind::Internal, QStringLiteral("cannot make a scratch file: %1")
-                                                   .arg(QString::fromLocal8Bit(std::strerror(errno)))};
-    return FileHandle(fd);
-}
 
 // The pages the written copy opens to, read through its own descriptor.
 int pagesIn(const FileHandle& copy) {
@@ -41,24 +20,6 @@ int pagesIn(const FileHandle& copy) {
     if (fd < 0)
         throw FileError::fromErrno(errno);
     return countPDFPages(*SourceFile::adopt(FileHandle(fd)));
-}
-
-// Replaces what `file` holds with what `from` holds.
-void replaceContents(FileHandle& file, const FileHandle& from) {
-    if (ftruncate(file.fd(), 0) != 0 || lseek(file.fd(), 0, SEEK_SET) != 0)
-        throw FileError::fromErrno(errno);
-    std::vector<char> buffer(std::size_t{1} << 20);
-    for (off_t offset = 0;;) {
-        const ssize_t read = pread(from.fd(), buffer.data(), buffer.size(), offset);
-        if (read < 0 && errno == EINTR)
-            continue;
-        if (read < 0)
-            throw FileError::fromErrno(errno);
-        if (read == 0)
-            return;
-        file.writeAll(buffer.data(), static_cast<std::size_t>(read));
-        offset += read;
-    }
 }
 
 }  // namespace
@@ -114,7 +75,7 @@ Made MixedCandidate::keep(FileHandle& file, int count, std::optional<std::int64_
     FileHandle scratch;
     MixedCopy::Written written;
     attempt([&] {
-        scratch = scratchFile();
+        scratch = scratchFile("quillmote-mixed-copy");
         written = copy->write(scratch);
         const int pages = pagesIn(scratch);
         if (pages != count)
@@ -134,7 +95,8 @@ Made MixedCandidate::keep(FileHandle& file, int count, std::optional<std::int64_
                              .arg(picturesSize);
         return made;
     }
-    replaceContents(file, scratch);
+    copyContents(file, scratch);
+    pictureBytes = std::move(written.pictureBytes);
     return {count, true, written.picturePages, {}, written.recompressedPages};
 }
 

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace quillmote::Compressor {
 
@@ -18,6 +19,8 @@ namespace quillmote::Compressor {
 struct MixedCandidate {
     std::optional<MixedCopy> copy;
     QString note;
+    // Of the mixed copy once kept: per page, its picture's JPEG bytes, 0 for a kept page.
+    std::vector<std::int64_t> pictureBytes;
 
     void prepare(const std::shared_ptr<const SourceFile>& file, const Settings& settings,
                  const JPEGOptions& jpeg);

@@ -439,9 +439,12 @@ MixedCopy::Written MixedCopy::write(FileHandle& target) {
     State& s = *state_;
     const MixedChoice choice = choosePictures(s.costs, s.pictureCost);
     std::vector<int> picturePages;
+    std::vector<std::int64_t> pictureBytes(static_cast<std::size_t>(s.pageCount()));
     for (int index = 0; index < s.pageCount(); ++index) {
-        if (choice[static_cast<std::size_t>(index)])
+        if (choice[static_cast<std::size_t>(index)]) {
             picturePages.push_back(index);
+            pictureBytes[static_cast<std::size_t>(index)] = s.pictures.at(index).image.jpeg.size();
+        }
     }
     if (!picturePages.empty()) {
         s.pushDownInherited();
@@ -459,7 +462,7 @@ MixedCopy::Written MixedCopy::write(FileHandle& target) {
     const int recompressed = replaceImages(s.ctx(), s.pdf(), s.images, kept);
     s.images.clear();
     writeRewrittenPDF(s.ctx(), s.pdf(), target);
-    return {static_cast<std::int64_t>(picturePages.size()), recompressed};
+    return {static_cast<std::int64_t>(picturePages.size()), recompressed, std::move(pictureBytes)};
 }
 
 }  // namespace quillmote::Compressor

@@ -65,6 +65,7 @@ public:
     struct Written {
         std::int64_t picturePages = 0;
         std::int64_t recompressedPages = 0;
+        std::vector<std::int64_t> pictureBytes;  // per page: its picture's JPEG, 0 for a kept page
     };
 
     // Chooses the pages to become pictures, edits the document so (recompressing the

@@ -55,9 +55,9 @@ struct Run {
                     if (firstPageJPEG)
                         post([call = firstPageJPEG, jpeg] { call(jpeg); });
                 },
-                [this](std::int64_t done, std::int64_t count) {
+                [this](std::int64_t done, std::int64_t count, Stage stage) {
                     if (progress)
-                        post([call = progress, done, count] { call(done, count); });
+                        post([call = progress, done, count, stage] { call(done, count, stage); });
                 },
                 stop.get_token());
         } catch (...) {

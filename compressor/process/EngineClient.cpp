@@ -105,7 +105,7 @@ std::optional<Result> deliver(QByteArray& buffer, const Callbacks& callbacks) {
                         callbacks.firstPageJPEG(message);
                 } else if constexpr (std::is_same_v<M, Protocol::Progress>) {
                     if (callbacks.progress)
-                        callbacks.progress(message.done, message.pageCount);
+                        callbacks.progress(message.done, message.pageCount, message.stage);
                 } else {
                     result = std::move(message);
                 }

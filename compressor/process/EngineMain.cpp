@@ -142,8 +142,8 @@ Made run(ReceivedJob& received) {
         [](const QByteArray& jpeg) {
             send({Protocol::Type::FirstPage, jpeg});
         },
-        [](std::int64_t done, std::int64_t count) {
-            send(Protocol::encodeProgress({done, count}));
+        [](std::int64_t done, std::int64_t count, Stage stage) {
+            send(Protocol::encodeProgress({done, count, stage}));
         },
         received.stop.get_token(), {});
 }

@@ -18,12 +18,14 @@ namespace {
 
 // The fields that cross the socket, each named once: a field added to Settings or to
 // Finished is one more entry here, and both sides carry it.
-constexpr auto settingsFields =
-    std::tuple{&Settings::dpi, &Settings::jpegQuality, &Settings::keepText, &Settings::mixedPages};
+constexpr auto settingsFields = std::tuple{&Settings::dpi, &Settings::jpegQuality, &Settings::keepText,
+                                           &Settings::mixedPages, &Settings::targetSize};
 constexpr auto jobFields = std::tuple{&Job::task};
-constexpr auto progressFields = std::tuple{&Progress::done, &Progress::pageCount};
-constexpr auto finishedFields = std::tuple{&Finished::pageCount, &Finished::mixed, &Finished::picturePages,
-                                           &Finished::mixedNote, &Finished::recompressedPages};
+constexpr auto progressFields = std::tuple{&Progress::done, &Progress::pageCount, &Progress::stage};
+constexpr auto fitFields = std::tuple{&Fit::dpi, &Fit::jpegQuality, &Fit::targetSize, &Fit::fits};
+constexpr auto finishedFields =
+    std::tuple{&Finished::pageCount,         &Finished::mixed, &Finished::picturePages, &Finished::mixedNote,
+               &Finished::recompressedPages, &Finished::fit};
 
 constexpr std::size_t headerSize = sizeof(std::uint32_t) + sizeof(std::uint8_t);
 
@@ -34,6 +36,37 @@ Failure malformed(const char* what) {
 // Whole numbers travel as 64 bits, whatever their type on either side.
 template <typename T>
 constexpr bool isWholeNumber = std::is_integral_v<T> && !std::is_same_v<T, bool>;
+
+template <typename T>
+void put(QDataStream& stream, const T& value);
+template <typename T>
+void get(QDataStream& stream, T& value);
+void put(QDataStream& stream, const Fit& fit);
+void get(QDataStream& stream, Fit& fit);
+
+// An optional value travels as whether it is there, then the value or its type's default.
+template <typename T>
+void put(QDataStream& stream, const std::optional<T>& value) {
+    stream << value.has_value();
+    put(stream, value.value_or(T{}));
+}
+
+template <typename T>
+void get(QDataStream& stream, std::optional<T>& value) {
+    bool present = false;
+    stream >> present;
+    T inside{};
+    get(stream, inside);
+    value = present ? std::optional(std::move(inside)) : std::nullopt;
+}
+
+void put(QDataStream& stream, const Fit& fit) {
+    std::apply([&](auto... field) { (put(stream, fit.*field), ...); }, fitFields);
+}
+
+void get(QDataStream& stream, Fit& fit) {
+    std::apply([&](auto... field) { (get(stream, fit.*field), ...); }, fitFields);
+}
 
 template <typename T>
 void put(QDataStream& stream, const T& value) {
@@ -238,8 +271,12 @@ Message decodeMessage(const Frame& frame) {
     switch (frame.type) {
         case Type::FirstPage:
             return frame.payload;
-        case Type::Progress:
-            return read<Progress>(frame.payload, progressFields);
+        case Type::Progress: {
+            const auto progress = read<Progress>(frame.payload, progressFields);
+            if (progress.stage != Stage::Pages && progress.stage != Stage::FindingSize)
+                throw malformed("an unknown stage of progress");
+            return progress;
+        }
         case Type::Finished:
             return read<Finished>(frame.payload, finishedFields);
         case Type::Failed: {

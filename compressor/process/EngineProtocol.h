@@ -36,7 +36,7 @@ enum class Type : std::uint8_t {
     Job = 1,     // to the engine: a Task and the Settings
     Stop,        // to the engine: stop as soon as it can
     FirstPage,   // page 1's JPEG
-    Progress,    // pages done and the page count
+    Progress,    // pages done, the page count and what they are done for
     Finished,    // the run's result
     Failed,      // a Failure
     FileFailed,  // a FileError of the output
@@ -52,11 +52,12 @@ struct Frame {
 struct Progress {
     std::int64_t done = 0;
     std::int64_t pageCount = 0;
+    Stage stage = Stage::Pages;
     friend bool operator==(const Progress&, const Progress&) = default;
 };
 
 // What a run that made its copy (or counted a document's pages) ends with: the page count,
-// and what a mixed copy made of the pages.
+// what a mixed copy made of the pages, and what a copy made to fit under a size was made at.
 using Finished = Made;
 
 // What the engine can say, decoded.

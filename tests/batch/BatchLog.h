@@ -39,7 +39,10 @@ inline QString describe(const quillmote::Phase& phase) {
     if (phase.isChecking())
         return QStringLiteral("checking");
     if (const auto* c = phase.compressing())
-        return QStringLiteral("compressing %1/%2").arg(c->done).arg(c->pageCount);
+        return QStringLiteral("%1 %2/%3")
+            .arg(c->findingSize ? QStringLiteral("finding the size") : QStringLiteral("compressing"))
+            .arg(c->done)
+            .arg(c->pageCount);
     if (const auto* p = phase.problem())
         return QStringLiteral("problem ") + describe(*p);
     return QStringLiteral("finished");

@@ -139,6 +139,12 @@ private slots:
                                      << QStringList()
                                      << started(3) + fileCopied(2, 1) + fileCopied(3, 2) + fileCopied(1, 3) +
                                             QStringList{"finished"};
+        QTest::newRow("finding the size first")
+            << 1 << std::vector{FileScript{.findsSize = true}} << QString() << 0 << QStringList()
+            << started(1) +
+                   QStringList{"checking", "finding the size 0/2", "finding the size 1/2",
+                               "finding the size 2/2"} +
+                   fileCopied(2, 1).mid(1) + QStringList{"finished"};
         QTest::newRow("problem on the second file")
             << 3 << std::vector{copy(), failure(Compressor::Failure::Kind::NotPDF)} << QString() << 0
             << QStringList() << started(3) + fileCopied(2, 1) + QStringList{"checking", "problem notPDF"};

@@ -3,6 +3,7 @@
 
 #include "compressor/Compressor.h"
 #include "compressor/engine/EngineOptions.h"
+#include "compressor/engine/FitSearch.h"
 #include "tests/fixtures/EngineFixtures.h"
 #include "tests/fixtures/PDFFixtures.h"
 
@@ -229,16 +230,30 @@ void TestEngineProcess::writesWhatTheEngineWritesInProcess() {
     page.links = {{{10, 10, 100, 40}, "https://example.org/", 0}};
     fixtures::writePDF(source, fixtures::pages(5, page));
     // The mixed copy too: its scratch file and its page count are made without a path, and
-    // what it made of the pages comes back across the socket.
+    // what it made of the pages comes back across the socket; and a copy made to fit under a
+    // size, its proxy copy in memory, with what it was made at and the stages of its progress.
     for (const Compressor::Settings settings :
          {Compressor::Settings{120, 0.7, false}, Compressor::Settings{120, 0.7, true},
-          Compressor::Settings{120, 0.7, false, true}}) {
+          Compressor::Settings{120, 0.7, false, true}, Compressor::Settings{120, 0.7, true, false, 60'000},
+          Compressor::Settings{120, 0.7, true, true, 60'000}}) {
         const QString there = outputPath();
         const QString here = outputPath();
+        std::vector<Compressor::Stage> stages;
+        const Compressor::Progress progress = [&](std::int64_t, std::int64_t, Compressor::Stage stage) {
+            if (stages.empty() || stages.back() != stage)
+                stages.push_back(stage);
+        };
         const Compressor::Made made =
-            Compressor::compressHere(source, FileHandle::createExclusive(there), settings, {}, {});
+            Compressor::compressHere(source, FileHandle::createExclusive(there), settings, {}, progress);
         QCOMPARE(made.pageCount, 5);
-        QCOMPARE(made.mixed, settings.mixedPages);
+        QCOMPARE(made.fit.has_value(), settings.targetSize.has_value());
+        // A copy to fit finds its size first, and may find it again between its copies.
+        using enum Compressor::Stage;
+        QCOMPARE(stages.front(), settings.targetSize ? FindingSize : Pages);
+        QCOMPARE(stages.back(), Pages);
+        QVERIFY(stages.size() <= (settings.targetSize ? 2 * Compressor::maxFitPasses : 1));
+        if (!settings.targetSize)
+            QCOMPARE(made.mixed, settings.mixedPages);
         QCOMPARE(made, Compressor::compressPages(source, FileHandle::createExclusive(here), settings, {}, {},
                                                  {}, {}));
         QFile a(there);

@@ -34,6 +34,8 @@ struct FileScript {
     std::int64_t pagesInCopy = -1;                    // what the copy claims to hold; -1: `pages`
     std::int64_t picturePages = -1;                   // of a mixed copy; -1: every page a picture
     std::optional<quillmote::Compressor::Fit> fit{};  // of a copy asked to fit under a size
+    // Every page is first drawn to find a size, as for a copy to fit under one.
+    bool findsSize = false;
 };
 
 struct EngineCall {
@@ -46,9 +48,10 @@ struct EngineCall {
     std::stop_token stop;
     QPromise<quillmote::Compressor::Outcome> promise;
 
-    void report(std::int64_t done, std::int64_t pageCount) {
+    void report(std::int64_t done, std::int64_t pageCount,
+                quillmote::Compressor::Stage stage = quillmote::Compressor::Stage::Pages) {
         if (progress)
-            progress(done, pageCount);
+            progress(done, pageCount, stage);
     }
     // Writes a copy claiming `pages` pages, `bytes` long in all, and closes the output.
     void writeCopy(std::int64_t pages, qsizetype bytes) {
@@ -159,6 +162,11 @@ private:
         if (script.end == FileScript::End::OutOfMemory) {
             call->fail(std::bad_alloc());
             co_return;
+        }
+        if (script.findsSize) {
+            for (std::int64_t page = 0; page <= script.pages; ++page)
+                call->report(page, script.pages, quillmote::Compressor::Stage::FindingSize);
+            co_await QCoro::sleepFor(0ms);
         }
         call->report(0, script.pages);
         for (std::int64_t page = 1; page <= script.pages; ++page) {

@@ -70,6 +70,8 @@ private slots:
         QCOMPARE(texts::progressLabel(Phase::checking(), QStringLiteral("a.pdf")),
                  QStringLiteral("a.pdf wird geprüft"));
         QCOMPARE(texts::pagesText(Phase::compressing(2, 7)), QStringLiteral("2 / 7 Seiten"));
+        QCOMPARE(texts::pagesText(Phase::compressing(2, 7, true)),
+                 QString::fromUtf8("Größe wird ermittelt \u2026"));
         QCOMPARE(texts::recoveryTitle(texts::RecoveryButton::ReplacePDF),
                  QStringLiteral("PDF-Datei ersetzen …"));
     }

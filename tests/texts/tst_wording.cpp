@@ -139,6 +139,8 @@ private slots:
                                   << "4 / 10 pages" << 0.4;
         QTest::newRow("all pages") << Phase::compressing(10, 10) << "Compressing c.pdf"
                                    << "10 / 10 pages" << 1.0;
+        QTest::newRow("finding the size") << Phase::compressing(4, 10, true) << "Compressing c.pdf"
+                                          << QString::fromUtf8("Finding the size\u2026") << -1.0;
     }
     void progress() {
         QFETCH(Phase, phase);

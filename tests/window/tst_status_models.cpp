@@ -91,6 +91,25 @@ private slots:
         QCOMPARE(status.spokenAdvice(), QStringLiteral("Copy discarded. 6 KB, original 5 KB"));
     }
 
+    void statusSaysWhenItFindsTheSize() {
+        StatusBatch b;
+        b.engine.scriptFor = [](const QString&) { return FileScript{.findsSize = true}; };
+        BatchStatusModel status;
+        status.setBatch(b.batch.get());
+        QList<std::tuple<bool, QString>> seen;  // hasFraction, pages
+        connect(&status, &BatchStatusModel::changed, this, [&] {
+            if (status.showsProgress() && (seen.isEmpty() || std::get<1>(seen.last()) != status.pagesText()))
+                seen.append({status.hasFraction(), status.pagesText()});
+        });
+        b.run({"a.pdf"});
+        const QList<std::tuple<bool, QString>> expected{{false, QStringLiteral(" ")},
+                                                        {false, QString::fromUtf8("Finding the size\u2026")},
+                                                        {true, QStringLiteral("0 / 2 pages")},
+                                                        {true, QStringLiteral("1 / 2 pages")},
+                                                        {true, QStringLiteral("2 / 2 pages")}};
+        QCOMPARE(seen, expected);
+    }
+
     void statusFollowsProgress() {
         StatusBatch b;
         BatchStatusModel status;
