@@ -126,6 +126,10 @@ void ViewFixture::failFile(Failure failure) {
         case Failure::DiskFull:
             currentCall().fail(quillmote::FileError::fromErrno(ENOSPC));
             break;
+        case Failure::OriginalSmaller:
+            currentCall().writeCopy(2, 5000);
+            currentCall().finish(2);
+            break;
     }
 }
 

@@ -14,7 +14,9 @@ void FooterModel::refresh() {
     const Phase phase = b ? b->phase() : Phase::idle();
     row_ = texts::footerRow(phase, b && b->hasNextFile());
     presetName_ = b ? b->quality().name() : QString();
-    endTitle_ = texts::endButtonTitle(b && !b->results().isEmpty());
+    hasCopies_ = b && !b->results().isEmpty();
+    endTitle_ = texts::endButtonTitle(hasCopies_);
+    offersSkipAllSmallFiles_ = texts::offersSkipAllSmallFiles(phase, b && b->hasNextFile());
     const Problem* problem = phase.problem();
     recovery_ = problem ? texts::recoveryButton(*problem, b->settings()) : texts::RecoveryButton::ReplacePDF;
     recoveryTitle_ = texts::recoveryTitle(recovery_);

@@ -4,8 +4,9 @@ import Quillmote.Batch
 import Quillmote.Window
 
 // The finished copies as tiles. One copy sits alone in the middle; more fill as many columns
-// of at least 150 points as fit. Each new copy is scrolled into view while the user keeps
-// the list at its end.
+// of at least 150 points as fit. Below them, one row per file the batch skipped without
+// asking. Each new copy or skipped file is scrolled into view while the user keeps the list
+// at its end.
 Item {
     id: root
 
@@ -15,6 +16,10 @@ Item {
     property ResultLocator locator: null
     // What is listed.
     property ResultsModel results: ResultsModel {
+        batch: root.batch
+        motion: root.motion
+    }
+    property SkippedFilesModel skipped: SkippedFilesModel {
         batch: root.batch
         motion: root.motion
     }
@@ -36,6 +41,8 @@ Item {
 
     readonly property alias view: grid
     readonly property bool single: grid.count === 1
+    // A single tile sits in the middle of the list only where no skipped files follow it.
+    readonly property bool centred: single && skipped.count === 0
 
     readonly property int minimumColumnWidth: 150
     readonly property int rowSpacing: 12
@@ -49,6 +56,27 @@ Item {
     function showLast() {
         if (followsResults && grid.count > 0)
             grid.positionViewAtIndex(grid.count - 1, GridView.Contain)
+    }
+    // Scrolls the list as little as shows all of the item, a part of the list's content.
+    function reveal(item) {
+        const top = item.mapToItem(grid.contentItem, 0, 0).y
+        const bottom = top + item.height
+        if (top < grid.contentY)
+            grid.contentY = top
+        else if (bottom > grid.contentY + grid.height)
+            grid.contentY = Math.min(bottom - grid.height, grid.originY + grid.contentHeight - grid.height)
+    }
+    function showSkipped() {
+        if (followsResults && skipped.count > 0)
+            grid.positionViewAtEnd()
+    }
+
+    Connections {
+        target: root.skipped
+        // Qt 6.4's qmllint cannot tell that Qt.callLater is a method.
+        function onCountChanged() {
+            Qt.callLater(root.showSkipped) // qmllint disable type
+        }
     }
 
     Component.onCompleted: {
@@ -95,7 +123,7 @@ Item {
 
         cellHeight: Math.max(tallestTile, 100) + root.rowSpacing
         // A single tile sits in the vertical middle of the visible list.
-        topMargin: root.single ? Math.max(0, (height - cellHeight) / 2) : 0
+        topMargin: root.centred ? Math.max(0, (height - cellHeight) / 2) : 0
 
         // The delegate uses this file's ids, which QML resolves there but Qt 6.4's qmllint
         // looks for only inside the delegate.
@@ -151,6 +179,43 @@ Item {
             }
         }
         // qmllint enable unqualified
+
+        footer: Column {
+            objectName: "skippedFiles"
+            width: grid.width
+            visible: root.skipped.count > 0
+            height: visible ? implicitHeight : 0
+            topPadding: grid.count > 0 ? 4 : 0
+            spacing: 2
+
+            Label {
+                objectName: "skippedHeading"
+                width: parent.width
+                leftPadding: 8
+                rightPadding: 8
+                text: root.skipped.heading
+                color: Appearance.secondaryText
+                font.pixelSize: 12
+                font.weight: Font.DemiBold
+                wrapMode: Text.Wrap
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
+                Accessible.ignored: !parent.visible || root.hiddenFromAccessibility
+            }
+            Repeater {
+                model: root.skipped
+                delegate: SkippedFileRow {
+                    id: skippedRow
+                    width: parent ? parent.width : 0
+                    hiddenFromAccessibility: root.hiddenFromAccessibility
+                    // A row reached with Tab scrolls into view.
+                    onActiveFocusChanged: {
+                        if (activeFocus)
+                            root.reveal(skippedRow)
+                    }
+                }
+            }
+        }
 
         // Always drawn while there is more to scroll, so that a long list shows that it goes
         // on, and never when everything is in view.

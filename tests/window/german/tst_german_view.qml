@@ -59,6 +59,11 @@ TestCase {
             { tag: "Keep Results, Replace PDF", row: FooterRow.ProblemLast, failure: Fixture.Locked, results: 1 },
             { tag: "Keep Results, Retry", row: FooterRow.ProblemLast, failure: Fixture.DiskFull, results: 1 },
             { tag: "ended", row: FooterRow.Ended, results: 0 },
+            // Four buttons: the default one has a row of its own in the narrowest window.
+            { tag: "Skip All Small Files, Try Low Size", row: FooterRow.ProblemWithNext,
+              failure: Fixture.OriginalSmaller, results: 0, skipsAll: true, rows: 3 },
+            { tag: "Keep Results, Try Low Size after a small file", row: FooterRow.ProblemLast,
+              failure: Fixture.OriginalSmaller, results: 1 },
         ]
         const cases = []
         for (const width of [408, 348]) {
@@ -73,8 +78,10 @@ TestCase {
         tryCompare(footer.footer, "row", data.row)
         waitForRendering(footer)
         const placed = []
-        for (const name of ["presetName", "cancelButton", "skipButton", "endButton", "showButton",
-                            "recoveryButton", "clearButton"]) {
+        compare(findChild(footer, "skipAllButton").visible || findChild(footer, "wrappedSkipAllButton").visible,
+                data.skipsAll === true)
+        for (const name of ["presetName", "cancelButton", "skipButton", "skipAllButton", "endButton",
+                            "showButton", "wrappedSkipAllButton", "recoveryButton", "clearButton"]) {
             const item = findChild(footer, name)
             if (!item.visible)
                 continue
@@ -91,6 +98,7 @@ TestCase {
             placed.push(box)
         }
         verify(placed.length >= 2)
-        verify(footer.height <= 2 * 28 + footer.spacing, "the footer takes " + footer.height)
+        const rows = data.rows || 2
+        verify(footer.height <= rows * 28 + (rows - 1) * footer.spacing, "the footer takes " + footer.height)
     }
 }
