@@ -241,7 +241,7 @@ bei einer Unterbrechung: 130 für Strg+C (SIGINT), 143 für SIGTERM, 129 für SI
     </message>
     <message>
         <source>Skip All Small Files</source>
-        <translation>Alle kleinen überspringen</translation>
+        <translation>Alle kleinen auslassen</translation>
     </message>
     <message>
         <source>Skips this file and every later one of this batch whose copy would not be smaller, and lists them with the results</source>

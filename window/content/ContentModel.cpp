@@ -99,7 +99,8 @@ bool ContentModel::takeChooseFocus() {
 }
 
 void ContentModel::resultsWillChange(const QList<SavedPDF>& next) {
-    if (!batch()->results().isEmpty() && next.isEmpty()) {
+    const bool listsSome = !batch()->results().isEmpty() || !batch()->skipped().isEmpty();
+    if (listsSome && next.isEmpty()) {
         setRestoreChooseFocus(clearFocused_);
     }
 }

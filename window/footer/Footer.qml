@@ -134,6 +134,7 @@ ColumnLayout {
             id: showButton
             objectName: "showButton"
             visible: root.ended
+            enabled: root.footer.hasCopies
             text: qsTr("Show in Folder")
             onClicked: root.batch.showInFinder()
         }

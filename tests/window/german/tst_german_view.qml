@@ -61,14 +61,15 @@ TestCase {
             { tag: "ended", row: FooterRow.Ended, results: 0 },
             // Four buttons: the default one has a row of its own in the narrowest window.
             { tag: "Skip All Small Files, Try Low Size", row: FooterRow.ProblemWithNext,
-              failure: Fixture.OriginalSmaller, results: 0, skipsAll: true, rows: 3 },
+              failure: Fixture.OriginalSmaller, results: 0, skipsAll: true, narrowRows: 3 },
             { tag: "Keep Results, Try Low Size after a small file", row: FooterRow.ProblemLast,
               failure: Fixture.OriginalSmaller, results: 1 },
         ]
         const cases = []
         for (const width of [408, 348]) {
             for (const row of rows)
-                cases.push(Object.assign({}, row, { tag: row.tag + " in " + width, width: width }))
+                cases.push(Object.assign({}, row, { tag: row.tag + " in " + width, width: width,
+                                                    rows: width === 348 && row.narrowRows ? row.narrowRows : 2 }))
         }
         return cases
     }
@@ -98,7 +99,6 @@ TestCase {
             placed.push(box)
         }
         verify(placed.length >= 2)
-        const rows = data.rows || 2
-        verify(footer.height <= rows * 28 + (rows - 1) * footer.spacing, "the footer takes " + footer.height)
+        verify(footer.height <= data.rows * 28 + (data.rows - 1) * footer.spacing, "the footer takes " + footer.height)
     }
 }
