@@ -214,7 +214,8 @@ Item {
             topPadding: grid.count > 0 ? 4 : 0
             spacing: 2
 
-            Label {
+            // A Text, as a Label tells assistive technology that it is static text whatever its role.
+            Text {
                 objectName: "skippedHeading"
                 width: parent.width
                 leftPadding: 8
