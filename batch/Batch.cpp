@@ -116,7 +116,7 @@ void Batch::start(const QList<QUrl>& files, const BatchSettings& settings) {
     settings_ = settings.page;
     keepText_ = settings.keepText;
     mixedPages_ = settings.mixedPages;
-    targetSize_ = settings.targetSize;
+    setTargetSize(settings.targetSize);
     run();
 }
 
@@ -169,6 +169,7 @@ void Batch::retryWithLowSize() {
     if (!phase_.isProblem())
         return;
     setQuality(Quality::lowSize);
+    setTargetSize({});
     settings_ = Quality(Quality::lowSize).settings();
     run();
 }
@@ -180,6 +181,26 @@ void Batch::replaceFile(const QUrl& file) {
     files[index_] = file;
     setFiles(std::move(files));
     run();
+}
+
+void Batch::unlockWith(Password password) {
+    const Problem* problem = phase_.problem();
+    if (!problem ||
+        (problem->kind != Problem::Kind::Locked && problem->kind != Problem::Kind::WrongPassword) ||
+        password.isEmpty())
+        return;
+    password_ = std::move(password);
+    run();
+}
+
+void Batch::enterPassword(const QString& password) {
+    unlockWith(Password::fromText(password));
+}
+
+void Batch::forgetPasswordWhenDoneAt(const Phase& phase) {
+    const Problem* problem = phase.problem();
+    if (phase.isIdle() || phase.isFinished() || (problem && problem->kind == Problem::Kind::WrongPassword))
+        password_ = {};
 }
 
 void Batch::showInFinder() {
@@ -198,6 +219,34 @@ void Batch::showCopy(const QUrl& copy) {
 
 void Batch::clearSaveFailure() {
     setSaveFailure(std::nullopt);
+}
+
+bool Batch::takesFiles() const {
+    return canStart() || working() || (phase_.isFinished() && !saveFailure_);
+}
+
+bool Batch::take(const QList<QUrl>& files, const BatchSettings& settings) {
+    if (files.isEmpty() || !takesFiles())
+        return false;
+    if (working()) {
+        add(files);
+        return true;
+    }
+    if (phase_.isFinished())
+        clear();
+    start(files, settings);
+    return !phase_.isIdle();
+}
+
+// The run loop reads the list afresh before each file, so files added here are worked on
+// with the settings the batch was started with, and counted from now on.
+void Batch::add(const QList<QUrl>& files) {
+    setFiles(files_ + files);
+    emit filesAdded(files);
+}
+
+bool Batch::working() const {
+    return phase_.isChecking() || phase_.isCompressing();
 }
 
 QFuture<void> Batch::taskEnded() const {
@@ -254,6 +303,7 @@ QCoro::Task<> Batch::process(std::shared_ptr<RunTask> task, QUrl url) {
     std::optional<SettledCopy> settled;
     std::optional<MixedPages> mixed;
     std::optional<Compressor::Fit> fit;
+    const bool unlocked = hasPassword();
     bool takeBack = false;
     std::exception_ptr failure;
     try {
@@ -297,7 +347,7 @@ QCoro::Task<> Batch::process(std::shared_ptr<RunTask> task, QUrl url) {
     if (failure)
         std::rethrow_exception(failure);
     QList<SavedPDF> results = results_;
-    results.append(SavedPDF{settled->url, settled->sizes, preview, mixed, fit});
+    results.append(SavedPDF{settled->url, settled->sizes, preview, mixed, fit, unlocked});
     setResults(std::move(results));
 }
 
@@ -353,7 +403,7 @@ QCoro::Task<Compressor::Made> Batch::runEngine(std::shared_ptr<RunTask> task, Pr
     // Cancelled: silently when this task was cancelled, as a failure to save otherwise.
     const Compressor::Outcome outcome =
         co_await engine_
-            .compress(file.source.path, file.temporary.takeOutput(),
+            .compress({file.source.path, password_}, file.temporary.takeOutput(),
                       engineSettings(settings_, keepText_, mixedPages_, targetSize_),
                       std::move(firstPageJPEG), std::move(progress), task->stop.get_token(), this)
             .onCanceled([] {
@@ -419,14 +469,18 @@ void Batch::assign(T& field, T value, Changed changed, WillChange... willChange)
 }
 
 void Batch::setPhase(Phase phase) {
+    forgetPasswordWhenDoneAt(phase);
     assign(phase_, std::move(phase), &Batch::phaseChanged, &Batch::phaseWillChange);
 }
 
 void Batch::setFiles(QList<QUrl> files) {
+    password_ = {};
     assign(files_, std::move(files), &Batch::filesChanged);
 }
 
 void Batch::setIndex(std::int64_t index) {
+    if (index != index_)
+        password_ = {};
     assign(index_, index, &Batch::indexChanged);
 }
 
@@ -436,6 +490,10 @@ void Batch::setResults(QList<SavedPDF> results) {
 
 void Batch::setQuality(Quality quality) {
     assign(quality_, quality, &Batch::qualityChanged);
+}
+
+void Batch::setTargetSize(std::optional<std::int64_t> targetSize) {
+    assign(targetSize_, targetSize, &Batch::targetSizeChanged);
 }
 
 void Batch::setSaveFailure(std::optional<SaveFailure> failure) {

@@ -15,6 +15,7 @@
 #include "batch/SaveFailure.h"
 #include "batch/SkippedFile.h"
 #include "core/FileError.h"
+#include "core/Password.h"
 #include "core/Problem.h"
 #include "settings/BatchSettings.h"
 #include "settings/Quality.h"
@@ -43,6 +44,7 @@ struct SavedPDF {
     std::shared_ptr<ResultPreview> preview;
     std::optional<MixedPages> mixed;     // none: every page is a picture
     std::optional<Compressor::Fit> fit;  // of a copy asked to fit under a size
+    bool unlocked = false;               // its source needed the password given; the copy needs none
 };
 
 class Batch : public QObject {
@@ -89,6 +91,8 @@ public:
     const std::optional<SaveFailure>& saveFailure() const { return saveFailure_; }
     bool hasSaveFailure() const { return saveFailure_.has_value(); }
     const Quality::Settings& settings() const { return settings_; }
+    // The size this batch's copies are to fit under in place of the preset's settings, if any.
+    const std::optional<std::int64_t>& targetSize() const { return targetSize_; }
     // Whether this batch keeps pages as they are where that is smaller.
     bool mixedPages() const { return mixedPages_; }
     const std::optional<QString>& folder() const { return folder_; }
@@ -111,15 +115,31 @@ public:
     // the rest of this batch, every later one that ends the same way, listing each in
     // skipped(). Any other problem still stops the batch; the next batch asks again.
     Q_INVOKABLE void skipAllSmallFiles();
-    // Tries the file again as it was made, or at the Low Size preset, which needs nothing stored.
+    // Tries the file again as it was made, or at the Low Size preset, which needs nothing stored
+    // and fits under no size.
     Q_INVOKABLE void retry();
     Q_INVOKABLE void retryWithLowSize();
     Q_INVOKABLE void replaceFile(const QUrl& file);
+    // At a file that needs a password (or was given a wrong one), tries it again with this
+    // one, which is held for that file alone, only until the batch leaves it or the password
+    // proves wrong, and never stored or logged.
+    void unlockWith(Password password);
+    Q_INVOKABLE void enterPassword(const QString& password);
+    // A password is held for the file in work: once it is being compressed, it opened it.
+    bool hasPassword() const { return !password_.isEmpty(); }
     Q_INVOKABLE void showInFinder();
     // Shows the one copy selected in the file manager, with the same fallback.
     Q_INVOKABLE void showCopy(const QUrl& copy);
     // What the window does when its save-failure alert is dismissed.
     Q_INVOKABLE void clearSaveFailure();
+
+    // Whether files given now, as a drop or a later launch gives them, would be taken: not
+    // while a problem waits for the user's decision, nor a save failure for its dismissal.
+    bool takesFiles() const;
+    // Takes files as a drop of them: a batch at work adds them at its end, finished copies
+    // are cleared for a new batch of them, and an idle batch starts with them. Returns
+    // whether they were taken.
+    bool take(const QList<QUrl>& files, const BatchSettings& settings);
 
     // Finishes once the run task started last has wound down, cancelled or not: its
     // temporary file is gone by then. Ready when no task was ever started.
@@ -138,17 +158,22 @@ signals:
     void indexChanged();
     void resultsChanged();
     void qualityChanged();
+    void targetSizeChanged();
     void saveFailureChanged();
     void canStartChanged();
     void hasNextFileChanged();
     void skippedChanged();
     // "Show in Folder" found neither a file manager nor a way to open the copies' folder.
     void copiesNotShown(const QString& folder);
+    // These files joined the batch at work, at its end.
+    void filesAdded(const QList<QUrl>& files);
 
 private:
     struct RunTask;
 
     void run();
+    bool working() const;
+    void add(const QList<QUrl>& files);
     QCoro::Task<> runLoop(std::shared_ptr<RunTask> task);
     QCoro::Task<> process(std::shared_ptr<RunTask> task, QUrl url);
     // process(), except that a file skipped without asking ends it as a success.
@@ -162,6 +187,8 @@ private:
                                             std::shared_ptr<ResultPreview> preview);
     // The URLs of the copies in results, in order.
     QList<QUrl> copies() const;
+    // Lets go of the password as the batch comes to rest, or to a phase where it proved wrong.
+    void forgetPasswordWhenDoneAt(const Phase& phase);
     void fail(std::exception_ptr error);
     void showProblem(const Problem& problem);
     void failToSave(const QString& reason);
@@ -171,6 +198,7 @@ private:
     void setIndex(std::int64_t index);
     void setResults(QList<SavedPDF> results);
     void setQuality(Quality quality);
+    void setTargetSize(std::optional<std::int64_t> targetSize);
     void setSaveFailure(std::optional<SaveFailure> failure);
     void setSkipped(QList<SkippedFile> skipped);
     template <typename T, typename Changed, typename... WillChange>
@@ -186,6 +214,7 @@ private:
     bool keepText_ = false;
     bool mixedPages_ = false;
     std::optional<std::int64_t> targetSize_;
+    Password password_;  // for files_[index_], as given for it
     std::optional<QString> folder_;
     QList<SkippedFile> skipped_;
     bool skipsSmallFiles_ = false;

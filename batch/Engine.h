@@ -21,7 +21,7 @@ namespace quillmote {
 
 struct Engine {
     using Compress = std::function<QFuture<Compressor::Outcome>(
-        const QString& source, FileHandle output, const Compressor::Settings& settings,
+        const Compressor::Source& source, FileHandle output, const Compressor::Settings& settings,
         Compressor::FirstPageJPEG firstPageJPEG, Compressor::Progress progress, std::stop_token stop,
         QObject* context)>;
     using CountPages = std::function<std::int64_t(const QString& path)>;

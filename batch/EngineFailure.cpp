@@ -9,6 +9,8 @@ Problem problemFor(const Compressor::Failure& failure) {
             return Problem::notPDF(failure.reason);
         case Kind::Locked:
             return Problem::locked(failure.reason);
+        case Kind::WrongPassword:
+            return Problem::wrongPassword(failure.reason);
         case Kind::Damaged:
             return Problem::unreadable(failure.reason);
         case Kind::PageTooLarge:

@@ -53,6 +53,8 @@ const char* nameOf(Problem::Kind kind) {
             return "no smaller than the original";
         case Problem::Kind::Locked:
             return "locked";
+        case Problem::Kind::WrongPassword:
+            return "wrong password";
         case Problem::Kind::NotPDF:
             return "not a PDF";
         case Problem::Kind::Unreadable:

@@ -92,11 +92,11 @@ int automaticThreadCount() {
     return std::clamp(processors, 1, maxPageThreads);
 }
 
-Made compressPages(const QString& source, FileHandle output, const Settings& settings,
+Made compressPages(const Source& source, FileHandle output, const Settings& settings,
                    const FirstPageJPEG& firstPageJPEG, const Progress& progress, std::stop_token stop,
                    const EngineOptions& options) {
-    return compressPages(SourceFile::open(source), std::move(output), settings, firstPageJPEG, progress,
-                         std::move(stop), options);
+    return compressPages(SourceFile::open(source.path, source.password), std::move(output), settings,
+                         firstPageJPEG, progress, std::move(stop), options);
 }
 
 Made compressPages(std::shared_ptr<const SourceFile> sourceFile, FileHandle output, const Settings& settings,

@@ -6,6 +6,7 @@
 #include "core/FileError.h"
 #include "core/FileHandle.h"
 #include "core/PageSettings.h"
+#include "core/Password.h"
 
 #include <QByteArray>
 #include <QFuture>
@@ -20,6 +21,16 @@
 class QObject;
 
 namespace quillmote::Compressor {
+
+// The PDF a copy is made of, and the password it is opened with when it needs one: a
+// password opens only the source it was given for, and is no part of what the copy is made
+// at (Settings, which is compared and logged). The copy of a source opened with it is not
+// encrypted.
+struct Source {
+    Source(QString path, Password password = {}) : path(std::move(path)), password(std::move(password)) {}
+    QString path;
+    Password password;
+};
 
 // What a copy is made at: the pages' resolution in dots per inch and the JPEG quality as a
 // fraction of 1; with keepText, the copy also keeps the source's text (invisible over each
@@ -52,12 +63,13 @@ struct Fit {
 // whoever tells the user can also say what went wrong underneath.
 struct Failure {
     enum class Kind {
-        NotPDF,        // the content type is known, and it is not PDF
-        Locked,        // a password is needed
-        Damaged,       // MuPDF cannot read the document or one of its pages
-        PageTooLarge,  // a page would need a bitmap past the engine's bounds
-        OutOfMemory,   // MuPDF or libjpeg could not allocate
-        Internal,      // the engine contradicted itself: a fault of ours, not of the file
+        NotPDF,         // the content type is known, and it is not PDF
+        Locked,         // a password is needed
+        WrongPassword,  // the password given opens nothing
+        Damaged,        // MuPDF cannot read the document or one of its pages
+        PageTooLarge,   // a page would need a bitmap past the engine's bounds
+        OutOfMemory,    // MuPDF or libjpeg could not allocate
+        Internal,       // the engine contradicted itself: a fault of ours, not of the file
     };
 
     Kind kind = Kind::Damaged;
@@ -114,7 +126,7 @@ struct Outcome {
 // during which it happened) or Cancelled; of several failing pages, the first in page
 // order decides. A mixed copy that cannot be made is no failure: the copy of pictures
 // stays, and Made::mixedNote says why.
-Made compressHere(const QString& source, FileHandle output, const Settings& settings,
+Made compressHere(const Source& source, FileHandle output, const Settings& settings,
                   const FirstPageJPEG& firstPageJPEG, const Progress& progress, std::stop_token stop = {});
 
 // Runs compressHere on the engine's own thread pool. The callbacks run on the thread of
@@ -123,7 +135,7 @@ Made compressHere(const QString& source, FileHandle output, const Settings& sett
 // as it would for `stop`, with Cancelled, as nobody is left to receive it. The worker never
 // waits for the context's thread, so blocking that thread cannot deadlock the engine. The
 // future never holds an exception of its own: errors travel in Outcome::error.
-QFuture<Outcome> compress(const QString& source, FileHandle output, const Settings& settings,
+QFuture<Outcome> compress(const Source& source, FileHandle output, const Settings& settings,
                           FirstPageJPEG firstPageJPEG, Progress progress, std::stop_token stop,
                           QObject* context);
 

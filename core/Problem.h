@@ -19,7 +19,7 @@ struct Sizes {
 
 // A condition of a source file; thrown by the batch, shown by the window.
 struct Problem {
-    enum class Kind { OriginalSmaller, Locked, NotPDF, Unreadable, PageTooLarge, DiskFull };
+    enum class Kind { OriginalSmaller, Locked, WrongPassword, NotPDF, Unreadable, PageTooLarge, DiskFull };
 
     Kind kind = Kind::Unreadable;
     Sizes sizes{};  // the payload of originalSmaller; zero for every other kind
@@ -31,6 +31,9 @@ struct Problem {
 
     static Problem originalSmaller(Sizes s) { return {Kind::OriginalSmaller, s, {}, {}}; }
     static Problem locked(QString reason = {}) { return {Kind::Locked, {}, std::move(reason), {}}; }
+    static Problem wrongPassword(QString reason = {}) {
+        return {Kind::WrongPassword, {}, std::move(reason), {}};
+    }
     static Problem notPDF(QString reason = {}) { return {Kind::NotPDF, {}, std::move(reason), {}}; }
     static Problem unreadable(QString reason = {}) { return {Kind::Unreadable, {}, std::move(reason), {}}; }
     static Problem pageTooLarge(QString reason = {}, std::optional<double> largestDPI = {}) {

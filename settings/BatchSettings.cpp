@@ -9,7 +9,11 @@ BatchSettings BatchSettings::of(Quality quality, bool keepText, bool mixedPages)
 }
 
 BatchSettings BatchSettings::stored() {
-    return of(Quality::current(), Preferences::keepText(), Preferences::mixedPages());
+    BatchSettings settings = of(Quality::current(), Preferences::keepText(), Preferences::mixedPages());
+    // "Fit under" without a size stored is the preset's, as the settings window says.
+    if (Preferences::fitUnder())
+        settings.targetSize = Preferences::targetSize();
+    return settings;
 }
 
 }  // namespace quillmote

@@ -21,7 +21,7 @@ struct BatchSettings {
 
     // The preset at its own resolution and JPEG quality; for custom this reads the store.
     static BatchSettings of(Quality quality, bool keepText = false, bool mixedPages = false);
-    // As the preferences hold them now, read from the store.
+    // As the preferences hold them now, read from the store: with "Fit under" chosen, its size.
     static BatchSettings stored();
 
     friend bool operator==(const BatchSettings&, const BatchSettings&) = default;

@@ -1,6 +1,7 @@
 #include "settings/Preferences.h"
 
 #include "core/FileError.h"
+#include "settings/TargetSize.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,8 @@
 #include <QJsonObject>
 #include <QSaveFile>
 #include <QStandardPaths>
+
+#include <cmath>
 
 namespace quillmote::Preferences {
 
@@ -94,6 +97,19 @@ bool keepText() {
 
 bool mixedPages() {
     return boolean(mixedPagesKey).value_or(false);
+}
+
+bool fitUnder() {
+    return boolean(fitUnderKey).value_or(false);
+}
+
+std::optional<std::int64_t> targetSize() {
+    const auto bytes = number(targetSizeKey);
+    if (!bytes || std::trunc(*bytes) != *bytes || *bytes < static_cast<double>(TargetSize::minimum) ||
+        *bytes > static_cast<double>(TargetSize::maximum)) {
+        return std::nullopt;
+    }
+    return static_cast<std::int64_t>(*bytes);
 }
 
 void write(const QList<Entry>& entries) {

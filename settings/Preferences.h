@@ -13,6 +13,7 @@
 #include <QList>
 #include <QString>
 
+#include <cstdint>
 #include <optional>
 #include <utility>
 
@@ -29,6 +30,10 @@ inline const QString pdfFolderKey = QStringLiteral("pdfFolder");
 inline const QString keepTextKey = QStringLiteral("keepText");
 // "Pictures only where smaller".
 inline const QString mixedPagesKey = QStringLiteral("mixedPages");
+// "Fit under" chosen in place of the preset, and the size in bytes it fits under; the preset
+// stays stored beside them for when the user goes back to it.
+inline const QString fitUnderKey = QStringLiteral("fitUnder");
+inline const QString targetSizeKey = QStringLiteral("targetSize");
 
 // Read from the environment on every call.
 QString filePath();
@@ -48,6 +53,11 @@ bool keepText();
 // "Pictures only where smaller": whether a copy may keep pages as they are where that is
 // smaller. Off unless stored as true, so that every page of a copy is a picture by default.
 bool mixedPages();
+// "Fit under": off unless stored as true.
+bool fitUnder();
+// The size "Fit under" fits under, when the store holds a whole number of bytes the settings
+// window could have stored (TargetSize's range); else none, and "Fit under" has no size.
+std::optional<std::int64_t> targetSize();
 
 using Entry = std::pair<QString, QJsonValue>;
 

@@ -4,6 +4,7 @@
 #include "settings/OutputFolder.h"
 #include "settings/Preferences.h"
 #include "settings/Quality.h"
+#include "settings/TargetSize.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -27,12 +28,45 @@ Quality presetOf(int raw) {
 SettingsModel::SettingsModel(QObject* parent) : QObject(parent) {
     const auto changed = [this] {
         watch();
-        reload();
+        show(false);
     };
     connect(&watcher_, &QFileSystemWatcher::fileChanged, this, changed);
     connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, changed);
     watch();
     reload();
+}
+
+QStringList SettingsModel::choiceNames() const {
+    return presetNames() << tr("Fit under");
+}
+
+void SettingsModel::setChoice(int choice) {
+    if (choice == fitUnderChoice()) {
+        store(Preferences::fitUnderKey, true);
+    } else {
+        setQuality(choice);
+    }
+}
+
+void SettingsModel::setTargetSizeInput(const QString& text) {
+    showInput(text);
+    const auto parsed = parseTargetSize(text);
+    const auto* bytes = std::get_if<std::int64_t>(&parsed);
+    if (bytes && targetSize_ != *bytes) {
+        store(Preferences::targetSizeKey, static_cast<double>(*bytes));
+    }
+}
+
+void SettingsModel::showInput(const QString& text) {
+    const auto parsed = parseTargetSize(text);
+    const auto* error = std::get_if<TargetSizeError>(&parsed);
+    const QString problem = error ? targetSizeErrorText(*error) : QString();
+    if (targetSizeInput_ == text && targetSizeProblem_ == problem) {
+        return;
+    }
+    targetSizeInput_ = text;
+    targetSizeProblem_ = problem;
+    emit targetSizeInputChanged();
 }
 
 QStringList SettingsModel::presetNames() const {
@@ -47,7 +81,11 @@ void SettingsModel::setQuality(int raw) {
     if (!Quality::fromRawValue(raw)) {
         return;
     }
-    store(Preferences::qualityKey, raw);
+    if (fitUnder_) {
+        store({{Preferences::qualityKey, raw}, {Preferences::fitUnderKey, false}});
+    } else {
+        store(Preferences::qualityKey, raw);
+    }
 }
 
 bool SettingsModel::isCustom() const {
@@ -63,11 +101,15 @@ void SettingsModel::setJPEG(double percent) {
 }
 
 void SettingsModel::showDpi(double dpi) {
-    assign(quality_, dpi, jpeg_, keepText_, mixedPages_, folder_);
+    Shown next = shown();
+    next.dpi = dpi;
+    assign(next);
 }
 
 void SettingsModel::showJPEG(double percent) {
-    assign(quality_, dpi_, percent, keepText_, mixedPages_, folder_);
+    Shown next = shown();
+    next.jpeg = percent;
+    assign(next);
 }
 
 void SettingsModel::setKeepText(bool keep) {
@@ -130,45 +172,68 @@ void SettingsModel::chooseFolder(const QUrl& folder) {
 }
 
 void SettingsModel::reload() {
-    assign(Quality::current().rawValue(), Quality::customDPI(), Quality::customJPEGPercent(),
-           Preferences::keepText(), Preferences::mixedPages(), OutputFolder::name());
+    show(true);
 }
 
-void SettingsModel::assign(int quality, double dpi, double jpeg, bool keepText, bool mixedPages,
-                           const QString& folder) {
-    if (quality_ != quality) {
-        quality_ = quality;
+void SettingsModel::show(bool resetInput) {
+    const auto stored = Preferences::targetSize();
+    // The field shows a stored size that came from elsewhere; one it stored itself is shown
+    // as the user typed it, and what the user goes on typing stays.
+    if (resetInput || stored != targetSize_) {
+        const auto typed = parseTargetSize(targetSizeInput_);
+        const auto* bytes = std::get_if<std::int64_t>(&typed);
+        if (!stored) {
+            if (resetInput)
+                showInput({});
+        } else if (!bytes || *bytes != *stored) {
+            showInput(targetSizeText(*stored));
+        }
+    }
+    assign({Quality::current().rawValue(), Preferences::fitUnder(), stored, Quality::customDPI(),
+            Quality::customJPEGPercent(), Preferences::keepText(), Preferences::mixedPages(),
+            OutputFolder::name()});
+}
+
+SettingsModel::Shown SettingsModel::shown() const {
+    return {quality_, fitUnder_, targetSize_, dpi_, jpeg_, keepText_, mixedPages_, folder_};
+}
+
+void SettingsModel::assign(const Shown& shown) {
+    if (quality_ != shown.quality || fitUnder_ != shown.fitUnder) {
+        quality_ = shown.quality;
+        fitUnder_ = shown.fitUnder;
         emit qualityChanged();
     }
-    if (dpi_ != dpi) {
-        dpi_ = dpi;
+    targetSize_ = shown.targetSize;
+    if (dpi_ != shown.dpi) {
+        dpi_ = shown.dpi;
         emit dpiChanged();
     }
-    if (jpeg_ != jpeg) {
-        jpeg_ = jpeg;
+    if (jpeg_ != shown.jpeg) {
+        jpeg_ = shown.jpeg;
         emit jpegChanged();
     }
-    if (keepText_ != keepText) {
-        keepText_ = keepText;
+    if (keepText_ != shown.keepText) {
+        keepText_ = shown.keepText;
         emit keepTextChanged();
     }
-    if (mixedPages_ != mixedPages) {
-        mixedPages_ = mixedPages;
+    if (mixedPages_ != shown.mixedPages) {
+        mixedPages_ = shown.mixedPages;
         emit mixedPagesChanged();
     }
-    if (folder_ != folder) {
-        folder_ = folder;
+    if (folder_ != shown.folder) {
+        folder_ = shown.folder;
         emit folderChanged();
     }
 }
 
-void SettingsModel::store(const QString& key, const QJsonValue& value) {
+void SettingsModel::store(const QList<Preferences::Entry>& entries) {
     try {
-        Preferences::write(key, value);
+        Preferences::write(entries);
     } catch (const FileError&) {
         // The store stays as it was, and so does what the window shows after the reload.
     }
-    reload();
+    show(false);
 }
 
 // The file is replaced on every write, which ends a watch on it, and its folder may not

@@ -4,10 +4,11 @@ import Qt.labs.platform as Platform
 import QtQuick.Layouts
 import Quillmote.Settings
 
-// The settings window's content: the preset for new batches, the custom preset's resolution
-// and JPEG quality, whether copies keep their text and whether they keep pages as they are
-// where that is smaller, and the output folder. A grouped form of two sections over the
-// model, which stores every change at once; a slider's change is stored when it is let go.
+// The settings window's content: the preset for new batches or "Fit under" and its size, the
+// custom preset's resolution and JPEG quality, whether copies keep their text and whether
+// they keep pages as they are where that is smaller, and the output folder. A grouped form
+// of two sections over the model, which stores every change at once; a slider's change is
+// stored when it is let go, and a size each time the field holds one.
 Pane {
     id: view
 
@@ -192,15 +193,55 @@ Pane {
                     id: picker
                     objectName: "qualityPicker"
                     Layout.preferredWidth: view.pickerWidth
-                    model: settings.presetNames
-                    currentIndex: settings.quality
+                    model: settings.choiceNames
+                    currentIndex: settings.choice
                     Accessible.name: qsTr("Quality")
-                    onActivated: index => settings.quality = index
+                    onActivated: index => settings.choice = index
                 }
             }
             Separator {}
+            // "Fit under" takes the place of the resolution and JPEG quality rows: the size,
+            // and below it what is wrong with it or what the size does.
             FormRow {
-                visible: settings.isCustom
+                visible: settings.fitUnder
+                RowLabel {
+                    Layout.fillWidth: true
+                    text: qsTr("Size")
+                }
+                TextField {
+                    objectName: "targetSizeField"
+                    Layout.preferredWidth: view.pickerWidth
+                    text: settings.targetSizeInput
+                    placeholderText: qsTr("such as 5 MB")
+                    horizontalAlignment: TextInput.AlignRight
+                    inputMethodHints: Qt.ImhNoPredictiveText
+                    Accessible.ignored: !visible
+                    Accessible.name: qsTr("Fit under size")
+                    Accessible.description: sizeCaption.text
+                    onTextEdited: settings.targetSizeInput = text
+                }
+            }
+            Separator {
+                visible: settings.fitUnder
+            }
+            FormRow {
+                visible: settings.fitUnder
+                Layout.preferredHeight: Math.max(view.rowHeight, sizeCaption.implicitHeight + 2 * view.captionPadding)
+                RowLabel {
+                    id: sizeCaption
+                    objectName: "targetSizeCaption"
+                    Layout.fillWidth: true
+                    text: settings.targetSizeProblem !== ""
+                          ? settings.targetSizeProblem
+                          : qsTr("Each copy gets the highest resolution and quality that fit.")
+                    font.pixelSize: Math.round(view.font.pixelSize * 0.85)
+                    font.bold: settings.targetSizeProblem !== ""
+                    opacity: settings.targetSizeProblem !== "" ? 1 : view.secondaryOpacity
+                    wrapMode: Text.WordWrap
+                }
+            }
+            FormRow {
+                visible: settings.isCustom && !settings.fitUnder
                 RowLabel {
                     Layout.preferredWidth: view.labelWidth
                     text: settings.resolutionLabel
@@ -222,7 +263,7 @@ Pane {
                 }
             }
             FormRow {
-                visible: !settings.isCustom
+                visible: !settings.isCustom && !settings.fitUnder
                 RowLabel {
                     text: qsTr("Resolution")
                 }
@@ -231,9 +272,11 @@ Pane {
                     text: settings.presetResolution
                 }
             }
-            Separator {}
+            Separator {
+                visible: !settings.fitUnder
+            }
             FormRow {
-                visible: settings.isCustom
+                visible: settings.isCustom && !settings.fitUnder
                 RowLabel {
                     Layout.preferredWidth: view.labelWidth
                     text: settings.jpegLabel
@@ -253,7 +296,7 @@ Pane {
                 }
             }
             FormRow {
-                visible: !settings.isCustom
+                visible: !settings.isCustom && !settings.fitUnder
                 RowLabel {
                     text: qsTr("JPEG quality")
                 }

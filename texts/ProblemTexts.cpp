@@ -14,6 +14,8 @@ QString problemTitle(const Problem& problem) {
             return QCoreApplication::translate("Problem", "Original is smaller");
         case Kind::Locked:
             return QCoreApplication::translate("Problem", "Password required");
+        case Kind::WrongPassword:
+            return QCoreApplication::translate("Problem", "Wrong password");
         case Kind::NotPDF:
             return QCoreApplication::translate("Problem", "Not a PDF");
         case Kind::Unreadable:
@@ -33,6 +35,8 @@ QString problemAdvice(const Problem& problem) {
                 .arg(sizesSummary(problem.sizes));
         case Kind::Locked:
             return QCoreApplication::translate("Problem", "Choose an unlocked copy");
+        case Kind::WrongPassword:
+            return QCoreApplication::translate("Problem", "Check the password and try again");
         case Kind::NotPDF:
             return QCoreApplication::translate("Problem", "Select a PDF document");
         case Kind::Unreadable:

@@ -26,6 +26,7 @@ RecoveryButton recoveryButton(const Problem& problem, const Quality::Settings& u
             return lowSizeCanHelp(problem, used, low) ? RecoveryButton::TryLowSize
                                                       : RecoveryButton::ReplacePDF;
         case Kind::Locked:
+        case Kind::WrongPassword:
         case Kind::NotPDF:
         case Kind::Unreadable:
             return RecoveryButton::ReplacePDF;

@@ -16,6 +16,10 @@ QString spokenSizes(const Sizes& sizes) {
         .arg(byteCount(sizes.copy), byteCount(sizes.original));
 }
 
+QString unlockedNote(bool unlocked) {
+    return unlocked ? QCoreApplication::translate("Sizes", "Not password-protected") : QString();
+}
+
 QString mixedPagesSummary(const std::optional<MixedPages>& mixed) {
     if (!mixed)
         return {};

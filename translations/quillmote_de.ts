@@ -126,15 +126,46 @@
         <translation>keine PDF-Datei angegeben</translation>
     </message>
     <message>
-        <source>Usage: quillmote-compress [--preset low|balanced|high|custom] [--output DIR]
-                          [--keep-text | --no-keep-text] [--mixed | --no-mixed]
-                          [--verbose] FILE...
+        <source>Try “quillmote-compress --help” for more.
+</source>
+        <translation>Mehr dazu mit „quillmote-compress --help“.
+</translation>
+    </message>
+    <message>
+        <source>--target-size takes a size, such as 5MB</source>
+        <translation>--target-size erwartet eine Größe, etwa 5MB</translation>
+    </message>
+    <message>
+        <source>--target-size “%1”: %2</source>
+        <translation>--target-size „%1“: %2</translation>
+    </message>
+    <message>
+        <source>a password is never taken from the arguments: use --password-stdin</source>
+        <translation>ein Passwort wird nie aus den Argumenten gelesen: verwenden Sie --password-stdin</translation>
+    </message>
+    <message>
+        <source>Password: </source>
+        <translation>Passwort: </translation>
+    </message>
+    <message>
+        <source>--password-stdin: standard input holds no password</source>
+        <translation>--password-stdin: die Standardeingabe enthält kein Passwort</translation>
+    </message>
+    <message>
+        <source>Usage: quillmote-compress [--preset low|balanced|high|custom | --target-size SIZE]
+                          [--output DIR] [--keep-text | --no-keep-text]
+                          [--mixed | --no-mixed] [--password-stdin] [--verbose] FILE...
        quillmote-compress --help | --version
 
 Writes a smaller copy of each PDF, named {name}-small.pdf, into the output folder.
 
   --preset NAME  the quality preset: low (96 dpi), balanced (144 dpi), high (200 dpi)
                  or custom (from the settings); default: the preset chosen in the app
+  --target-size SIZE
+                 make each copy fit under SIZE, at the highest resolution and quality
+                 that fit, such as 5MB, 800KB, 2.5M or 1.5MiB (KB, MB, GB count in
+                 thousands, KiB, MiB, GiB in 1024s; no unit: bytes); at least 10 KB;
+                 in place of --preset: the last of the two given counts
   --output DIR   write into DIR for this run only; default: the app&apos;s output folder
   --keep-text    keep the text (hidden text included, invisible over each picture, so
                  that the copy can be searched), links, outline, page labels and title;
@@ -143,6 +174,10 @@ Writes a smaller copy of each PDF, named {name}-small.pdf, into the output folde
   --mixed        keep pages as they are where that is smaller than their pictures, so
                  that they keep their text, drawings, forms and links; --no-mixed makes
                  every page a picture; default: as set in the app
+  --password-stdin  read a password from the first line of standard input and try it
+                 on each file that needs one; the copies need no password; a file it
+                 does not open is a problem, “Wrong password” (exit status 1),
+                 and the run goes on with the next file
   --verbose      also print the log&apos;s lines, with what went wrong underneath
 
 Copies are printed on standard output, one line each; problems on standard error.
@@ -151,9 +186,9 @@ Exit status: 0 when every file gave a copy, 1 when a file had a problem or a cop
 could not be saved, 2 for a usage error, 128 + the signal when interrupted: 130 for
 Ctrl-C (SIGINT), 143 for SIGTERM, 129 for SIGHUP.
 </source>
-        <translation>Aufruf: quillmote-compress [--preset low|balanced|high|custom] [--output ORDNER]
-                           [--keep-text | --no-keep-text] [--mixed | --no-mixed]
-                           [--verbose] DATEI …
+        <translation>Aufruf: quillmote-compress [--preset low|balanced|high|custom | --target-size GRÖSSE]
+                          [--output ORDNER] [--keep-text | --no-keep-text]
+                          [--mixed | --no-mixed] [--password-stdin] [--verbose] DATEI …
        quillmote-compress --help | --version
 
 Schreibt eine kleinere Kopie jeder PDF-Datei mit dem Namen {Name}-small.pdf in den
@@ -162,6 +197,11 @@ Ausgabeordner.
   --preset NAME     die Qualitätsvorgabe: low (96 dpi), balanced (144 dpi), high (200 dpi)
                     oder custom (aus den Einstellungen); Vorgabe: die in der Anwendung
                     gewählte Qualität
+  --target-size GRÖSSE
+                    jede Kopie kleiner als GRÖSSE machen, mit der höchsten Auflösung und
+                    Qualität, die hineinpassen, etwa 5MB, 800KB, 2,5M oder 1,5MiB (KB, MB,
+                    GB zählen in Tausendern, KiB, MiB, GiB in 1024ern; ohne Einheit: Byte);
+                    mindestens 10 kB; statt --preset: die zuletzt angegebene zählt
   --output ORDNER   nur für diesen Lauf in ORDNER schreiben; Vorgabe: der Ausgabeordner
                     der Anwendung
   --keep-text       den Text (auch verborgenen, unsichtbar über jedem Bild, damit die
@@ -173,6 +213,10 @@ Ausgabeordner.
                     sie ihren Text, ihre Zeichnungen, Formulare und Links behalten;
                     --no-mixed macht jede Seite zu einem Bild; Vorgabe: wie in der
                     Anwendung eingestellt
+  --password-stdin  ein Passwort aus der ersten Zeile der Standardeingabe lesen und bei
+                    jeder Datei versuchen, die eines braucht; die Kopien brauchen kein
+                    Passwort; eine Datei, die es nicht öffnet, ist ein Problem („Falsches
+                    Passwort“, Rückgabewert 1), und der Lauf geht mit der nächsten weiter
   --verbose         auch die Zeilen des Protokolls ausgeben, mit den Einzelheiten
                     (auf Englisch)
 
@@ -182,12 +226,6 @@ Standardfehlerausgabe.
 Rückgabewert: 0, wenn jede Datei eine Kopie ergab, 1, wenn eine Datei ein Problem hatte
 oder eine Kopie nicht gespeichert werden konnte, 2 bei falschem Aufruf, 128 + das Signal
 bei einer Unterbrechung: 130 für Strg+C (SIGINT), 143 für SIGTERM, 129 für SIGHUP.
-</translation>
-    </message>
-    <message>
-        <source>Try “quillmote-compress --help” for more.
-</source>
-        <translation>Mehr dazu mit „quillmote-compress --help“.
 </translation>
     </message>
 </context>
@@ -211,6 +249,21 @@ bei einer Unterbrechung: 130 für Strg+C (SIGINT), 143 für SIGTERM, 129 für SI
     <message>
         <source>Choose PDFs…</source>
         <translation>PDF-Dateien auswählen …</translation>
+    </message>
+</context>
+<context>
+    <name>Fit</name>
+    <message>
+        <source>Fit under %1</source>
+        <translation>Höchstens %1</translation>
+    </message>
+    <message>
+        <source>Made at %1 dpi, quality %2</source>
+        <translation>Mit %1 dpi und %2 Qualität erstellt</translation>
+    </message>
+    <message>
+        <source>Could not fit under %1: the smallest readable copy is %2</source>
+        <translation>Nicht unter %1 möglich: Die kleinste lesbare Kopie hat %2</translation>
     </message>
 </context>
 <context>
@@ -275,25 +328,6 @@ bei einer Unterbrechung: 130 für Strg+C (SIGINT), 143 für SIGTERM, 129 für SI
     </message>
 </context>
 <context>
-    <name>LaunchFiles</name>
-    <message>
-        <source>Quillmote could not save a copy. Deal with that first, then open the files again.</source>
-        <translation>Quillmote konnte eine Kopie nicht speichern. Klären Sie das zuerst und öffnen Sie die Dateien dann erneut.</translation>
-    </message>
-    <message>
-        <source>Quillmote is waiting for you to decide about a file. Open these again after that.</source>
-        <translation>Quillmote wartet auf Ihre Entscheidung zu einer Datei. Öffnen Sie diese Dateien danach erneut.</translation>
-    </message>
-    <message>
-        <source>Clear the finished copies first, then open the files again.</source>
-        <translation>Leeren Sie zuerst die Liste der fertigen Kopien und öffnen Sie die Dateien dann erneut.</translation>
-    </message>
-    <message>
-        <source>Quillmote is still working on other files. Open these again once it has finished.</source>
-        <translation>Quillmote arbeitet noch an anderen Dateien. Öffnen Sie diese danach erneut.</translation>
-    </message>
-</context>
-<context>
     <name>Main</name>
     <message>
         <source>File</source>
@@ -329,6 +363,21 @@ bei einer Unterbrechung: 130 für Strg+C (SIGINT), 143 für SIGTERM, 129 für SI
     <message>
         <source>Replace PDF</source>
         <translation>PDF-Datei ersetzen</translation>
+    </message>
+</context>
+<context>
+    <name>PasswordEntry</name>
+    <message>
+        <source>Enter Password…</source>
+        <translation>Passwort eingeben …</translation>
+    </message>
+    <message>
+        <source>Unlock</source>
+        <translation>Entsperren</translation>
+    </message>
+    <message>
+        <source>Password for %1</source>
+        <translation>Passwort für %1</translation>
     </message>
 </context>
 <context>
@@ -393,6 +442,14 @@ bei einer Unterbrechung: 130 für Strg+C (SIGINT), 143 für SIGTERM, 129 für SI
         <source>“Pictures only where smaller” in Settings keeps such pages.</source>
         <translation>„Bilder nur, wo kleiner“ in den Einstellungen behält solche Seiten.</translation>
     </message>
+    <message>
+        <source>Wrong password</source>
+        <translation>Falsches Passwort</translation>
+    </message>
+    <message>
+        <source>Check the password and try again</source>
+        <translation>Prüfen Sie das Passwort und versuchen Sie es erneut</translation>
+    </message>
 </context>
 <context>
     <name>Quality</name>
@@ -426,6 +483,17 @@ bei einer Unterbrechung: 130 für Strg+C (SIGINT), 143 für SIGTERM, 129 für SI
     <message>
         <source>Try Low Size</source>
         <translation>Mit „Kleine Datei“ versuchen</translation>
+    </message>
+</context>
+<context>
+    <name>RefusedFiles</name>
+    <message>
+        <source>Quillmote could not save a copy. Deal with that first, then open the files again.</source>
+        <translation>Quillmote konnte eine Kopie nicht speichern. Klären Sie das zuerst und öffnen Sie die Dateien dann erneut.</translation>
+    </message>
+    <message>
+        <source>Quillmote is waiting for you to decide about a file. Open these again after that.</source>
+        <translation>Quillmote wartet auf Ihre Entscheidung zu einer Datei. Öffnen Sie diese Dateien danach erneut.</translation>
     </message>
 </context>
 <context>
@@ -547,6 +615,22 @@ bei einer Unterbrechung: 130 für Strg+C (SIGINT), 143 für SIGTERM, 129 für SI
         <source>Other pages keep their text, drawings, forms and links.</source>
         <translation>Andere Seiten bleiben mit Text und Links, wie sie sind.</translation>
     </message>
+    <message>
+        <source>Size</source>
+        <translation>Größe</translation>
+    </message>
+    <message>
+        <source>such as 5 MB</source>
+        <translation>etwa 5 MB</translation>
+    </message>
+    <message>
+        <source>Fit under size</source>
+        <translation>Höchstgröße</translation>
+    </message>
+    <message>
+        <source>Each copy gets the highest resolution and quality that fit.</source>
+        <translation>Jede Kopie erhält die höchste Auflösung und Qualität, die hineinpasst.</translation>
+    </message>
 </context>
 <context>
     <name>SettingsWindow</name>
@@ -577,6 +661,10 @@ bei einer Unterbrechung: 130 für Strg+C (SIGINT), 143 für SIGTERM, 129 für SI
         <source>%1 of %2 pages as pictures</source>
         <translation>%1 von %2 Seiten als Bilder</translation>
     </message>
+    <message>
+        <source>Not password-protected</source>
+        <translation>Ohne Passwortschutz</translation>
+    </message>
 </context>
 <context>
     <name>SkippedFiles</name>
@@ -594,6 +682,57 @@ bei einer Unterbrechung: 130 für Strg+C (SIGINT), 143 für SIGTERM, 129 für SI
             <numerusform>%n Datei übersprungen: Das Original ist kleiner</numerusform>
             <numerusform>%n Dateien übersprungen: Das Original ist kleiner</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>TargetSize</name>
+    <message>
+        <source>Enter a size, such as %1.</source>
+        <translation>Geben Sie eine Größe ein, etwa %1.</translation>
+    </message>
+    <message>
+        <source>Write a number and a unit, such as %1.</source>
+        <translation>Schreiben Sie eine Zahl und eine Einheit, etwa %1.</translation>
+    </message>
+    <message>
+        <source>A size cannot be negative.</source>
+        <translation>Eine Größe kann nicht negativ sein.</translation>
+    </message>
+    <message>
+        <source>A size must be more than zero.</source>
+        <translation>Eine Größe muss mehr als null sein.</translation>
+    </message>
+    <message>
+        <source>Write decimals with a point, such as %1.</source>
+        <translation>Schreiben Sie Dezimalstellen mit Punkt, etwa %1.</translation>
+    </message>
+    <message>
+        <source>Too small for a readable PDF: at least %1.</source>
+        <translation>Zu klein für ein lesbares PDF: mindestens %1.</translation>
+    </message>
+    <message>
+        <source>Too large: at most %1.</source>
+        <translation>Zu groß: höchstens %1.</translation>
+    </message>
+    <message>
+        <source>TB</source>
+        <translation>TB</translation>
+    </message>
+    <message>
+        <source>GB</source>
+        <translation>GB</translation>
+    </message>
+    <message>
+        <source>MB</source>
+        <translation>MB</translation>
+    </message>
+    <message>
+        <source>KB</source>
+        <translation>kB</translation>
+    </message>
+    <message>
+        <source>Unknown unit “%1”; use %2, %3 or %4.</source>
+        <translation>Unbekannte Einheit „%1“; verwenden Sie %2, %3 oder %4.</translation>
     </message>
 </context>
 <context>
@@ -664,6 +803,10 @@ bei einer Unterbrechung: 130 für Strg+C (SIGINT), 143 für SIGTERM, 129 für SI
         <source>%1%</source>
         <translation>%1 %</translation>
     </message>
+    <message>
+        <source>Fit under</source>
+        <translation>Höchstgröße</translation>
+    </message>
 </context>
 <context>
     <name>quillmote::compress::CompressRun</name>
@@ -682,6 +825,14 @@ bei einer Unterbrechung: 130 für Strg+C (SIGINT), 143 für SIGTERM, 129 für SI
     <message>
         <source>File does not exist — Check its name and folder</source>
         <translation>Datei existiert nicht — Prüfen Sie Namen und Ordner</translation>
+    </message>
+    <message>
+        <source>Password required — Give it on standard input with --password-stdin</source>
+        <translation>Passwort erforderlich — Geben Sie es mit --password-stdin über die Standardeingabe an</translation>
+    </message>
+    <message>
+        <source>Wrong password — The password on standard input does not open it</source>
+        <translation>Falsches Passwort — Das Passwort aus der Standardeingabe öffnet die Datei nicht</translation>
     </message>
 </context>
 </TS>

@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "core/LocalPath.h"
+#include "settings/TargetSize.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -69,12 +70,31 @@ ParsedCommandLine parseCommandLine(const QList<QByteArray>& rawArguments) {
                 return UsageError{QCoreApplication::translate(
                     "CommandLine", "--preset takes low, balanced, high or custom")};
             options.preset = preset;
+            options.targetSize.reset();
+        } else if (isOption(argument, QStringLiteral("--target-size"))) {
+            const auto value = valueOf(QStringLiteral("--target-size"), arguments, i);
+            if (!value || value->trimmed().isEmpty())
+                return UsageError{
+                    QCoreApplication::translate("CommandLine", "--target-size takes a size, such as 5MB")};
+            const auto size = parseTargetSize(*value);
+            if (const auto* error = std::get_if<TargetSizeError>(&size))
+                return UsageError{
+                    QCoreApplication::translate("CommandLine", "--target-size \u201c%1\u201d: %2")
+                        .arg(*value, targetSizeErrorText(*error))};
+            options.targetSize = std::get<std::int64_t>(size);
+            options.preset.reset();
         } else if (const auto keepText = switchNamed(argument, u"keep-text")) {
             options.keepText = keepText;
         } else if (const auto mixedPages = switchNamed(argument, u"mixed")) {
             options.mixedPages = mixedPages;
         } else if (argument == u"--verbose") {
             options.verbose = true;
+        } else if (argument == u"--password-stdin") {
+            options.passwordFromStdin = true;
+        } else if (isOption(argument, QStringLiteral("--password"))) {
+            // Every user of the machine can read a program's arguments.
+            return UsageError{QCoreApplication::translate(
+                "CommandLine", "a password is never taken from the arguments: use --password-stdin")};
         } else if (isOption(argument, QStringLiteral("--output"))) {
             const auto value = valueOf(QStringLiteral("--output"), arguments, i);
             if (!value || value->isEmpty())
@@ -93,15 +113,20 @@ QString usageText() {
     // The option names and preset names stay as they are typed; a translation words the rest.
     return QCoreApplication::translate(
         "CommandLine",
-        "Usage: quillmote-compress [--preset low|balanced|high|custom] [--output DIR]\n"
-        "                          [--keep-text | --no-keep-text] [--mixed | --no-mixed]\n"
-        "                          [--verbose] FILE...\n"
+        "Usage: quillmote-compress [--preset low|balanced|high|custom | --target-size SIZE]\n"
+        "                          [--output DIR] [--keep-text | --no-keep-text]\n"
+        "                          [--mixed | --no-mixed] [--password-stdin] [--verbose] FILE...\n"
         "       quillmote-compress --help | --version\n"
         "\n"
         "Writes a smaller copy of each PDF, named {name}-small.pdf, into the output folder.\n"
         "\n"
         "  --preset NAME  the quality preset: low (96 dpi), balanced (144 dpi), high (200 dpi)\n"
         "                 or custom (from the settings); default: the preset chosen in the app\n"
+        "  --target-size SIZE\n"
+        "                 make each copy fit under SIZE, at the highest resolution and quality\n"
+        "                 that fit, such as 5MB, 800KB, 2.5M or 1.5MiB (KB, MB, GB count in\n"
+        "                 thousands, KiB, MiB, GiB in 1024s; no unit: bytes); at least 10 KB;\n"
+        "                 in place of --preset: the last of the two given counts\n"
         "  --output DIR   write into DIR for this run only; default: the app's output folder\n"
         "  --keep-text    keep the text (hidden text included, invisible over each picture, so\n"
         "                 that the copy can be searched), links, outline, page labels and title;\n"
@@ -110,6 +135,10 @@ QString usageText() {
         "  --mixed        keep pages as they are where that is smaller than their pictures, so\n"
         "                 that they keep their text, drawings, forms and links; --no-mixed makes\n"
         "                 every page a picture; default: as set in the app\n"
+        "  --password-stdin  read a password from the first line of standard input and try it\n"
+        "                 on each file that needs one; the copies need no password; a file it\n"
+        "                 does not open is a problem, \u201cWrong password\u201d (exit status 1),\n"
+        "                 and the run goes on with the next file\n"
         "  --verbose      also print the log's lines, with what went wrong underneath\n"
         "\n"
         "Copies are printed on standard output, one line each; problems on standard error.\n"

@@ -1,8 +1,9 @@
 #pragma once
 
 // The arguments of quillmote-compress:
-//   quillmote-compress [--preset low|balanced|high|custom] [--output DIR]
-//                      [--keep-text | --no-keep-text] [--mixed | --no-mixed] [--verbose] FILE...
+//   quillmote-compress [--preset low|balanced|high|custom | --target-size SIZE] [--output DIR]
+//                      [--keep-text | --no-keep-text] [--mixed | --no-mixed] [--password-stdin]
+//                      [--verbose] FILE...
 //   quillmote-compress --help | --version
 
 #include "settings/Quality.h"
@@ -13,18 +14,22 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <cstdint>
 #include <optional>
 #include <variant>
 
 namespace quillmote::compress {
 
 struct Options {
-    std::optional<Quality> preset;   // none: the stored preset
-    std::optional<QString> output;   // none: the stored output folder
-    std::optional<bool> keepText;    // none: as stored ("Keep text and links")
-    std::optional<bool> mixedPages;  // none: as stored ("Pictures only where smaller")
-    bool verbose = false;            // the batch's log lines on standard error too
-    QList<QUrl> files;               // absolute, with the bytes of their names as given
+    // The last of --preset and --target-size given counts; neither: the stored choice.
+    std::optional<Quality> preset;
+    std::optional<std::int64_t> targetSize;  // in bytes
+    std::optional<QString> output;           // none: the stored output folder
+    std::optional<bool> keepText;            // none: as stored ("Keep text and links")
+    std::optional<bool> mixedPages;          // none: as stored ("Pictures only where smaller")
+    bool verbose = false;                    // the batch's log lines on standard error too
+    bool passwordFromStdin = false;          // a password for the files that need one, never an argument
+    QList<QUrl> files;                       // absolute, with the bytes of their names as given
 };
 
 struct HelpRequested {};

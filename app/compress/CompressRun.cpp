@@ -1,6 +1,7 @@
 #include "CompressRun.h"
 
 #include "texts/BatchStatusTexts.h"
+#include "texts/FitTexts.h"
 #include "texts/ProblemTexts.h"
 #include "texts/SaveFailureTexts.h"
 #include "texts/SizesTexts.h"
@@ -27,6 +28,19 @@ bool isMissing(const QByteArray& path) {
 
 }  // namespace
 
+QByteArray copyLine(const SavedPDF& result) {
+    QStringList notes{texts::mixedPagesSummary(result.mixed)};
+    if (result.fit)
+        notes.append(result.fit->fits ? texts::madeAtSummary(result.fit->dpi, result.fit->jpegQuality)
+                                      : texts::notFittedSummary(result.fit->targetSize, result.sizes.copy));
+    notes.append(texts::unlockedNote(result.unlocked));
+    notes.removeAll(QString());
+    const QString sizes = texts::sizesSummary(result.sizes);
+    return localPathOf(result.url) + "  " +
+           (notes.isEmpty() ? sizes : QStringLiteral("%1 (%2)").arg(sizes, notes.join(QStringLiteral("; "))))
+               .toUtf8();
+}
+
 CompressRun::CompressRun(Batch::OpenFolder openFolder, Batch::FolderName folderName, Reporting reporting,
                          QObject* parent)
     : QObject(parent),
@@ -44,6 +58,10 @@ void CompressRun::start(const QList<QUrl>& files, const BatchSettings& settings)
         end();
 }
 
+void CompressRun::tryOnLockedFiles(Password password) {
+    password_ = std::move(password);
+}
+
 void CompressRun::interrupt(int signal) {
     interruptedBy_ = signal;
     batch_.stop();
@@ -56,6 +74,10 @@ void CompressRun::phaseChanged() {
     } else if (const auto* c = phase.compressing()) {
         showProgress(tr("%1: %2 / %3 pages").arg(currentFile()).arg(c->done).arg(c->pageCount));
     } else if (const auto* problem = phase.problem()) {
+        if (problem->kind == Problem::Kind::Locked && !password_.isEmpty()) {
+            QTimer::singleShot(0, &batch_, [this] { batch_.unlockWith(password_); });
+            return;
+        }
         anyFailed_ = true;
         printLine(stderr, problemLine(*problem));
         // Not from inside the batch's own notification: the skip starts a new run task.
@@ -69,9 +91,7 @@ void CompressRun::resultAdded() {
     if (batch_.results().isEmpty())
         return;
     const SavedPDF& result = batch_.results().last();
-    const QString mixed = texts::mixedPagesSummary(result.mixed);
-    printLine(stdout, localPathOf(result.url) + "  " + texts::sizesSummary(result.sizes).toUtf8() +
-                          (mixed.isEmpty() ? QByteArray() : " (" + mixed.toUtf8() + ")"));
+    printLine(stdout, copyLine(result));
 }
 
 void CompressRun::saveFailed() {
@@ -93,6 +113,17 @@ QByteArray CompressRun::problemLine(const Problem& problem) const {
     const QByteArray source = localPathOf(batch_.files()[batch_.index()]);
     if (problem.kind == Problem::Kind::Unreadable && isMissing(source))
         return source + ": " + tr("File does not exist \u2014 Check its name and folder").toUtf8();
+    // The window's advice is for its own controls.
+    if (problem.kind == Problem::Kind::Locked)
+        return source + ": " +
+               withDetails(tr("Password required \u2014 Give it on standard input with --password-stdin"),
+                           problem.reason)
+                   .toUtf8();
+    if (problem.kind == Problem::Kind::WrongPassword)
+        return source + ": " +
+               withDetails(tr("Wrong password \u2014 The password on standard input does not open it"),
+                           problem.reason)
+                   .toUtf8();
     const QString text =
         QStringLiteral("%1 \u2014 %2").arg(texts::problemTitle(problem), texts::problemAdvice(problem));
     return source + ": " + withDetails(text, problem.reason).toUtf8();

@@ -3,7 +3,8 @@
 // Runs one batch without a window and reports it: a line per finished file, a copy on
 // standard output, a problem or a save failure on standard error, and a live progress line
 // when standard error is a terminal. A problem skips to the next file, as "Skip File" does; a
-// save failure ends the batch, as in the window.
+// save failure ends the batch, as in the window. A file that needs a password is tried again
+// with the one given, if any, as "Enter Password…" does.
 
 #include "batch/Batch.h"
 
@@ -25,6 +26,10 @@ struct Reporting {
     bool details = true;
 };
 
+// The line of a copy: its path, its sizes and, in brackets, what a mixed copy did with its
+// pages and what a copy fitted under a size was made at or that it could not fit.
+QByteArray copyLine(const SavedPDF& result);
+
 class CompressRun : public QObject {
     Q_OBJECT
 
@@ -38,6 +43,8 @@ public:
 
     // Starts the batch; finished() follows once it has ended and its run task wound down.
     void start(const QList<QUrl>& files, const BatchSettings& settings);
+    // The password to try on each file that needs one.
+    void tryOnLockedFiles(Password password);
     // Cancels the batch after the page in hand; the run ends with Interrupted + signal.
     void interrupt(int signal);
 
@@ -57,6 +64,7 @@ private:
 
     Batch batch_;
     const Reporting reporting_;
+    Password password_;
     bool progressShown_ = false;
     bool anyFailed_ = false;
     int interruptedBy_ = 0;

@@ -3,6 +3,7 @@
 #include "CommandLine.h"
 #include "CompressRun.h"
 #include "GivenFolder.h"
+#include "StdinPassword.h"
 #include "app/interrupts/Interrupts.h"
 #include "settings/BatchSettings.h"
 #include "settings/OutputFolder.h"
@@ -25,11 +26,15 @@ Batch::FolderName givenFolderName(const QString& folder) {
     return [folder] { return folder; };
 }
 
-// The stored settings, with what the command line sets for this run in their place.
+// The stored settings, with what the command line sets for this run in their place: a preset
+// or a size given replaces the stored choice of either.
 BatchSettings runSettings(const Options& options) {
-    return BatchSettings::of(options.preset.value_or(Quality::current()),
-                             options.keepText.value_or(Preferences::keepText()),
-                             options.mixedPages.value_or(Preferences::mixedPages()));
+    BatchSettings settings = options.preset ? BatchSettings::of(*options.preset) : BatchSettings::stored();
+    if (options.targetSize)
+        settings.targetSize = options.targetSize;
+    settings.keepText = options.keepText.value_or(Preferences::keepText());
+    settings.mixedPages = options.mixedPages.value_or(Preferences::mixedPages());
+    return settings;
 }
 
 void printError(const QString& message) {
@@ -75,6 +80,13 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     const Options& options = std::get<Options>(parsed);
+    std::optional<Password> password;
+    if (options.passwordFromStdin) {
+        password = readPasswordFromStdin();
+        if (!password)
+            return usageError(QCoreApplication::translate(
+                "CommandLine", "--password-stdin: standard input holds no password"));
+    }
     quietLogUnless(options.verbose);
     if (options.output) {
         if (const auto fault = faultOf(*options.output)) {
@@ -87,6 +99,8 @@ int main(int argc, char* argv[]) {
     CompressRun run(options.output ? openGivenFolder(*options.output) : Batch::OpenFolder(OutputFolder::open),
                     options.output ? givenFolderName(*options.output) : Batch::FolderName(OutputFolder::name),
                     Reporting{.givenFolder = options.output, .details = !translated});
+    if (password)
+        run.tryOnLockedFiles(std::move(*password));
     QObject::connect(&interrupts, &Interrupts::interrupted, &run, &CompressRun::interrupt);
     QObject::connect(&run, &CompressRun::finished, &app, &QCoreApplication::exit, Qt::QueuedConnection);
     run.start(options.files, runSettings(options));

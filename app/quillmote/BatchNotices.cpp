@@ -34,14 +34,20 @@ Notice describe(const SaveFailure& failure) {
 
 }  // namespace
 
-std::optional<Notice> noticeFor(const BatchEnd& end, bool windowActive) {
+std::optional<Notice> noticeFor(const BatchEnd& end, bool windowActive, bool programStays) {
     if (windowActive)
         return std::nullopt;
-    return std::visit([](const auto& how) { return describe(how); }, end);
+    Notice notice = std::visit([](const auto& how) { return describe(how); }, end);
+    notice.offersShow = programStays;
+    return notice;
 }
 
-BatchNotices::BatchNotices(Batch& batch, std::function<bool()> windowActive, QObject* parent)
-    : QObject(parent), batch_(batch), windowActive_(std::move(windowActive)) {
+BatchNotices::BatchNotices(Batch& batch, std::function<bool()> windowActive,
+                           std::function<bool()> programStays, QObject* parent)
+    : QObject(parent),
+      batch_(batch),
+      windowActive_(std::move(windowActive)),
+      programStays_(std::move(programStays)) {
     connect(&batch_, &Batch::phaseChanged, this, &BatchNotices::phaseChanged);
     connect(&batch_, &Batch::saveFailureChanged, this, &BatchNotices::saveFailureChanged);
 }
@@ -73,7 +79,7 @@ void BatchNotices::saveFailureChanged() {
 }
 
 void BatchNotices::ended(const BatchEnd& end) {
-    if (auto notice = noticeFor(end, windowActive_()))
+    if (auto notice = noticeFor(end, windowActive_(), programStays_()))
         emit noticed(*notice);
 }
 

@@ -21,10 +21,12 @@ namespace quillmote {
 
 class Batch;
 
-// What a desktop notification says.
+// What a desktop notification says, and whether it offers to show the main window: only
+// where the program will still be there to show it.
 struct Notice {
     QString summary;
     QString body;
+    bool offersShow = true;
     friend bool operator==(const Notice&, const Notice&) = default;
 };
 
@@ -39,14 +41,19 @@ struct BatchStopped {
 };
 using BatchEnd = std::variant<BatchFinished, BatchStopped, SaveFailure>;
 
-std::optional<Notice> noticeFor(const BatchEnd& end, bool windowActive);
+// The notice of a batch's end, none while the window is active; `programStays` tells whether
+// the program goes on after this end, or quits with it (its window closed onto a batch that
+// has now finished).
+std::optional<Notice> noticeFor(const BatchEnd& end, bool windowActive, bool programStays);
 
 class BatchNotices : public QObject {
     Q_OBJECT
 
 public:
-    // `windowActive` answers whether the main window is shown and has the focus.
-    BatchNotices(Batch& batch, std::function<bool()> windowActive, QObject* parent = nullptr);
+    // `windowActive` answers whether the main window is shown and has the focus, `programStays`
+    // whether the program goes on after the batch's state as it is now.
+    BatchNotices(Batch& batch, std::function<bool()> windowActive, std::function<bool()> programStays,
+                 QObject* parent = nullptr);
 
 signals:
     void noticed(const quillmote::Notice& notice);
@@ -58,6 +65,7 @@ private:
 
     Batch& batch_;
     std::function<bool()> windowActive_;
+    std::function<bool()> programStays_;
     // Whether the batch works, so that only its end is told, once: a save failure stops the
     // batch, and the phase it stops in then says nothing more.
     bool running_ = false;

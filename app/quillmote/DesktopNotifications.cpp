@@ -16,6 +16,7 @@ const QString service = QStringLiteral("org.freedesktop.Notifications");
 const QString path = QStringLiteral("/org/freedesktop/Notifications");
 const QString interface = QStringLiteral("org.freedesktop.Notifications");
 const QString showAction = QStringLiteral("show");
+constexpr int withdrawTimeout = 500;  // milliseconds
 
 }  // namespace
 
@@ -48,14 +49,19 @@ void DesktopNotifications::show(const Notice& notice) {
     if (!bus_.isConnected())
         return;
     QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("Notify"));
-    // "default" is what clicking the notice itself invokes; servers show no label for it.
-    const QStringList actions{QStringLiteral("default"), tr("Show"), showAction, tr("Show")};
+    // "default" is what clicking the notice itself invokes; servers show no label for it. A
+    // program about to quit offers neither: nobody would answer them.
+    const QStringList actions =
+        notice.offersShow ? QStringList{QStringLiteral("default"), tr("Show"), showAction, tr("Show")}
+                          : QStringList{};
     const QVariantMap hints{{QStringLiteral("desktop-entry"), icon_}};
     // A server that reads markup would take a file name's "&" or "<" for some.
     const QString body = markup_ ? notice.body.toHtmlEscaped() : notice.body;
     call << QStringLiteral("Quillmote") << shown_ << icon_ << notice.summary << body << actions << hints
          << -1;
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
+    // The notice replaces the one on screen, whose id stays until the server answers.
+    shownOffersShow_ = notice.offersShow;
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher] {
         const QDBusPendingReply<uint> reply = *watcher;
         if (!reply.isError())
@@ -64,6 +70,19 @@ void DesktopNotifications::show(const Notice& notice) {
     });
     // The server may have changed meanwhile.
     askCapabilities();
+}
+
+void DesktopNotifications::withdraw() {
+    if (!bus_.isConnected() || shown_ == 0 || !shownOffersShow_)
+        return;
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("CloseNotification"));
+    call << shown_;
+    // The event loop has ended by now: the call is sent and its answer awaited here, so that
+    // the message leaves before the connection does.
+    QDBusPendingCall pending = bus_.asyncCall(call, withdrawTimeout);
+    pending.waitForFinished();
+    shown_ = 0;
 }
 
 void DesktopNotifications::actionInvoked(uint id, const QString& action) {

@@ -22,6 +22,9 @@ public:
                                   QObject* parent = nullptr);
 
     void show(const quillmote::Notice& notice);
+    // Takes back the notice on screen if it offers to show the window, before the program
+    // quits: nobody would be there to act on it. Waits for the server's answer a short while.
+    void withdraw();
 
 signals:
     // The user clicked the notice or chose its "Show" action: they want the window.
@@ -38,6 +41,8 @@ private:
     QDBusConnection bus_;
     // The server's id of the notice on screen; 0 for none.
     uint shown_ = 0;
+    // Whether the notice last sent offers to show the window.
+    bool shownOffersShow_ = false;
     // Whether the server reads the body as markup.
     bool markup_ = false;
 };

@@ -2,9 +2,9 @@
 
 #include "core/LocalPath.h"
 #include "settings/BatchSettings.h"
+#include "texts/RefusedFiles.h"
 #include "window/rules/DropFilter.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -65,35 +65,13 @@ QList<QByteArray> positionalBytes(const QStringList& positional, const QList<QBy
     return bytes;
 }
 
-QString launchRefusal(const Batch& batch) {
-    if (batch.canStart()) {
-        return {};
-    }
-    if (batch.hasSaveFailure()) {
-        return QCoreApplication::translate(
-            "LaunchFiles",
-            "Quillmote could not save a copy. Deal with that first, then open the files again.");
-    }
-    if (batch.phase().isProblem()) {
-        return QCoreApplication::translate(
-            "LaunchFiles",
-            "Quillmote is waiting for you to decide about a file. Open these again after that.");
-    }
-    if (batch.phase().isFinished()) {
-        return QCoreApplication::translate("LaunchFiles",
-                                           "Clear the finished copies first, then open the files again.");
-    }
-    return QCoreApplication::translate(
-        "LaunchFiles", "Quillmote is still working on other files. Open these again once it has finished.");
-}
-
 LaunchFiles::LaunchFiles(Batch& batch, QObject* parent) : QObject(parent), batch_(batch) {
-    // A refusal on show keeps up with the batch: busy, then waiting for a decision, then
-    // finished; once the batch can take files again it has nothing left to say. Whether it can
-    // changes only with its phase or its save failure, so these two changes cover it.
+    // A refusal on show keeps up with the batch: once it takes files again there is nothing
+    // left to say. Whether it does changes only with its phase or its save failure, so these
+    // two changes cover it.
     const auto follow = [this] {
         if (!refusal_.isEmpty()) {
-            setRefusal(launchRefusal(batch_));
+            setRefusal(texts::refusedFiles(batch_.phase(), batch_.hasSaveFailure()));
         }
     };
     connect(&batch_, &Batch::phaseChanged, this, follow);
@@ -105,11 +83,8 @@ void LaunchFiles::open(const QList<QUrl>& files) {
     if (kept.isEmpty()) {
         return;
     }
-    const QString refusal = launchRefusal(batch_);
-    setRefusal(refusal);
-    if (refusal.isEmpty()) {
-        batch_.start(kept, BatchSettings::stored());
-    }
+    setRefusal(texts::refusedFiles(batch_.phase(), batch_.hasSaveFailure()));
+    batch_.take(kept, BatchSettings::stored());
 }
 
 void LaunchFiles::dismiss() {

@@ -24,9 +24,6 @@ QList<QUrl> launchedFiles(const QList<QByteArray>& arguments, const QByteArray& 
 // from them, in their order.
 QList<QByteArray> positionalBytes(const QStringList& positional, const QList<QByteArray>& arguments);
 
-// Why the window would refuse a drop now; empty when it would take one.
-QString launchRefusal(const Batch& batch);
-
 class LaunchFiles : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString refusal READ refusal NOTIFY refusalChanged)
@@ -34,9 +31,9 @@ class LaunchFiles : public QObject {
 public:
     explicit LaunchFiles(Batch& batch, QObject* parent = nullptr);
 
-    // Starts the batch with the files exactly as a drop of them would; where the window
-    // would refuse that drop, starts nothing and keeps the reason, as the batch's state
-    // changes, until dismissed or until the batch can take files again.
+    // Gives the batch the files exactly as a drop of them would; where the window would
+    // refuse that drop, keeps the reason, as the batch's state changes, until dismissed or
+    // until the batch takes files again.
     void open(const QList<QUrl>& files);
     QString refusal() const { return refusal_; }
     Q_INVOKABLE void dismiss();

@@ -57,20 +57,11 @@ Window {
         anchors.fill: parent
         batch: mainWindow.batch
         globalMenu: GlobalMenu.available
+        // Why files given on the command line were not taken, where a drop of them tells it.
+        launchRefusal: mainWindow.launch.refusal
+        onLaunchRefusalDismissed: mainWindow.launch.dismiss()
         onSettingsRequested: mainWindow.showSettings()
         onQuitRequested: mainWindow.quit()
-    }
-
-    // Why files given on the command line did not start, in place of the drop the window
-    // would have refused; above the footer, clear of the problem row it often explains.
-    HelpTip {
-        parent: contentView
-        x: Math.round((contentView.width - width) / 2)
-        y: contentView.height - height - 56
-        delay: 0
-        text: mainWindow.launch.refusal
-        visible: text !== ""
-        onClosed: mainWindow.launch.dismiss()
     }
 
     SettingsWindowHost {

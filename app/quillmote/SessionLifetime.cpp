@@ -28,6 +28,18 @@ SessionLifetime::SessionLifetime(Batch& batch, std::function<void()> quit, std::
     });
 }
 
+bool SessionLifetime::staysRunning() const {
+    if (windowOpen_) {
+        return true;
+    }
+    if (quitting_) {
+        return false;
+    }
+    const HiddenWindowStep step =
+        stepWithWindowClosed(batch_.phase(), batch_.hasSaveFailure(), ClosedWindowMoment::BatchChanged);
+    return step == HiddenWindowStep::KeepRunning || step == HiddenWindowStep::ShowWindow;
+}
+
 void SessionLifetime::windowClosed() {
     windowOpen_ = false;
     follow(ClosedWindowMoment::Closing);

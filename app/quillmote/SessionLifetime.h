@@ -35,6 +35,9 @@ public:
                     QObject* parent = nullptr);
 
     bool windowOpen() const { return windowOpen_; }
+    // Whether the process goes on after the batch's state as it is now: with the window open,
+    // or closed onto a batch that works on or brings the window back.
+    bool staysRunning() const;
 
     void windowClosed();
     void windowShown();

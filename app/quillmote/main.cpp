@@ -169,8 +169,13 @@ int main(int argc, char* argv[]) {
         QTimer::singleShot(0, &launch, [&launch, files] { launch.open(files); });
     }
 
-    quillmote::BatchNotices notices(batch, [window] { return window->isVisible() && window->isActive(); });
+    quillmote::BatchNotices notices(
+        batch, [window] { return window->isVisible() && window->isActive(); },
+        [&lifetime] { return lifetime.staysRunning(); });
     quillmote::DesktopNotifications notifications(desktopEntry);
+    // A notice still offering "Show" would offer it for a program that is gone.
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, &notifications,
+                     &quillmote::DesktopNotifications::withdraw);
     QObject::connect(&notices, &quillmote::BatchNotices::noticed, &notifications,
                      &quillmote::DesktopNotifications::show);
     QObject::connect(&notifications, &quillmote::DesktopNotifications::activated, window,

@@ -33,7 +33,7 @@ struct EngineOptions {
 
 // Compresses in this process, as compressHere describes, with its workings chosen: the
 // engine's tests and benchmarks compare them.
-Made compressPages(const QString& source, FileHandle output, const Settings& settings,
+Made compressPages(const Source& source, FileHandle output, const Settings& settings,
                    const FirstPageJPEG& firstPageJPEG, const Progress& progress, std::stop_token stop,
                    const EngineOptions& options);
 // The same over a source already opened (the engine process's, handed to it).

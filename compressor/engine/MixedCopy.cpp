@@ -142,7 +142,9 @@ struct MixedCopy::State {
 void MixedCopy::State::refuseRewriting() {
     if (!pdf())
         throw damaged(QStringLiteral("the document is not read as a PDF"));
-    if (pdf()->crypt)
+    // One the user's password opened is rewritten without its encryption, as its copy of
+    // pictures is; one that opens without a password keeps what its encryption restricts.
+    if (pdf()->crypt && !document.unlockedWithPassword())
         throw damaged(QStringLiteral("the document is encrypted, and a rewrite would drop its encryption"));
     bool signedDocument = false;
     if (const auto error = mupdf::attempt(ctx(), [&] { signedDocument = isSigned(ctx(), pdf(), stack); }))

@@ -34,8 +34,9 @@ namespace quillmote::Compressor {
 class MixedCopy {
 public:
     // Opens another copy of the source to edit and weighs what each page costs to keep.
-    // Throws Failure when no mixed copy may be made (the document is encrypted or signed,
-    // which a rewrite would undo) or the document cannot be read that far.
+    // Throws Failure when no mixed copy may be made (the document is signed, or encrypted
+    // and opened without a password, which a rewrite would undo) or the document cannot be
+    // read that far.
     static MixedCopy prepare(std::shared_ptr<const SourceFile> file, const Settings& settings,
                              const JPEGOptions& jpeg);
 

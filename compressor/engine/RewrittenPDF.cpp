@@ -52,6 +52,9 @@ void writeWithMuPDF(fz_context* ctx, pdf_document* doc, const FileHandle& target
     options.do_compress = 1;
     options.do_compress_images = 1;
     options.do_compress_fonts = 1;
+    // A mixed copy is never encrypted: an encrypted source is rewritten only when its
+    // password opened it, and its copy is to need none.
+    options.do_encrypt = PDF_ENCRYPT_NONE;
     DescriptorOutput state{target.fd()};
     const auto error = mupdf::attempt(ctx, [&] {
         fz_output* out = fz_new_output(ctx, 64 << 10, &state, writeToDescriptor, nullptr, nullptr);

@@ -3,6 +3,7 @@
 #include "compressor/engine/EngineLog.h"
 #include "compressor/engine/PageEncoder.h"
 #include "compressor/engine/PixelSize.h"
+#include "compressor/engine/Unlock.h"
 #include "core/Cancelled.h"
 
 #include <unistd.h>
@@ -413,16 +414,11 @@ SourceDocument SourceDocument::open(std::shared_ptr<const SourceFile> file) {
     mupdf::Context ctx = mupdf::newContext();
     file->documentOpened();
     mupdf::Document doc = openPDF(ctx.get(), *file);
-    // MuPDF has already tried the empty password while opening.
-    int needsPassword = 1;
-    if (const auto error =
-            mupdf::attempt(ctx.get(), [&] { needsPassword = fz_needs_password(ctx.get(), doc.get()); }))
-        throw mupdf::failureOf(*error, QStringLiteral("cannot tell whether the document needs a password"));
-    if (needsPassword)
-        throw Failure{Failure::Kind::Locked, QStringLiteral("the document needs a password")};
+    const Unlocked unlocked = unlock(ctx.get(), doc.get(), file->password());
     const int pages = countPages(ctx.get(), doc.get());
     mupdf::PageTree tree = keepPageTree(ctx.get(), doc.get());
-    return SourceDocument(std::move(file), std::move(ctx), std::move(doc), std::move(tree), pages);
+    return SourceDocument(std::move(file), std::move(ctx), std::move(doc), std::move(tree), pages,
+                          unlocked == Unlocked::WithPassword);
 }
 
 RenderedPage SourceDocument::render(int index, const Settings& settings, const JPEGOptions& jpeg,

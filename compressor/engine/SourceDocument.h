@@ -40,7 +40,8 @@ class SourceDocument {
 public:
     // Classifies and opens the file. Throws Failure NotPDF when its content type is known
     // and not PDF (without opening it), Damaged when MuPDF cannot open it or it has no
-    // pages, Locked when it still needs a password after trying none.
+    // pages, Locked when it still needs a password after trying none and the file has none,
+    // WrongPassword when the file's password does not open it.
     static SourceDocument open(const QString& path);
     // The same over a file already opened (and classified), read through its descriptor.
     static SourceDocument open(std::shared_ptr<const SourceFile> file);
@@ -49,6 +50,9 @@ public:
     // MuPDF could not use the file's cross-reference and rebuilt it by reading the whole
     // file, as every further opening of it would again.
     bool wasRepaired() const;
+    // It was encrypted, and the file's password opened it: the user asked for a copy of it
+    // that needs none.
+    bool unlockedWithPassword() const { return unlockedWithPassword_; }
 
     // Renders page `index` (0-based) upright onto white at the settings' resolution and
     // encodes it; with the settings' keepText, also reads its text and links. Throws
@@ -83,18 +87,20 @@ private:
     void letGoOfCachesOverBudget() const;
 
     SourceDocument(std::shared_ptr<const SourceFile> file, mupdf::Context ctx, mupdf::Document doc,
-                   mupdf::PageTree tree, int pageCount)
+                   mupdf::PageTree tree, int pageCount, bool unlockedWithPassword)
         : file_(std::move(file)),
           ctx_(std::move(ctx)),
           doc_(std::move(doc)),
           pageTree_(std::move(tree)),
-          pageCount_(pageCount) {}
+          pageCount_(pageCount),
+          unlockedWithPassword_(unlockedWithPassword) {}
 
     std::shared_ptr<const SourceFile> file_;  // outlives the document that reads it
     mupdf::Context ctx_;  // before the document: the document is dropped before its context
     mupdf::Document doc_;
     mupdf::PageTree pageTree_;  // after the document: dropped before it
     int pageCount_ = 0;
+    bool unlockedWithPassword_ = false;
     // Memory each page needs, kept from page to page: fetching it afresh from the system for
     // every page costs a page fault for every 4 KB of it.
     struct Scratch {

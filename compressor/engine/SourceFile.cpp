@@ -27,7 +27,7 @@ bool sameContent(const struct stat& a, const struct stat& b) {
 
 }  // namespace
 
-std::shared_ptr<const SourceFile> SourceFile::open(const QString& path) {
+std::shared_ptr<const SourceFile> SourceFile::open(const QString& path, Password password) {
     if (const auto type = otherContentType(path))
         throw Failure{Failure::Kind::NotPDF, QStringLiteral("the file's content type is %1").arg(*type)};
     const QByteArray name = QFile::encodeName(path);
@@ -38,14 +38,15 @@ std::shared_ptr<const SourceFile> SourceFile::open(const QString& path) {
     if (fd < 0)
         throw damaged(QStringLiteral("cannot open the document: cannot open %1: %2")
                           .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
-    return read(path, FileHandle(fd));
+    return read(path, FileHandle(fd), std::move(password));
 }
 
-std::shared_ptr<const SourceFile> SourceFile::adopt(FileHandle handle) {
-    return read({}, std::move(handle));
+std::shared_ptr<const SourceFile> SourceFile::adopt(FileHandle handle, Password password) {
+    return read({}, std::move(handle), std::move(password));
 }
 
-std::shared_ptr<const SourceFile> SourceFile::read(const QString& path, FileHandle handle) {
+std::shared_ptr<const SourceFile> SourceFile::read(const QString& path, FileHandle handle,
+                                                   Password password) {
     const int fd = handle.fd();
     struct stat seen {};
     if (fstat(fd, &seen) != 0)
@@ -58,7 +59,8 @@ std::shared_ptr<const SourceFile> SourceFile::read(const QString& path, FileHand
         if (const auto problem = crossReferenceProblem(file))
             throw damaged(*problem);
     }
-    return std::shared_ptr<const SourceFile>(new SourceFile(path, std::move(handle), seen));
+    return std::shared_ptr<const SourceFile>(
+        new SourceFile(path, std::move(handle), seen, std::move(password)));
 }
 
 bool SourceFile::changed() const {

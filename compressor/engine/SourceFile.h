@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/FileHandle.h"
+#include "core/Password.h"
 
 #include <QString>
 
@@ -20,14 +21,16 @@ public:
     // Throws Failure NotPDF when its content type is known and not PDF (without opening
     // it), Damaged when the file cannot be opened, or when its cross-reference
     // streams are absurd (see crossReferenceProblem).
-    static std::shared_ptr<const SourceFile> open(const QString& path);
+    // `password` is what every document opened on it is unlocked with, if it needs it.
+    static std::shared_ptr<const SourceFile> open(const QString& path, Password password = {});
     // The same over a descriptor its caller opened and classified; with no path to look
     // at again, changed() tells only whether the open file changed.
-    static std::shared_ptr<const SourceFile> adopt(FileHandle handle);
+    static std::shared_ptr<const SourceFile> adopt(FileHandle handle, Password password = {});
 
     const QString& path() const { return path_; }
     int fd() const { return handle_.fd(); }
     std::int64_t size() const { return seen_.st_size; }
+    const Password& password() const { return password_; }
 
     // Whether the open file's size or modification time differs from when it was opened,
     // or the path (if any) now names another file (or none).
@@ -38,13 +41,14 @@ public:
     void documentOpened() const { documents_.fetch_add(1, std::memory_order_relaxed); }
 
 private:
-    static std::shared_ptr<const SourceFile> read(const QString& path, FileHandle handle);
-    SourceFile(QString path, FileHandle handle, const struct stat& seen)
-        : path_(std::move(path)), handle_(std::move(handle)), seen_(seen) {}
+    static std::shared_ptr<const SourceFile> read(const QString& path, FileHandle handle, Password password);
+    SourceFile(QString path, FileHandle handle, const struct stat& seen, Password password)
+        : path_(std::move(path)), handle_(std::move(handle)), seen_(seen), password_(std::move(password)) {}
 
     QString path_;
     FileHandle handle_;
     struct stat seen_;
+    Password password_;
     mutable std::atomic<int> documents_{0};
 };
 

@@ -34,7 +34,7 @@ struct DeleteLater {
 
 // Everything one run needs on the worker, shared so that the pool's task can be copied.
 struct Run {
-    QString source;
+    Source source;
     FileHandle output;
     Settings settings;
     FirstPageJPEG firstPageJPEG;
@@ -69,7 +69,7 @@ struct Run {
 
 }  // namespace
 
-QFuture<Outcome> compress(const QString& source, FileHandle output, const Settings& settings,
+QFuture<Outcome> compress(const Source& source, FileHandle output, const Settings& settings,
                           FirstPageJPEG firstPageJPEG, Progress progress, std::stop_token stop,
                           QObject* context) {
     auto completion = std::make_shared<Completion>();

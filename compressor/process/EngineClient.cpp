@@ -125,8 +125,12 @@ int pollTimeout(const std::optional<Clock::time_point>& deadline) {
 // Whether an engine that ended its job so is fit for the next file: one that finished it, or
 // that found the file locked, not a PDF, unreadable or with a page past its bounds, all of
 // which it tells before it holds much of the file. One that ran out of memory, contradicted
-// itself or failed to write is replaced.
-bool staysFit(const Result& result) {
+// itself or failed to write is replaced, as is one that was given a password.
+bool staysFit(const Result& result, const Protocol::Job& job) {
+    // One that was given a password ends with the job, and with it whatever copies of the
+    // password MuPDF and the socket's buffers left in its memory.
+    if (!job.password.isEmpty())
+        return false;
     if (std::holds_alternative<Protocol::Finished>(result))
         return true;
     const auto* failure = std::get_if<Failure>(&result);
@@ -142,7 +146,9 @@ Result converse(const Protocol::Job& job, const std::vector<int>& descriptors, c
     if (stop.stop_requested())
         throw Cancelled{};
     std::unique_ptr<EngineProcess> engine = takeEngine();
-    engine->send(Protocol::encodeJob(job), descriptors);
+    Protocol::Frame frame = Protocol::encodeJob(job);
+    engine->send(frame, descriptors);
+    wipe(frame.payload);
     const StopEvent stopEvent(stop);
     QByteArray buffer;
     std::optional<Result> result;
@@ -162,7 +168,7 @@ Result converse(const Protocol::Job& job, const std::vector<int>& descriptors, c
         if (!result && killAt && Clock::now() >= *killAt)
             break;
     }
-    if (result && !killAt && buffer.isEmpty() && staysFit(*result)) {
+    if (result && !killAt && buffer.isEmpty() && staysFit(*result, job)) {
         keepEngine(std::move(engine));
         return *result;
     }
@@ -217,25 +223,25 @@ bool pathChanged(const QString& path, const struct stat& opened) {
 
 }  // namespace
 
-Made compressHere(const QString& source, FileHandle output, const Settings& settings,
+Made compressHere(const Source& source, FileHandle output, const Settings& settings,
                   const FirstPageJPEG& firstPageJPEG, const Progress& progress, std::stop_token stop) {
     // Owned here so that it is closed before this returns or throws, whatever happens.
     const FileHandle file = std::move(output);
-    if (const auto type = otherContentType(source))
+    if (const auto type = otherContentType(source.path))
         throw Failure{Failure::Kind::NotPDF, QStringLiteral("the file's content type is %1").arg(*type)};
-    const FileHandle sourceFile = openSource(source);
+    const FileHandle sourceFile = openSource(source.path);
     const struct stat opened = statOf(sourceFile.fd());
-    const Result result = converse({Protocol::Task::Compress, settings}, {sourceFile.fd(), file.fd()},
-                                   {firstPageJPEG, progress}, stop);
+    const Result result = converse({Protocol::Task::Compress, settings, source.password},
+                                   {sourceFile.fd(), file.fd()}, {firstPageJPEG, progress}, stop);
     const Made made = madeOf(result);
-    if (pathChanged(source, opened))
+    if (pathChanged(source.path, opened))
         throw damaged(QStringLiteral("the source changed while it was read"));
     return made;
 }
 
 std::int64_t countPages(const QString& path) {
     const FileHandle source = openSource(path);
-    return madeOf(converse({Protocol::Task::CountPages, {}}, {source.fd()}, {}, {})).pageCount;
+    return madeOf(converse({Protocol::Task::CountPages, {}, {}}, {source.fd()}, {}, {})).pageCount;
 }
 
 }  // namespace quillmote::Compressor

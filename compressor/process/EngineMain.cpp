@@ -70,8 +70,11 @@ private:
         while (open) {
             open = Protocol::receiveSome(socketFd, buffer, descriptors);
             try {
-                while (const auto frame = Protocol::takeFrame(buffer))
+                while (auto frame = Protocol::takeFrame(buffer)) {
                     take(*frame, descriptors);
+                    // A job's frame may hold a password, which the job now holds.
+                    wipe(frame->payload);
+                }
             } catch (const Failure&) {
                 open = false;
             }
@@ -131,7 +134,7 @@ Made run(ReceivedJob& received) {
 #ifdef QUILLMOTE_ENGINE_PROBES
     probe(received.descriptors[0].fd());
 #endif
-    auto source = SourceFile::adopt(std::move(received.descriptors[0]));
+    auto source = SourceFile::adopt(std::move(received.descriptors[0]), std::move(received.job.password));
     if (received.job.task == Protocol::Task::CountPages)
         return Made{.pageCount = countPDFPages(*source), .mixedNote = {}};
     return compressPages(

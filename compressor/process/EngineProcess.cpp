@@ -226,7 +226,10 @@ EngineProcess::~EngineProcess() {
 }
 
 void EngineProcess::send(const Protocol::Frame& frame, const std::vector<int>& descriptors) const {
-    static_cast<void>(Protocol::sendAll(socket_.fd(), Protocol::encode(frame), descriptors));
+    QByteArray bytes = Protocol::encode(frame);
+    static_cast<void>(Protocol::sendAll(socket_.fd(), bytes, descriptors));
+    // A job's frame may hold a password.
+    wipe(bytes);
 }
 
 bool EngineProcess::receive(QByteArray& buffer) const {

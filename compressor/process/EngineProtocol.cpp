@@ -65,19 +65,28 @@ QByteArray write(const Value& value, const Fields& fields) {
 }
 
 template <typename Value, typename Fields>
+void readFields(QDataStream& stream, Value& value, const Fields& fields) {
+    std::apply([&](auto... field) { (get(stream, value.*field), ...); }, fields);
+}
+
+void endOfFields(const QDataStream& stream) {
+    if (stream.status() != QDataStream::Ok || !stream.atEnd())
+        throw malformed("its fields do not match");
+}
+
+template <typename Value, typename Fields>
 Value read(const QByteArray& bytes, const Fields& fields) {
     Value value;
     QDataStream stream(bytes);
-    std::apply([&](auto... field) { (get(stream, value.*field), ...); }, fields);
-    if (stream.status() != QDataStream::Ok || !stream.atEnd())
-        throw malformed("its fields do not match");
+    readFields(stream, value, fields);
+    endOfFields(stream);
     return value;
 }
 
 Failure::Kind failureKind(int value) {
     using Kind = Failure::Kind;
-    for (const Kind kind :
-         {Kind::NotPDF, Kind::Locked, Kind::Damaged, Kind::PageTooLarge, Kind::OutOfMemory, Kind::Internal})
+    for (const Kind kind : {Kind::NotPDF, Kind::Locked, Kind::WrongPassword, Kind::Damaged,
+                            Kind::PageTooLarge, Kind::OutOfMemory, Kind::Internal})
         if (static_cast<int>(kind) == value)
             return kind;
     throw malformed("an unknown kind of failure");
@@ -102,8 +111,14 @@ QByteArray encode(const Frame& frame) {
     return bytes + frame.payload;
 }
 
+// The password last, into room reserved for it: a buffer that grew would leave a copy of it
+// behind in the memory it let go of.
 Frame encodeJob(const Job& job) {
-    return {Type::Job, write(job, jobFields) + write(job.settings, settingsFields)};
+    QByteArray payload = write(job, jobFields) + write(job.settings, settingsFields);
+    payload.reserve(payload.size() + static_cast<qsizetype>(sizeof(quint32)) + job.password.utf8().size());
+    QDataStream stream(&payload, QIODevice::WriteOnly | QIODevice::Append);
+    stream << job.password.utf8();
+    return {Type::Job, payload};
 }
 
 Frame encodeProgress(const Progress& progress) {
@@ -132,11 +147,16 @@ Frame encodeFileError(const FileError& error) {
 Job decodeJob(const Frame& frame) {
     if (frame.type != Type::Job)
         throw malformed("a job was expected");
-    const QByteArray task = write(Job{}, jobFields);
-    Job job = read<Job>(frame.payload.left(task.size()), jobFields);
+    Job job;
+    QDataStream stream(frame.payload);
+    readFields(stream, job, jobFields);
     if (job.task != Task::Compress && job.task != Task::CountPages)
         throw malformed("an unknown task");
-    job.settings = read<Settings>(frame.payload.mid(task.size()), settingsFields);
+    readFields(stream, job.settings, settingsFields);
+    QByteArray password;
+    stream >> password;
+    job.password = Password::fromUtf8(std::move(password));
+    endOfFields(stream);
     return job;
 }
 

@@ -3,11 +3,13 @@
 // What the programs and the engine process say to each other over their socket: frames of a
 // length, a type and a payload. A program sends a job (the task and the settings, with the
 // source's and the output's descriptors alongside), then perhaps a stop; the engine sends
-// page 1's JPEG, progress and the job's outcome, and waits for the next job.
+// page 1's JPEG, progress and the job's outcome, and waits for the next job. A source's
+// password goes with its job and nowhere else, and no failure of a frame quotes its bytes.
 
 #include "compressor/Compressor.h"
 #include "core/FileError.h"
 #include "core/FileHandle.h"
+#include "core/Password.h"
 
 #include <QByteArray>
 
@@ -63,6 +65,9 @@ using Message = std::variant<QByteArray, Progress, Finished, Failure, FileError,
 struct Job {
     Task task = Task::Compress;
     Settings settings;
+    // The source's, when it needs one. A job's frame holds it: whoever holds the frame wipes
+    // it when done (see wipe).
+    Password password;
     friend bool operator==(const Job&, const Job&) = default;
 };
 

@@ -192,8 +192,9 @@ private slots:
             QVERIFY2(Untouched::of(source) == before[source], qPrintable(source));
         QVERIFY(
             result.errorLines
-                .filter(QRegularExpression("libreoffice-writer-password\\.pdf: Password required — "
-                                           "Choose an unlocked copy \\(the document needs a password\\)$"))
+                .filter(QRegularExpression(
+                    "libreoffice-writer-password\\.pdf: Password required — "
+                    "Give it on standard input with --password-stdin \\(the document needs a password\\)$"))
                 .size() == 1);
         QVERIFY(
             result.errorLines
@@ -305,6 +306,34 @@ private slots:
                                                  << none << usage("--output takes a folder");
         QTest::newRow("empty output") << QStringList{"--output=", "a.pdf"} << "" << false << 2 << none
                                       << usage("--output takes a folder");
+        const QString sizes = "--target-size takes a size, such as 5MB";
+        QTest::newRow("size without a value")
+            << QStringList{"a.pdf", "--target-size"} << "" << false << 2 << none << usage(sizes);
+        QTest::newRow("empty size") << QStringList{"--target-size=", "a.pdf"} << "" << false << 2 << none
+                                    << usage(sizes);
+        const auto sizeError = [&usage](const char* size, const char* error) {
+            return usage(QString::fromUtf8("--target-size “%1”: %2").arg(size, QString::fromUtf8(error)));
+        };
+        QTest::newRow("size without a number")
+            << QStringList{"--target-size", "MB", "a.pdf"} << "" << false << 2 << none
+            << sizeError("MB", "Write a number and a unit, such as 5 MB.");
+        QTest::newRow("negative size") << QStringList{"--target-size=-2MB", "a.pdf"} << "" << false << 2
+                                       << none << sizeError("-2MB", "A size cannot be negative.");
+        QTest::newRow("zero size") << QStringList{"--target-size", "0", "a.pdf"} << "" << false << 2 << none
+                                   << sizeError("0", "A size must be more than zero.");
+        QTest::newRow("size in an unknown unit")
+            << QStringList{"--target-size", "5 MBB", "a.pdf"} << "" << false << 2 << none
+            << sizeError("5 MBB", "Unknown unit “MBB”; use KB, MB or GB.");
+        QTest::newRow("size with a decimal comma")
+            << QStringList{"--target-size", "2,5MB", "a.pdf"} << "" << false << 2 << none
+            << sizeError("2,5MB", "Write decimals with a point, such as 2.5 MB.");
+        QTest::newRow("size too small")
+            << QStringList{"--target-size", "5KB", "a.pdf"} << "" << false << 2 << none
+            << sizeError("5KB", "Too small for a readable PDF: at least 10 KB.");
+        QTest::newRow("size too large") << QStringList{"--target-size", "5000GB", "a.pdf"} << "" << false << 2
+                                        << none << sizeError("5000GB", "Too large: at most 1 TB.");
+        QTest::newRow("a size, no file")
+            << QStringList{"--target-size", "2.5MB"} << "" << false << 2 << none << usage("no PDF given");
 
         // Every word in German, the details in English left to the log.
         QTest::newRow("German: a problem")
@@ -327,6 +356,12 @@ private slots:
             << QStringList{
                    QString::fromUtf8("quillmote-compress: --preset erwartet low, balanced, high oder custom"),
                    QString::fromUtf8("Mehr dazu mit „quillmote-compress --help“.")};
+        QTest::newRow("German: a size too small")
+            << QStringList{"--target-size", "5KB", "a.pdf"} << "" << true << 2 << none
+            << QStringList{QString::fromUtf8(
+                               "quillmote-compress: --target-size „5KB“: Zu klein für ein lesbares PDF: "
+                               "mindestens 10 kB."),
+                           QString::fromUtf8("Mehr dazu mit „quillmote-compress --help“.")};
     }
     void streams() {
         QFETCH(QStringList, arguments);
@@ -360,6 +395,100 @@ private slots:
         for (qsizetype i = 0; i < output.size(); ++i)
             QVERIFY2(result.lines[i].startsWith(placed(output)[i]), qPrintable(result.lines[i]));
         QCOMPARE(result.exitCode, exitCode);
+    }
+
+    // One line of standard input is the password, tried on each file that needs one; the
+    // password is in no line of either stream, the log's and the engine's included.
+    void passwordFromStandardInput_data() {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QStringList>("output");
+        QTest::addColumn<QStringList>("errors");
+        const QString hint = QString::fromUtf8("Try “quillmote-compress --help” for more.");
+        const QStringList none;
+        const QString unlocked = QStringLiteral("(Not password-protected)");
+        const QStringList locked{"--password-stdin", "--output", "{out}", "{in}/locked.pdf"};
+        QTest::newRow("the right one") << QByteArray("Grüße\n") << locked << 0
+                                       << QStringList{"{out}/locked-small.pdf  " + unlocked} << none;
+        QTest::newRow("without a line end") << QByteArray("Grüße") << locked << 0
+                                            << QStringList{"{out}/locked-small.pdf  " + unlocked} << none;
+        QTest::newRow("a wrong one")
+            << QByteArray("Gruesse\n") << locked << 1 << none
+            << QStringList{
+                   QString::fromUtf8("{in}/locked.pdf: Wrong password — The password on standard input "
+                                     "does not open it (the password given does not open it)")};
+        QTest::newRow("tried on each file that needs one")
+            << QByteArray("Grüße\n")
+            << QStringList{"--password-stdin", "--output",      "{out}",
+                           "{in}/locked.pdf",  "{in}/open.pdf", "{in}/locked-too.pdf"}
+            << 0
+            << QStringList{"{out}/locked-small.pdf  " + unlocked, "{out}/open-small.pdf  ",
+                           "{out}/locked-too-small.pdf  " + unlocked}
+            << none;
+        QTest::newRow("none given") << QByteArray() << QStringList{"--output", "{out}", "{in}/locked.pdf"}
+                                    << 1 << none
+                                    << QStringList{QString::fromUtf8(
+                                           "{in}/locked.pdf: Password required — Give it on standard input "
+                                           "with --password-stdin (the document needs a password)")};
+        const QStringList noPassword{"quillmote-compress: --password-stdin: standard input holds no password",
+                                     hint};
+        QTest::newRow("standard input empty") << QByteArray() << locked << 2 << none << noPassword;
+        QTest::newRow("an empty line") << QByteArray("\nGrüße\n") << locked << 2 << none << noPassword;
+        QTest::newRow("as an argument")
+            << QByteArray() << QStringList{"--password=Grüße", "--output", "{out}", "{in}/locked.pdf"} << 2
+            << none
+            << QStringList{
+                   "quillmote-compress: a password is never taken from the arguments: use --password-stdin",
+                   hint};
+    }
+    void passwordFromStandardInput() {
+        QFETCH(QByteArray, input);
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QStringList, output);
+        QFETCH(QStringList, errors);
+        const QString in = home->folder("in");
+        quillmote::fixtures::Page page;
+        page.text = "A locked page";
+        page.shapes = 3000;
+        quillmote::fixtures::writeEncryptedPDF(in + "/locked.pdf", {page}, "Grüße", "owner");
+        QFile::copy(in + "/locked.pdf", in + "/locked-too.pdf");
+        quillmote::fixtures::writePDF(in + "/open.pdf", {page});
+        const auto placed = [&](QStringList lines) {
+            return lines.replaceInStrings("{in}", in).replaceInStrings("{out}", out);
+        };
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_LOGGING_RULES", "*=true");
+        const auto process = launch(QStringList{"--verbose"} + placed(arguments), environment);
+        process->write(input);
+        process->closeWriteChannel();
+        QVERIFY(process->waitForFinished(120000));
+        const QString stdoutText = QString::fromUtf8(process->readAllStandardOutput());
+        const QString stderrText = QString::fromUtf8(process->readAllStandardError());
+        QCOMPARE(process->exitCode(), exitCode);
+        const QStringList lines = stdoutText.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), output.size());
+        for (qsizetype i = 0; i < output.size(); ++i) {
+            const QStringList parts = placed(output)[i].split("  ");
+            QVERIFY2(lines[i].startsWith(parts[0] + "  ") && lines[i].endsWith(parts[1]),
+                     qPrintable(lines[i]));
+            QProcess check;
+            check.start("qpdf", {"--show-encryption", lines[i].section("  ", 0, 0)});
+            QVERIFY(check.waitForFinished(60000));
+            QVERIFY(check.readAllStandardOutput().contains("File is not encrypted"));
+        }
+        // The log's own lines come between the problems.
+        QStringList problems;
+        for (const QString& line : stderrText.split('\n', Qt::SkipEmptyParts)) {
+            if (line.startsWith(in) || line.startsWith("quillmote-compress: ") || line == errors.value(1))
+                problems << line;
+        }
+        QCOMPARE(problems, placed(errors));
+        for (const QString& secret : {QStringLiteral("Grüße"), QStringLiteral("Gruesse")}) {
+            QVERIFY2(!stdoutText.contains(secret), qPrintable(stdoutText));
+            QVERIFY2(!stderrText.contains(secret), qPrintable(stderrText));
+        }
     }
 
     void help() {

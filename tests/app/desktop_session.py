@@ -56,7 +56,8 @@ def end(child):
 
 
 class Quillmote:
-    """The application in a home of its own; with no Downloads folder, saving cannot start."""
+    """The application in a home of its own; with no Downloads folder, saving cannot start.
+    Its log lines go to `log`."""
 
     def __init__(self, app, home, with_downloads=True, files=()):
         self.home = home
@@ -68,6 +69,21 @@ class Quillmote:
                            XDG_DATA_HOME=os.path.join(home, ".local/share"),
                            XDG_RUNTIME_DIR=runtime, QT_QPA_PLATFORM="xcb")
         environment.pop("XDG_DOWNLOAD_DIR", None)
-        self.process = subprocess.Popen([app, *files], env=environment)
+        # The batch's log lines, which name each file it takes, as far as it gets with it.
+        environment["QT_LOGGING_RULES"] = "quillmote.batch=true"
+        self.log = os.path.join(home, "quillmote.log")
+        with open(self.log, "w") as log:
+            self.process = subprocess.Popen([app, *files], env=environment, stderr=log)
         self.window = visible_window("Quillmote")
         xdotool("windowmove", "--sync", self.window, "400", "100")
+
+
+def logged(app, text):
+    """Whether the application's log names `text` before the tests give up waiting."""
+    deadline = time.monotonic() + GIVE_UP_SECONDS
+    while time.monotonic() < deadline:
+        with open(app.log) as log:
+            if text in log.read():
+                return True
+        time.sleep(0.1)
+    return False

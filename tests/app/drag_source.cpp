@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QRasterWindow>
 #include <QStringList>
+#include <QTimer>
 #include <QUrl>
 
 #include <cstdio>
@@ -68,7 +69,7 @@ protected:
         if (told == Qt::MoveAction) {
             QFile::remove(file_);
         }
-        QGuiApplication::quit();
+        QTimer::singleShot(1500, [] { QGuiApplication::quit(); });
     }
 
 private:

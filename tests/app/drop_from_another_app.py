@@ -2,7 +2,8 @@
 """Drags a file from another application onto the window, the way a user does it under a
 window manager: a real drag source, the X server's drag-and-drop protocol, the pointer driven
 by xdotool. Checks what the source is told: a copy whatever it proposed, or nothing while the
-window cannot take the drop; a source told to move would delete the user's file.
+window cannot take the drop; a source told to move would delete the user's file. A drop told
+a copy reaches the batch, which names the file in its log as it stops at it (it is no PDF).
 
 Run as: drop_from_another_app.py APP DRAG_SOURCE, on an X display and a session bus of its
 own (xvfb-run, dbus-run-session), with openbox and xdotool installed.
@@ -14,8 +15,8 @@ import sys
 import tempfile
 import time
 
-from desktop_session import (GIVE_UP_SECONDS, Quillmote, centre_of, end, start_window_manager,
-                             visible_window, xdotool)
+from desktop_session import (GIVE_UP_SECONDS, Quillmote, centre_of, end, logged,
+                             start_window_manager, visible_window, xdotool)
 
 APP, DRAG_SOURCE = sys.argv[1], sys.argv[2]
 
@@ -74,10 +75,12 @@ def main():
                         time.sleep(1)
                     told = drag_onto(app.window, original, offered, proposed)
                     kept = os.path.exists(original)
+                    taken = told != "told copy" or logged(app, original)
                 finally:
                     end(app.process)
-                verdict = "ok" if told == expected and kept else "FAILED"
-                print(f"{verdict}: {name}: {told}, original {'kept' if kept else 'gone'}")
+                verdict = "ok" if told == expected and kept and taken else "FAILED"
+                reached = "" if taken else ", never reached the batch"
+                print(f"{verdict}: {name}: {told}, original {'kept' if kept else 'gone'}{reached}")
                 if verdict != "ok":
                     failures.append(name)
     finally:

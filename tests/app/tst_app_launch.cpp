@@ -1,15 +1,18 @@
-// Files named on the command line: how the arguments become files, and how they start the
-// batch as a drop of them would, or are refused with the window's reason.
+// Files named on the command line: how the arguments become files, and how the batch takes
+// them as a drop of them would, or refuses them with the window's reason.
 
 #include "app/quillmote/LaunchFiles.h"
 #include "core/LocalPath.h"
 #include "tests/support/ShellBatch.h"
+#include "texts/RefusedFiles.h"
 
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 
 using namespace quillmote;
+
+Q_DECLARE_METATYPE(quillmote::Phase)
 
 class AppLaunch : public QObject {
     Q_OBJECT
@@ -90,35 +93,56 @@ private slots:
         QVERIFY(shell.batch().phase().isIdle());
     }
 
-    void aBusyBatchRefusesWithItsReason() {
+    // Handed over to a batch at work, files join its end; over finished copies, they clear
+    // them and start a batch of their own.
+    void filesJoinABusyBatchOrFollowAFinishedOne() {
         ShellBatch shell;
-        shell.engine.scripts = {FileScript{.end = FileScript::End::Hold}};
+        shell.engine.scripts.assign(4, FileScript{.end = FileScript::End::Hold});
         LaunchFiles launch(shell.batch());
         QSignalSpy refusals(&launch, &LaunchFiles::refusalChanged);
-        const QUrl first = shell.source("a.pdf");
-        launch.open({first});
+        const QUrl a = shell.source("a.pdf");
+        const QUrl b = shell.source("b.pdf");
+        launch.open({a});
         QVERIFY(QTest::qWaitFor([&] { return shell.engine.calls.size() == 1; }));
 
-        launch.open({shell.source("b.pdf")});
-        QCOMPARE(launch.refusal(), launchRefusal(shell.batch()));
-        QVERIFY(launch.refusal().contains(QStringLiteral("still working")));
-        QCOMPARE(refusals.count(), 1);
-        QCOMPARE(shell.batch().files(), QList<QUrl>{first});
-
-        // Finished, the copies still show: the reason on show says so, and a drop then is
-        // refused for that reason too.
-        shell.engine.calls.front()->writeCopy(1, 100);
-        shell.engine.calls.front()->finish(1);
+        launch.open({b});
+        QCOMPARE(shell.batch().files(), (QList<QUrl>{a, b}));
+        QCOMPARE(shell.batch().index(), 0);
+        for (int file = 0; file < 2; ++file) {
+            QVERIFY(QTest::qWaitFor([&] { return shell.engine.calls.size() == std::size_t(file + 1); }));
+            shell.engine.calls.back()->writeCopy(1, 100);
+            shell.engine.calls.back()->finish(1);
+        }
         QVERIFY(QTest::qWaitFor([&] { return shell.batch().phase().isFinished(); }));
-        QVERIFY(launch.refusal().contains(QStringLiteral("Clear the finished copies")));
-        launch.open({shell.source("c.pdf")});
-        QVERIFY(launch.refusal().contains(QStringLiteral("Clear the finished copies")));
-        QCOMPARE(shell.batch().files(), QList<QUrl>{first});
+        QCOMPARE(shell.batch().results().size(), 2);
 
-        // Once the batch can take files again the reason is gone.
-        shell.batch().clear();
-        QVERIFY(QTest::qWaitFor([&] { return shell.batch().canStart(); }));
+        const QUrl c = shell.source("c.pdf");
+        launch.open({c});
+        QCOMPARE(shell.batch().files(), QList<QUrl>{c});
+        QVERIFY(shell.batch().results().isEmpty());
+        QVERIFY(QTest::qWaitFor([&] { return shell.engine.calls.size() == 3; }));
+        QCOMPARE(shell.engine.calls.back()->source, c.toLocalFile());
         QVERIFY(launch.refusal().isEmpty());
+        QCOMPARE(refusals.count(), 0);
+    }
+
+    void aProblemRefusesWithItsReasonUntilDecided() {
+        ShellBatch shell;
+        shell.engine.scripts = {FileScript{.end = FileScript::End::Failure,
+                                           .failure = {Compressor::Failure::Kind::Locked, "scripted"}},
+                                FileScript{.end = FileScript::End::Hold}};
+        LaunchFiles launch(shell.batch());
+        const QUrl a = shell.source("a.pdf");
+        launch.open({a});
+        QVERIFY(QTest::qWaitFor([&] { return shell.batch().phase().isProblem(); }));
+
+        launch.open({shell.source("b.pdf")});
+        QVERIFY(launch.refusal().contains(QStringLiteral("waiting for you to decide")));
+        QCOMPARE(shell.batch().files(), QList<QUrl>{a});
+        // Retried, the batch works again and would take the files: nothing left to say.
+        shell.batch().retry();
+        QVERIFY(launch.refusal().isEmpty());
+        QCOMPARE(shell.batch().files(), QList<QUrl>{a});
     }
 
     void aSaveFailureRefusesWithItsReason() {
@@ -142,9 +166,25 @@ private slots:
         QVERIFY(launch.refusal().isEmpty());
     }
 
-    void anIdleBatchHasNoReason() {
-        ShellBatch shell;
-        QVERIFY(launchRefusal(shell.batch()).isEmpty());
+    void refusalsByState_data() {
+        QTest::addColumn<Phase>("phase");
+        QTest::addColumn<bool>("saveFailure");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("idle") << Phase::idle() << false << QString();
+        QTest::newRow("checking") << Phase::checking() << false << QString();
+        QTest::newRow("compressing") << Phase::compressing(1, 3) << false << QString();
+        QTest::newRow("finished") << Phase::finished() << false << QString();
+        QTest::newRow("problem") << Phase::problem(Problem::locked()) << false << "waiting for you to decide";
+        QTest::newRow("idle, save failure") << Phase::idle() << true << "could not save";
+        QTest::newRow("finished, save failure") << Phase::finished() << true << "could not save";
+    }
+    void refusalsByState() {
+        QFETCH(Phase, phase);
+        QFETCH(bool, saveFailure);
+        QFETCH(QString, words);
+        const QString refusal = texts::refusedFiles(phase, saveFailure);
+        QCOMPARE(refusal.isEmpty(), words.isEmpty());
+        QVERIFY(refusal.contains(words));
     }
 };
 

@@ -121,6 +121,7 @@ private slots:
         QVERIFY(shell.startThenClose({"a.pdf", "b.pdf"}));
         QCOMPARE(shell.quits, 0);
         QVERIFY(shell.batch().phase().isChecking());
+        QVERIFY(shell.lifetime.staysRunning());
 
         EngineCall& call = *shell.engine.calls.front();
         call.report(0, 2);
@@ -128,6 +129,7 @@ private slots:
         call.writeCopy(2, 100);
         call.finish(2);
         QVERIFY(QTest::qWaitFor([&] { return shell.batch().phase().isFinished(); }));
+        QVERIFY(!shell.lifetime.staysRunning());
         QCOMPARE(shell.batch().resultCount(), 2);
         QVERIFY(QTest::qWaitFor([&] { return shell.quits == 1; }));
         QCOMPARE(shell.shows, 0);
@@ -159,6 +161,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return shell.shows > 0; }));
         QCOMPARE(shell.shows, 1);
         QVERIFY(shell.lifetime.windowOpen());
+        QVERIFY(shell.lifetime.staysRunning());
         QVERIFY(shell.batch().phase().isProblem());
         QCOMPARE(shell.batch().index(), copyFirst ? 1 : 0);
 

@@ -5,18 +5,22 @@
 
 #include "app/quillmote/BatchNotices.h"
 #include "app/quillmote/DesktopNotifications.h"
+#include "app/quillmote/SessionLifetime.h"
 #include "tests/support/ShellBatch.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
 using namespace quillmote;
 
 Q_DECLARE_METATYPE(quillmote::BatchEnd)
 Q_DECLARE_METATYPE(std::optional<quillmote::Notice>)
+Q_DECLARE_METATYPE(FileScript)
 
 namespace {
 
@@ -55,6 +59,7 @@ class StandInNotificationServer : public QObject {
 
 public:
     QList<NotifyCall> calls;
+    QList<uint> closed;
     QStringList capabilities{QStringLiteral("actions"), QStringLiteral("body")};
 
 public slots:
@@ -64,6 +69,7 @@ public slots:
         return replacesId != 0 ? replacesId : static_cast<uint>(40 + calls.size());
     }
     QStringList GetCapabilities() { return capabilities; }
+    void CloseNotification(uint id) { closed.append(id); }
     QString GetServerInformation() { return QStringLiteral("stand-in"); }
 
 signals:
@@ -113,31 +119,37 @@ private slots:
     void notice_data() {
         QTest::addColumn<BatchEnd>("end");
         QTest::addColumn<bool>("windowActive");
+        QTest::addColumn<bool>("programStays");
         QTest::addColumn<std::optional<Notice>>("notice");
         const BatchEnd twoCopies = BatchFinished{{{1'000'000, 400'000}, {600'000, 100'000}}};
         const BatchEnd locked = BatchStopped{Problem::locked(), QStringLiteral("Tax & Co.pdf")};
-        QTest::newRow("finished, window active") << twoCopies << true << std::optional<Notice>();
-        QTest::newRow("problem, window active") << locked << true << std::optional<Notice>();
-        QTest::newRow("save failure, window active") << BatchEnd(unsaved) << true << std::optional<Notice>();
+        QTest::newRow("finished, window active") << twoCopies << true << true << std::optional<Notice>();
+        QTest::newRow("problem, window active") << locked << true << true << std::optional<Notice>();
+        QTest::newRow("save failure, window active")
+            << BatchEnd(unsaved) << true << true << std::optional<Notice>();
         QTest::newRow("finished, the bytes saved in all")
-            << twoCopies << false
+            << twoCopies << false << true
             << std::optional<Notice>({QStringLiteral("2 PDFs ready"), QStringLiteral("1.1 MB saved")});
         QTest::newRow("finished, one copy")
-            << BatchEnd(BatchFinished{{{5000, 2000}}}) << false
+            << BatchEnd(BatchFinished{{{5000, 2000}}}) << false << true
             << std::optional<Notice>({QStringLiteral("1 PDF ready"), QStringLiteral("3 KB saved")});
         QTest::newRow("problem: its title, the file and the advice")
-            << locked << false
+            << locked << false << true
             << std::optional<Notice>({QStringLiteral("Password required"),
                                       QStringLiteral("Tax & Co.pdf\nChoose an unlocked copy")});
         QTest::newRow("save failure")
-            << BatchEnd(unsaved) << false
+            << BatchEnd(unsaved) << false << true
             << std::optional<Notice>({QStringLiteral("Couldn\u2019t Save PDF"), unsavedMessage});
+        QTest::newRow("finished, the program quits with it: nothing to show")
+            << twoCopies << false << false
+            << std::optional<Notice>({QStringLiteral("2 PDFs ready"), QStringLiteral("1.1 MB saved"), false});
     }
     void notice() {
         QFETCH(BatchEnd, end);
         QFETCH(bool, windowActive);
+        QFETCH(bool, programStays);
         QFETCH(std::optional<Notice>, notice);
-        QCOMPARE(noticeFor(end, windowActive), notice);
+        QCOMPARE(noticeFor(end, windowActive, programStays), notice);
     }
 
     // What the batch itself leads to, told once however it ends.
@@ -170,7 +182,8 @@ private slots:
         ShellBatch shell;
         shell.engine.scripts = scripts;
         shell.failToOpenFolder = folderFails;
-        BatchNotices notices(shell.batch(), [] { return false; });
+        BatchNotices notices(
+            shell.batch(), [] { return false; }, [] { return true; });
         QSignalSpy noticed(&notices, &BatchNotices::noticed);
 
         shell.batch().start({shell.source(QStringLiteral("a.pdf")), shell.source(QStringLiteral("b.pdf"))},
@@ -182,7 +195,8 @@ private slots:
 
     void nothingWhileTheWindowIsActive() {
         ShellBatch shell;
-        BatchNotices notices(shell.batch(), [] { return true; });
+        BatchNotices notices(
+            shell.batch(), [] { return true; }, [] { return true; });
         QSignalSpy noticed(&notices, &BatchNotices::noticed);
         shell.batch().start({shell.source(QStringLiteral("a.pdf"))}, BatchSettings::of(Quality::balanced));
         QTRY_VERIFY(shell.batch().phase().isFinished());
@@ -198,7 +212,8 @@ private slots:
 
         ShellBatch shell;
         shell.engine.scripts = {{}, {}, failureScript(Compressor::Failure::Kind::NotPDF)};
-        BatchNotices notices(shell.batch(), [] { return false; });
+        BatchNotices notices(
+            shell.batch(), [] { return false; }, [] { return true; });
         DesktopNotifications notifications(QStringLiteral("org.example.Quillmote"));
         connect(&notices, &BatchNotices::noticed, &notifications, &DesktopNotifications::show);
         QSignalSpy activated(&notifications, &DesktopNotifications::activated);
@@ -240,6 +255,84 @@ private slots:
         shell.batch().start({shell.source(QStringLiteral("e.pdf"))}, BatchSettings::of(Quality::balanced));
         QTRY_COMPARE(server.calls.size(), 3);
         QCOMPARE(server.calls[2].replacesId, 0u);
+    }
+
+    // The window closed while the batch works: the program quits once the batch finishes, so
+    // that notice offers nothing to click; a problem brings the window back, and its notice
+    // offers to show it.
+    void aBatchEndingBehindAClosedWindowOffersShowOnlyIfTheProgramStays_data() {
+        QTest::addColumn<FileScript>("script");
+        QTest::addColumn<bool>("offersShow");
+        QTest::newRow("finished") << FileScript{} << false;
+        QTest::newRow("stopped at a problem") << failureScript(Compressor::Failure::Kind::Locked) << true;
+    }
+    void aBatchEndingBehindAClosedWindowOffersShowOnlyIfTheProgramStays() {
+        QFETCH(FileScript, script);
+        QFETCH(bool, offersShow);
+        ShellBatch shell;
+        shell.engine.scripts = {FileScript{.end = FileScript::End::Hold}, script};
+        SessionLifetime lifetime(
+            shell.batch(), [] {}, [] {});
+        BatchNotices notices(
+            shell.batch(), [] { return false; }, [&lifetime] { return lifetime.staysRunning(); });
+        QSignalSpy noticed(&notices, &BatchNotices::noticed);
+        shell.batch().start({shell.source(QStringLiteral("a.pdf")), shell.source(QStringLiteral("b.pdf"))},
+                            BatchSettings::of(Quality::balanced));
+        QTRY_COMPARE(shell.engine.calls.size(), std::size_t(1));
+        lifetime.windowClosed();
+        shell.engine.calls.front()->writeCopy(1, 100);
+        shell.engine.calls.front()->finish(1);
+        QTRY_COMPARE(noticed.size(), 1);
+        QCOMPARE(noticed.first().first().value<Notice>().offersShow, offersShow);
+    }
+
+    // Without "Show", the server is offered no action; a notice that offered one is taken back
+    // as the program quits, one that did not stays, as all it does is tell.
+    void aNoticeOffersShowOnlyWhileTheProgramCanAnswer() {
+        if (!QDBusConnection::sessionBus().isConnected())
+            QSKIP("no session bus (the suite runs under dbus-run-session)");
+        // The withdrawal waits for the server's answer, so the server answers from a thread
+        // of its own.
+        QThread serverThread;
+        StandInNotificationServer server;
+        server.moveToThread(&serverThread);
+        serverThread.start();
+        const auto stopServer = qScopeGuard([&serverThread] {
+            serverThread.quit();
+            serverThread.wait();
+        });
+        StandInOnBus standIn(server);
+        QVERIFY(standIn.registered);
+        // What the server holds, read in its thread.
+        const auto onServer = [&server](auto read) {
+            QMetaObject::invokeMethod(
+                &server, [&server, &read] { read(server); }, Qt::BlockingQueuedConnection);
+        };
+        const auto calls = [&onServer] {
+            QList<NotifyCall> calls;
+            onServer([&calls](const StandInNotificationServer& server) { calls = server.calls; });
+            return calls;
+        };
+        const auto closed = [&onServer] {
+            QList<uint> closed;
+            onServer([&closed](const StandInNotificationServer& server) { closed = server.closed; });
+            return closed;
+        };
+        DesktopNotifications notifications(QStringLiteral("quillmote"));
+
+        notifications.show({QStringLiteral("1 PDF ready"), QStringLiteral("3 KB saved"), true});
+        QTRY_COMPARE(calls().size(), 1);
+        roundTrip(QDBusConnection::sessionBus());
+        QCOMPARE(calls()[0].actions, (QStringList{"default", "Show", "show", "Show"}));
+        notifications.withdraw();
+        QCOMPARE(closed(), QList<uint>{41});
+
+        notifications.show({QStringLiteral("2 PDFs ready"), QStringLiteral("5 KB saved"), false});
+        QTRY_COMPARE(calls().size(), 2);
+        roundTrip(QDBusConnection::sessionBus());
+        QVERIFY(calls()[1].actions.isEmpty());
+        notifications.withdraw();
+        QCOMPARE(closed(), QList<uint>{41});
     }
 
     void bodyForTheServer_data() {

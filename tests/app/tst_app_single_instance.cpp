@@ -1,8 +1,11 @@
 // One Quillmote per user: a second launch reaches the first and gives way; a socket left by
-// a process that died does not keep a new one from starting.
+// a process that died does not keep a new one from starting; files handed over join the
+// first one's batch at work.
 
+#include "app/quillmote/LaunchFiles.h"
 #include "app/quillmote/SingleInstance.h"
 #include "core/LocalPath.h"
+#include "tests/support/ShellBatch.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -83,6 +86,34 @@ private slots:
         QVERIFY(!third.claim());
         QVERIFY(QTest::qWaitFor([&] { return shown.count() == 2; }));
         QCOMPARE(opened.count(), 1);
+    }
+
+    // As the program connects them: the files a later launch hands over go where a drop of
+    // them would, here to the end of the batch at work.
+    void handedOverFilesJoinTheBatchAtWork() {
+        QTemporaryDir runtime;
+        const QString socket = runtime.filePath("quillmote.socket");
+        ShellBatch shell;
+        shell.engine.scripts = {FileScript{.end = FileScript::End::Hold}, FileScript{}};
+        LaunchFiles launch(shell.batch());
+        SingleInstance first(socket);
+        connect(&first, &SingleInstance::filesRequested, &launch, &LaunchFiles::open);
+        QVERIFY(first.claim());
+        const QUrl a = shell.source("a.pdf");
+        launch.open({a});
+        QVERIFY(QTest::qWaitFor([&] { return shell.engine.calls.size() == 1; }));
+
+        const QUrl b = shell.source("b.pdf");
+        SingleInstance second(socket);
+        QVERIFY(!second.claim({b}));
+        QVERIFY(QTest::qWaitFor([&] { return shell.batch().files().size() == 2; }));
+        QCOMPARE(shell.batch().files(), (QList<QUrl>{a, b}));
+        QVERIFY(launch.refusal().isEmpty());
+
+        shell.engine.calls.front()->writeCopy(1, 100);
+        shell.engine.calls.front()->finish(1);
+        QVERIFY(QTest::qWaitFor([&] { return shell.batch().phase().isFinished(); }));
+        QCOMPARE(shell.batch().resultCount(), 2);
     }
 
     void aLeftoverSocketIsTakenOver_data() {

@@ -19,6 +19,8 @@ inline QString describe(const quillmote::Problem& problem) {
                 .arg(problem.sizes.copy);
         case Kind::Locked:
             return QStringLiteral("locked");
+        case Kind::WrongPassword:
+            return QStringLiteral("wrongPassword");
         case Kind::NotPDF:
             return QStringLiteral("notPDF");
         case Kind::Unreadable:

@@ -417,6 +417,89 @@ private slots:
         QCOMPARE(log.lines, QStringList());
     }
 
+    // Files given while a file is in work join the end of the batch: the same run takes them
+    // on, with the settings it was started with, and the counts include them from then on.
+    void filesJoinTheBatchAtWork() {
+        const FileScript held{.end = FileScript::End::Hold};
+        engine.scripts = {held, copy(), copy()};
+        batch->start(sources(1), BatchSettings::of(Quality::lowSize));
+        QTRY_COMPARE(engine.calls.size(), 1u);
+        engine.calls[0]->report(0, 2);
+        BatchLog log(*batch);
+        QSignalSpy added(batch.get(), &Batch::filesAdded);
+        QSignalSpy hasNext(batch.get(), &Batch::hasNextFileChanged);
+        const QList<QUrl> late{source("late1.pdf"), source("late2.pdf")};
+
+        QVERIFY(batch->take(late, BatchSettings::of(Quality::high)));
+        QCOMPARE(log.lines, QStringList{"files 3"});
+        QCOMPARE(batch->files().mid(1), late);
+        QCOMPARE(batch->index(), 0);
+        QVERIFY(batch->hasNextFile());
+        QCOMPARE(hasNext.size(), 1);
+        QCOMPARE(added.size(), 1);
+        QCOMPARE(added.first().first().value<QList<QUrl>>(), late);
+        QCOMPARE(folderOpened, 1);
+
+        engine.calls[0]->report(2, 2);
+        engine.calls[0]->writeCopy(2, 100);
+        engine.calls[0]->finish(2);
+        settle();
+        QVERIFY(batch->phase().isFinished());
+        QCOMPARE(batch->resultCount(), 3);
+        QCOMPARE(engine.calls.size(), 3u);
+        QCOMPARE(engine.calls[2]->source, late[1].toLocalFile());
+        QCOMPARE(engine.calls[2]->settings, engineSettings(Quality(Quality::lowSize).settings()));
+    }
+
+    // What files given at each moment become: a new batch over finished copies, nothing at a
+    // problem or while a save failure waits.
+    void takeInEachState_data() {
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("idle") << "idle" << true << QStringList{"files 1", "quality 2", "checking"};
+        QTest::newRow("finished: cleared, then a new batch")
+            << "finished" << true
+            << QStringList{"files 0", "results 0", "index 0", "idle", "files 1", "quality 2", "checking"};
+        QTest::newRow("problem") << "problem" << false << QStringList{};
+        QTest::newRow("save failure waiting") << "saveFailure" << false << QStringList{};
+        QTest::newRow("finished, save failure waiting") << "finishedSaveFailure" << false << QStringList{};
+        QTest::newRow("nothing given") << "empty" << false << QStringList{};
+    }
+    void takeInEachState() {
+        QFETCH(QString, situation);
+        QFETCH(bool, taken);
+        QFETCH(QStringList, lines);
+        if (situation == "finished") {
+            batch->start(sources(2), BatchSettings::of(Quality::balanced));
+        } else if (situation == "problem") {
+            engine.scripts = {failure(Compressor::Failure::Kind::Locked)};
+            batch->start(sources(2), BatchSettings::of(Quality::balanced));
+        } else if (situation == "saveFailure") {
+            folderFails = true;
+            batch->start(sources(1), BatchSettings::of(Quality::balanced));
+            folderFails = false;
+        } else if (situation == "finishedSaveFailure") {
+            engine.scripts = {copy(), failedWrite(FileError::fromErrno(EACCES))};
+            batch->start(sources(2), BatchSettings::of(Quality::balanced));
+        }
+        settle();
+        const QList<QUrl> before = batch->files();
+        const QList<QUrl> given = situation == "empty" ? QList<QUrl>{} : QList<QUrl>{source("given.pdf")};
+        QCOMPARE(batch->takesFiles(), situation == "idle" || situation == "finished" || situation == "empty");
+        BatchLog log(*batch);
+
+        QCOMPARE(batch->take(given, BatchSettings::of(Quality::high)), taken);
+        QCOMPARE(log.lines, lines);
+        QCOMPARE(batch->files(), taken ? given : before);
+        if (taken) {
+            settle();
+            QVERIFY(batch->phase().isFinished());
+            QCOMPARE(batch->resultCount(), 1);
+            QCOMPARE(batch->quality(), Quality(Quality::high));
+        }
+    }
+
     void openFolderFails() {
         folderFails = true;
         BatchLog log(*batch);

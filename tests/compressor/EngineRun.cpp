@@ -42,6 +42,8 @@ QString nameOf(Compressor::Failure::Kind kind) {
             return "NotPDF";
         case Kind::Locked:
             return "Locked";
+        case Kind::WrongPassword:
+            return "WrongPassword";
         case Kind::Damaged:
             return "Damaged";
         case Kind::PageTooLarge:
@@ -82,7 +84,7 @@ QString EngineRun::outcome() const {
     return cancelled() ? "cancelled" : "other error";
 }
 
-EngineRun runEngineInto(const QString& source, FileHandle output, Compressor::Settings settings,
+EngineRun runEngineInto(const Compressor::Source& source, FileHandle output, Compressor::Settings settings,
                         std::stop_source stop, const std::function<void()>& onFirstPage,
                         const Compressor::EngineOptions& options) {
     EngineRun run;
@@ -106,7 +108,7 @@ EngineRun runEngineInto(const QString& source, FileHandle output, Compressor::Se
     return run;
 }
 
-EngineRun runEngine(const QString& source, const QString& output, Compressor::Settings settings,
+EngineRun runEngine(const Compressor::Source& source, const QString& output, Compressor::Settings settings,
                     std::stop_source stop, const std::function<void()>& onFirstPage,
                     const Compressor::EngineOptions& options) {
     return runEngineInto(source, FileHandle::createExclusive(output), settings, std::move(stop), onFirstPage,

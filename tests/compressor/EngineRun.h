@@ -35,13 +35,15 @@ QString nameOf(FileError::Code code);
 
 // Compresses `source` into `output` (created here) on this thread. `onFirstPage` runs
 // after the first page's bytes are recorded.
-EngineRun runEngine(const QString& source, const QString& output, Compressor::Settings settings = {},
-                    std::stop_source stop = {}, const std::function<void()>& onFirstPage = {},
+EngineRun runEngine(const Compressor::Source& source, const QString& output,
+                    Compressor::Settings settings = {}, std::stop_source stop = {},
+                    const std::function<void()>& onFirstPage = {},
                     const Compressor::EngineOptions& options = {});
 
 // The same into an already open handle.
-EngineRun runEngineInto(const QString& source, FileHandle output, Compressor::Settings settings = {},
-                        std::stop_source stop = {}, const std::function<void()>& onFirstPage = {},
+EngineRun runEngineInto(const Compressor::Source& source, FileHandle output,
+                        Compressor::Settings settings = {}, std::stop_source stop = {},
+                        const std::function<void()>& onFirstPage = {},
                         const Compressor::EngineOptions& options = {});
 
 }  // namespace quillmote::testing

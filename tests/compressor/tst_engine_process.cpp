@@ -131,6 +131,8 @@ class TestEngineProcess : public QObject {
     }
 
 private slots:
+    // First, while the pool of idle engines has room for one of its own.
+    void anEngineGivenAPasswordEndsWithItsJob();
     void hostileSourcesEndAsNamedProblems_data();
     void hostileSourcesEndAsNamedProblems();
     void theSandboxRefuses_data();
@@ -244,6 +246,24 @@ void TestEngineProcess::writesWhatTheEngineWritesInProcess() {
         QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
         QVERIFY(a.readAll() == b.readAll());
     }
+}
+
+// The engine that was handed a password goes with whatever copies of it MuPDF and its
+// socket's buffers left in its memory, where one that was not waits for the next file.
+void TestEngineProcess::anEngineGivenAPasswordEndsWithItsJob() {
+    const ProbeEngine probes;
+    QCOMPARE(compress(write(fixtures::engineProbe("none"))),
+             (std::variant<std::int64_t, Compressor::Failure>(1)));
+    const pid_t kept = waitForEngine(probes);
+    QVERIFY(kept > 0);
+    QVERIFY(!ended(kept));
+    const QString locked = dir.filePath("locked.pdf");
+    fixtures::writeEncryptedPDF(locked, fixtures::pages(1), "user pw", "owner pw");
+    const Compressor::Made made =
+        Compressor::compressHere({locked, Password::fromUtf8("user pw")},
+                                 FileHandle::createExclusive(outputPath()), {96, 0.55}, {}, {});
+    QCOMPARE(made.pageCount, 1);
+    QVERIFY(ended(kept));
 }
 
 QTEST_GUILESS_MAIN(TestEngineProcess)

@@ -134,7 +134,8 @@ private slots:
         QCOMPARE(Quality(Quality::custom).settings().dpi, 120.0);
     }
 
-    // What a batch started now is made with: the stored preset at its pair, and the switch.
+    // What a batch started now is made with: the stored preset at its pair, the switches, and
+    // with "Fit under" chosen its size, when the store holds one the window could have stored.
     void storedBatchSettings_data() {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<BatchSettings>("expected");
@@ -153,12 +154,31 @@ private slots:
         QTest::newRow("mixed pages not a boolean")
             << QByteArray(R"({"mixedPages": 1})")
             << BatchSettings{Quality::balanced, {144, 0.75}, false, false};
+        QTest::newRow("fit under 5 MB")
+            << QByteArray(R"({"quality": 2, "fitUnder": true, "targetSize": 5000000})")
+            << BatchSettings{Quality::high, {200, 0.88}, false, false, 5'000'000};
+        QTest::newRow("a size, fit under not chosen")
+            << QByteArray(R"({"fitUnder": false, "targetSize": 5000000})")
+            << BatchSettings{Quality::balanced, {144, 0.75}, false, false, {}};
+        QTest::newRow("fit under without a size")
+            << QByteArray(R"({"fitUnder": true})")
+            << BatchSettings{Quality::balanced, {144, 0.75}, false, false, {}};
+        QTest::newRow("fit under a size too small")
+            << QByteArray(R"({"fitUnder": true, "targetSize": 9999})")
+            << BatchSettings{Quality::balanced, {144, 0.75}, false, false, {}};
+        QTest::newRow("fit under a fraction of a byte")
+            << QByteArray(R"({"fitUnder": true, "targetSize": 5000000.5})")
+            << BatchSettings{Quality::balanced, {144, 0.75}, false, false, {}};
+        QTest::newRow("fit under a size as text")
+            << QByteArray(R"({"fitUnder": true, "targetSize": "5 MB"})")
+            << BatchSettings{Quality::balanced, {144, 0.75}, false, false, {}};
     }
     void storedBatchSettings() {
         QFETCH(QByteArray, file);
         QFETCH(BatchSettings, expected);
         TestHome::writePreferences(file);
         QCOMPARE(BatchSettings::stored(), expected);
+        expected.targetSize.reset();
         QCOMPARE(BatchSettings::of(expected.quality, expected.keepText, expected.mixedPages), expected);
     }
 

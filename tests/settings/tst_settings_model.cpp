@@ -1,6 +1,7 @@
 // The settings window's model: what its labels and rows say, exactly which keys each change
 // writes, and that changes made by another process show up.
 
+#include "settings/BatchSettings.h"
 #include "settings/Preferences.h"
 #include "settings/Quality.h"
 #include "settings/SettingsModel.h"
@@ -151,6 +152,71 @@ private slots:
         QCOMPARE(model.dpi(), 100.25);
         model.setQuality(3);
         QCOMPARE(model.resolutionLabel(), QStringLiteral("Resolution (100 DPI)"));
+    }
+
+    // "Fit under" follows the presets in the picker and is stored as its own key, the preset
+    // beside it; a preset chosen after it leaves it.
+    void fitUnderChoice() {
+        TestHome::writePreferences(R"({"quality": 2})");
+        SettingsModel model;
+        QCOMPARE(model.choiceNames(),
+                 (QStringList{"Low Size", "Balanced", "High Quality", "Custom", "Fit under"}));
+        QCOMPARE(model.choice(), 2);
+        QSignalSpy spy(&model, &SettingsModel::qualityChanged);
+        model.setChoice(model.fitUnderChoice());
+        QVERIFY(model.fitUnder());
+        QCOMPARE(model.choice(), 4);
+        QCOMPARE(model.quality(), 2);
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(storedObject(), (QJsonObject{{"quality", 2}, {"fitUnder", true}}));
+        model.setChoice(0);
+        QVERIFY(!model.fitUnder());
+        QCOMPARE(model.choice(), 0);
+        QCOMPARE(storedObject(), (QJsonObject{{"quality", 0}, {"fitUnder", false}}));
+        model.setChoice(3);
+        QCOMPARE(storedObject(), (QJsonObject{{"quality", 3}, {"fitUnder", false}}));
+        model.setChoice(9);
+        QCOMPARE(storedObject(), (QJsonObject{{"quality", 3}, {"fitUnder", false}}));
+    }
+
+    // Every text typed that is a size is stored at once, as the user typed it; any other says
+    // what is wrong and stores nothing, so that the last size stays in use.
+    void sizeFieldValidatesAsYouType() {
+        TestHome::writePreferences(R"({"fitUnder": true})");
+        SettingsModel model;
+        QCOMPARE(model.targetSizeInput(), QString());
+        QCOMPARE(model.targetSizeProblem(), QStringLiteral("Enter a size, such as 5 MB."));
+        QVERIFY(!quillmote::BatchSettings::stored().targetSize);
+        QSignalSpy spy(&model, &SettingsModel::targetSizeInputChanged);
+        for (const char* typed : {"5", "50", "500", "5000", "5000 ", "5000 K", "5000 KB"})
+            model.setTargetSizeInput(QString::fromUtf8(typed));
+        QCOMPARE(spy.count(), 7);
+        QCOMPARE(model.targetSizeInput(), QStringLiteral("5000 KB"));
+        QCOMPARE(model.targetSizeProblem(), QString());
+        QCOMPARE(storedObject(), (QJsonObject{{"fitUnder", true}, {"targetSize", 5'000'000}}));
+        QCOMPARE(quillmote::BatchSettings::stored().targetSize, std::optional<std::int64_t>(5'000'000));
+        model.setTargetSizeInput(QStringLiteral("5000 KBB"));
+        QCOMPARE(model.targetSizeProblem(), QString::fromUtf8("Unknown unit “KBB”; use KB, MB or GB."));
+        QCOMPARE(storedObject(), (QJsonObject{{"fitUnder", true}, {"targetSize", 5'000'000}}));
+        // The window opening again shows the size in use.
+        model.reload();
+        QCOMPARE(model.targetSizeInput(), QStringLiteral("5 MB"));
+        QCOMPARE(model.targetSizeProblem(), QString());
+    }
+
+    // The file watcher's news of the field's own write leaves what the user goes on typing;
+    // a size stored by someone else replaces it.
+    void sizeFieldKeepsTypingAndShowsOthersSizes() {
+        TestHome::writePreferences(R"({"fitUnder": true, "targetSize": 2000000})");
+        SettingsModel model;
+        QCOMPARE(model.targetSizeInput(), QStringLiteral("2 MB"));
+        model.setTargetSizeInput(QStringLiteral("3 MB"));
+        model.setTargetSizeInput(QStringLiteral("3 MB x"));
+        QTest::qWait(100);
+        QCOMPARE(model.targetSizeInput(), QStringLiteral("3 MB x"));
+        TestHome::writePreferences(R"({"fitUnder": true, "targetSize": 1572864})");
+        QTRY_COMPARE(model.targetSizeInput(), QStringLiteral("1.5 MiB"));
+        QCOMPARE(model.targetSizeProblem(), QString());
     }
 
     void invalidPresetIsNotStored() {

@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 struct FileScript {
@@ -27,15 +28,17 @@ struct FileScript {
 
     End end = End::Copy;
     std::int64_t pages = 2;
-    quillmote::Compressor::Failure failure{};  // for End::Failure, raised before any page
-    quillmote::FileError fileError{};          // for End::FailedWrite, raised after page 1
-    std::function<void()> afterFirstPage{};    // runs right after page 1's report
-    std::int64_t pagesInCopy = -1;             // what the copy claims to hold; -1: `pages`
-    std::int64_t picturePages = -1;            // of a mixed copy; -1: every page a picture
+    quillmote::Compressor::Failure failure{};         // for End::Failure, raised before any page
+    quillmote::FileError fileError{};                 // for End::FailedWrite, raised after page 1
+    std::function<void()> afterFirstPage{};           // runs right after page 1's report
+    std::int64_t pagesInCopy = -1;                    // what the copy claims to hold; -1: `pages`
+    std::int64_t picturePages = -1;                   // of a mixed copy; -1: every page a picture
+    std::optional<quillmote::Compressor::Fit> fit{};  // of a copy asked to fit under a size
 };
 
 struct EngineCall {
     QString source;
+    quillmote::Password password;
     quillmote::Compressor::Settings settings;
     quillmote::FileHandle output;
     quillmote::Compressor::FirstPageJPEG firstPageJPEG;
@@ -58,11 +61,13 @@ struct EngineCall {
         output.writeAll(content.constData(), static_cast<std::size_t>(content.size()));
         output.closeQuietly();
     }
-    void finish(std::int64_t pages, std::int64_t picturePages = -1) {
+    void finish(std::int64_t pages, std::int64_t picturePages = -1,
+                std::optional<quillmote::Compressor::Fit> fit = {}) {
         quillmote::Compressor::Outcome outcome;
         outcome.made.pageCount = pages;
         outcome.made.mixed = picturePages >= 0;
         outcome.made.picturePages = outcome.made.mixed ? picturePages : 0;
+        outcome.made.fit = fit;
         end(outcome);
     }
     template <typename Error>
@@ -106,12 +111,14 @@ public:
 
     quillmote::Engine engine() {
         return quillmote::Engine{
-            [this](const QString& source, quillmote::FileHandle output,
+            [this](const quillmote::Compressor::Source& given, quillmote::FileHandle output,
                    const quillmote::Compressor::Settings& settings,
                    quillmote::Compressor::FirstPageJPEG firstPageJPEG,
                    quillmote::Compressor::Progress progress, std::stop_token stop, QObject*) {
+                const QString& source = given.path;
                 auto call = std::make_shared<EngineCall>();
                 call->source = source;
+                call->password = given.password;
                 call->settings = settings;
                 call->output = std::move(output);
                 call->firstPageJPEG = std::move(firstPageJPEG);
@@ -175,6 +182,6 @@ private:
             call->writeGarbage(copyBytes);
         else
             call->writeCopy(claimed, script.end == FileScript::End::Larger ? largerBytes : copyBytes);
-        call->finish(script.pages, script.picturePages);
+        call->finish(script.pages, script.picturePages, script.fit);
     }
 };

@@ -3,8 +3,9 @@
 // A real batch for the status views' models over the scripted engine, where each source
 // file's name decides how it ends: "locked…" needs a password, "full…" finds the disk full,
 // "huge…" has a page too large, "bloated…" makes a copy larger than its source, "broken…" a
-// copy that fails its check; any other name makes a two-page copy. Sources, copies and the
-// preferences live in a home of the test's own.
+// copy that fails its check, "fitted…" a copy under its size at 110 dpi and 60%, "unfitted…"
+// the smallest readable copy, which is over its 500 bytes; any other name makes a two-page copy. Sources,
+// copies and the preferences live in a home of the test's own.
 
 #include "batch/Batch.h"
 #include "tests/support/ScriptedEngine.h"
@@ -76,6 +77,10 @@ private:
         // The copy claims three pages where the engine made two: its check fails.
         if (name.startsWith("broken"))
             return {.pagesInCopy = 3};
+        if (name.startsWith("fitted"))
+            return {.fit = quillmote::Compressor::Fit{110, 0.6, 2000, true}};
+        if (name.startsWith("unfitted"))
+            return {.fit = quillmote::Compressor::Fit{72, 0.3, 500, false}};
         return {};
     }
 

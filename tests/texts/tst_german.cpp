@@ -1,8 +1,10 @@
 // The German translation as the programs install it: the texts' functions, the window's
 // title and a view's words come out in German, with German numbers and plural forms.
 
+#include "settings/TargetSize.h"
 #include "texts/BatchStatusTexts.h"
 #include "texts/ByteCount.h"
+#include "texts/FitTexts.h"
 #include "texts/ProblemTexts.h"
 #include "texts/RecoveryButton.h"
 #include "texts/SaveFailureTexts.h"
@@ -45,6 +47,22 @@ private slots:
         QCOMPARE(texts::spokenAdvice(smaller), QStringLiteral("Kopie verworfen. 2,1 MB, Original 2 MB"));
         QCOMPARE(texts::problemAnnouncement(Problem::diskFull(), QStringLiteral("a.pdf")),
                  QStringLiteral("Datenträger voll, a.pdf. Geben Sie Speicherplatz frei, um fortzufahren"));
+    }
+
+    // A size as German writes it, with a decimal comma, in the words of a fitted copy and of
+    // the size field.
+    void fit() {
+        QCOMPARE(texts::fitUnderName(2'500'000), QStringLiteral("Höchstens 2,5 MB"));
+        QCOMPARE(texts::madeAtSummary(110, 0.6), QStringLiteral("Mit 110 dpi und 60% Qualität erstellt"));
+        QCOMPARE(texts::notFittedSummary(2'000'000, 2'600'000),
+                 QStringLiteral("Nicht unter 2 MB möglich: Die kleinste lesbare Kopie hat 2,6 MB"));
+        QCOMPARE(parseTargetSize(u"2,5 MB"), ParsedTargetSize(std::int64_t{2'500'000}));
+        QCOMPARE(targetSizeErrorText({TargetSizeError::Kind::UnknownUnit, QStringLiteral("MBB")}),
+                 QString::fromUtf8("Unbekannte Einheit „MBB“; verwenden Sie kB, MB oder GB."));
+        // Kilobytes as the window's byte counts write them, and read back so.
+        QCOMPARE(texts::notFittedSummary(800'000, 850'000),
+                 QStringLiteral("Nicht unter 800 kB möglich: Die kleinste lesbare Kopie hat 850 kB"));
+        QCOMPARE(parseTargetSize(u"800 kB"), ParsedTargetSize(std::int64_t{800'000}));
     }
 
     void progress() {

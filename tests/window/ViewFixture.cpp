@@ -100,6 +100,11 @@ QString ViewFixture::currentFile() const {
     return calls.empty() ? QString() : QFileInfo(calls.back()->source).fileName();
 }
 
+bool ViewFixture::givenPassword(const QString& password) const {
+    const auto& calls = shell_->engine.calls;
+    return !calls.empty() && calls.back()->password == quillmote::Password::fromText(password);
+}
+
 EngineCall& ViewFixture::currentCall() {
     return *shell_->engine.calls.back();
 }
@@ -125,6 +130,10 @@ void ViewFixture::failFile(Failure failure) {
             break;
         case Failure::DiskFull:
             currentCall().fail(quillmote::FileError::fromErrno(ENOSPC));
+            break;
+        case Failure::WrongPassword:
+            currentCall().fail(
+                quillmote::Compressor::Failure{Kind::WrongPassword, QStringLiteral("scripted")});
             break;
         case Failure::OriginalSmaller:
             currentCall().writeCopy(2, 5000);

@@ -26,7 +26,7 @@ class ViewFixture : public QObject {
 public:
     // How failFile() stops the batch.
     // OriginalSmaller gives a copy larger than its source.
-    enum class Failure { Locked, PageTooLarge, DiskFull, OriginalSmaller };
+    enum class Failure { Locked, PageTooLarge, DiskFull, WrongPassword, OriginalSmaller };
     Q_ENUM(Failure)
     // Where the batch is, which the tests wait for and check.
     enum class Phase { Idle, Checking, Compressing, Problem, Finished };
@@ -48,6 +48,8 @@ public:
     Q_INVOKABLE bool waitForFile();
     // The name of the file the engine was given last.
     Q_INVOKABLE QString currentFile() const;
+    // Whether the engine was given last exactly this password.
+    Q_INVOKABLE bool givenPassword(const QString& password) const;
     // The file being worked on reports pages, gives a copy, or stops at a problem.
     Q_INVOKABLE void reportPages(int done, int pageCount);
     Q_INVOKABLE void finishFile();

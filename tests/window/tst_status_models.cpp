@@ -241,6 +241,37 @@ private slots:
         QCOMPARE(quillmote::tileAccessibleName(result), name);
     }
 
+    // A batch fitting its copies under a size: the footer names the size, and each tile says
+    // what the engine made its copy at, or that it could not fit; "Try Low Size" leaves the size.
+    void fittedCopies() {
+        StatusBatch b;
+        FooterModel footer;
+        footer.setBatch(b.batch.get());
+        ResultsModel results;
+        results.setBatch(b.batch.get());
+        auto settings = BatchSettings::of(Quality::balanced);
+        settings.targetSize = 2'500'000;
+        b.batch->start(b.sources({"fitted.pdf", "unfitted.pdf", "huge.pdf"}), settings);
+        b.settle();
+        QCOMPARE(footer.presetName(), QStringLiteral("Fit under 2.5 MB"));
+        QCOMPARE(results.rowCount(), 2);
+        QCOMPARE(results.index(0).data(ResultsModel::FitRole).toString(),
+                 QStringLiteral("Made at 110 dpi, quality 60%"));
+        QCOMPARE(
+            results.index(0).data(ResultsModel::AccessibleNameRole).toString(),
+            QStringLiteral("fitted-small.pdf, 1 KB, original 5 KB, Ready, Made at 110 dpi, quality 60%"));
+        QCOMPARE(results.index(1).data(ResultsModel::FitRole).toString(),
+                 QStringLiteral("Could not fit under 500 B: the smallest readable copy is 1 KB"));
+        QCOMPARE(results.index(1).data(ResultsModel::AccessibleNameRole).toString(),
+                 QStringLiteral("unfitted-small.pdf, 1 KB, original 5 KB, Ready, Could not fit under 500 B: "
+                                "the smallest readable copy is 1 KB"));
+
+        footer.recover();
+        b.settle();
+        QCOMPARE(b.engine.calls.back()->settings, engineSettings(Quality(Quality::lowSize).settings()));
+        QCOMPARE(footer.presetName(), QStringLiteral("Low Size"));
+    }
+
     void uriListIsPercentEncoded() {
         QCOMPARE(uriListEntry(QUrl::fromLocalFile(QStringLiteral("/out/Q1 report #2 – ä-small.pdf"))),
                  QStringLiteral("file:///out/Q1%20report%20%232%20%E2%80%93%20%C3%A4-small.pdf\r\n"));

@@ -2,6 +2,7 @@
 
 #include "batch/Batch.h"
 #include "settings/BatchSettings.h"
+#include "texts/RefusedFiles.h"
 #include "window/controls/AccessibleFaces.h"
 #include "window/rules/DropFilter.h"
 #include "window/rules/WindowTitle.h"
@@ -22,9 +23,12 @@ void ContentModel::follow(Batch& batch) {
     connect(&batch, &Batch::resultsChanged, this, &ContentModel::refresh);
     connect(&batch, &Batch::filesChanged, this, &ContentModel::currentFileChanged);
     connect(&batch, &Batch::indexChanged, this, &ContentModel::currentFileChanged);
+    connect(&batch, &Batch::phaseChanged, this, &ContentModel::followRefusal);
+    connect(&batch, &Batch::saveFailureChanged, this, &ContentModel::followRefusal);
 }
 
 void ContentModel::batchSwitched() {
+    setRefusal({});
     refresh();
     emit currentFileChanged();
 }
@@ -35,7 +39,8 @@ ContentModel::Layout ContentModel::currentLayout() const {
     return {.dropZone = phase.isIdle(),
             .workingColumn = !phase.isIdle() || departs,
             .status = phase.isChecking() || phase.isCompressing() || phase.isProblem(),
-            .departing = departs};
+            .departing = departs && phase.isIdle(),
+            .resultsDeparting = departs && !phase.isIdle()};
 }
 
 QString ContentModel::currentFile() const {
@@ -72,18 +77,29 @@ void ContentModel::setClearFocused(bool focused) {
 }
 
 bool ContentModel::takesDrag(int offeredActions) const {
-    return quillmote::takesDrag(batch() && batch()->canStart(), Qt::DropActions::fromInt(offeredActions));
+    return quillmote::takesDrag(batch() && batch()->takesFiles(), Qt::DropActions::fromInt(offeredActions));
+}
+
+bool ContentModel::enterDrag(const QList<QUrl>& urls, int offeredActions) {
+    const bool takes = takesDrag(offeredActions);
+    if (!takes) {
+        refuse(droppedFiles(urls));
+    }
+    return takes;
 }
 
 bool ContentModel::drop(const QList<QUrl>& urls, QPointF point) {
     const QList<QUrl> files = droppedFiles(urls);
-    if (!batch() || !batch()->canStart() || files.isEmpty()) {
+    if (!batch() || files.isEmpty()) {
+        return false;
+    }
+    if (!batch()->takesFiles()) {
+        refuse(files);
         return false;
     }
     setDropTarget(false);
     const auto origin = motion() ? motion()->receiveDropAt(point) : ContentMotion::DropOrigin();
-    batch()->start(files, BatchSettings::stored());
-    return true;
+    return batch()->take(files, BatchSettings::stored());
 }
 
 void ContentModel::choose(const QList<QUrl>& files) {
@@ -96,6 +112,30 @@ bool ContentModel::takeChooseFocus() {
     const bool take = restoreChooseFocus_;
     setRestoreChooseFocus(false);
     return take;
+}
+
+void ContentModel::dismissRefusal() {
+    setRefusal({});
+}
+
+void ContentModel::refuse(const QList<QUrl>& files) {
+    if (batch() && !files.isEmpty()) {
+        setRefusal(texts::refusedFiles(batch()->phase(), batch()->hasSaveFailure()));
+    }
+}
+
+// A refusal on show keeps up with the batch, and goes once the batch takes files again.
+void ContentModel::followRefusal() {
+    if (!refusal_.isEmpty()) {
+        setRefusal(texts::refusedFiles(batch()->phase(), batch()->hasSaveFailure()));
+    }
+}
+
+void ContentModel::setRefusal(const QString& refusal) {
+    if (refusal_ != refusal) {
+        refusal_ = refusal;
+        emit refusalChanged();
+    }
 }
 
 void ContentModel::resultsWillChange(const QList<SavedPDF>& next) {

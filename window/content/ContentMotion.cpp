@@ -40,6 +40,7 @@ ContentMotion::DropOrigin::~DropOrigin() {
 void ContentMotion::follow(Batch& batch) {
     connect(&batch, &Batch::phaseWillChange, this, &ContentMotion::phaseWillChange);
     connect(&batch, &Batch::resultsWillChange, this, &ContentMotion::resultsChanged);
+    connect(&batch, &Batch::filesAdded, this, &ContentMotion::beginArrival);
 }
 
 void ContentMotion::batchSwitched() {
@@ -68,6 +69,7 @@ ContentMotion::DropOrigin ContentMotion::receiveDropAt(QPointF point) {
 void ContentMotion::phaseWillChange(const Phase& next) {
     if (next.isProblem() || next.isIdle()) {
         endReceipt();
+        endArrivals();
     } else if (next.isChecking() && batch()->phase().isIdle()) {
         beginReceipt();
     }
@@ -86,8 +88,14 @@ void ContentMotion::setReduceMotion(bool reduce) {
 }
 
 void ContentMotion::finishFileMotion() {
+    endFlights();
+    setDeparture(std::nullopt);
+}
+
+void ContentMotion::endFlights() {
     const bool hadFlights = receiptFlight_ || !landings_.empty();
     endReceipt();
+    endArrivals();
     std::map<QUrl, LandingEntry> ended;
     ended.swap(landings_);
     for (const auto& [url, entry] : ended) {
@@ -99,21 +107,24 @@ void ContentMotion::finishFileMotion() {
     if (hadFlights) {
         emit flightsChanged();
     }
-    setDeparture(std::nullopt);
+}
+
+std::optional<FileMotion> ContentMotion::motionOfIncomingFiles() const {
+    const QSizeF zone = dropSize_;
+    if (reduceMotion_ || (zone.width() == 0 && zone.height() == 0)) {
+        return std::nullopt;
+    }
+    const QPointF origin = dropPoint_.value_or(QPointF(zone.width() * 0.5, zone.height() * 0.5));
+    return FileMotion::make(origin, clock_.now(), receiptDuration);
 }
 
 void ContentMotion::beginReceipt() {
-    finishFileMotion();
+    endFlights();
     setFollowsResults(true);
-    if (reduceMotion_) {
+    receipt_ = motionOfIncomingFiles();
+    if (!receipt_) {
         return;
     }
-    const QSizeF zone = dropSize_;
-    if (zone.width() == 0 && zone.height() == 0) {
-        return;
-    }
-    const QPointF origin = dropPoint_.value_or(QPointF(zone.width() * 0.5, zone.height() * 0.5));
-    receipt_ = FileMotion::make(origin, clock_.now(), receiptDuration);
     const QUuid id = receipt_->id;
     receiptFlight_.reset(new Flight(clock_,
                                     {.motion = *receipt_,
@@ -126,6 +137,51 @@ void ContentMotion::beginReceipt() {
     receiptFlight_->launch();
     emit receiptChanged();
     emit flightsChanged();
+}
+
+void ContentMotion::beginArrival() {
+    const std::optional<FileMotion> motion = motionOfIncomingFiles();
+    if (!motion) {
+        return;
+    }
+    const QUuid id = motion->id;
+    FlightHandle flight(new Flight(clock_,
+                                   {.motion = *motion,
+                                    .destination = progressIcon,
+                                    .size = receiptSize,
+                                    .preview = {},
+                                    .hasLanded = false,
+                                    .onLanding = [this, id](const QImage&) { arrivalLanded(id); }},
+                                   this));
+    QQmlEngine::setObjectOwnership(flight.get(), QQmlEngine::CppOwnership);
+    arrivals_.push_back({id, std::move(flight)});
+    emit flightsChanged();
+    arrivals_.back().flight->launch();
+}
+
+void ContentMotion::arrivalLanded(const QUuid& id) {
+    const auto landed = std::find_if(arrivals_.begin(), arrivals_.end(),
+                                     [&id](const Arrival& arrival) { return arrival.id == id; });
+    if (landed != arrivals_.end()) {
+        arrivals_.erase(landed);
+        emit flightsChanged();
+    }
+}
+
+void ContentMotion::endArrivals() {
+    if (arrivals_.empty()) {
+        return;
+    }
+    arrivals_.clear();
+    emit flightsChanged();
+}
+
+QList<const Flight*> ContentMotion::arrivalFlights() const {
+    QList<const Flight*> flights;
+    for (const Arrival& arrival : arrivals_) {
+        flights.append(arrival.flight.get());
+    }
+    return flights;
 }
 
 void ContentMotion::endReceipt() {
@@ -268,6 +324,9 @@ QList<QObject*> ContentMotion::flights() const {
     QList<QObject*> flights;
     if (receiptFlight_) {
         flights.append(receiptFlight_.get());
+    }
+    for (const Arrival& arrival : arrivals_) {
+        flights.append(arrival.flight.get());
     }
     for (const auto& [url, entry] : landings_) {
         if (entry.flight) {

@@ -1,11 +1,11 @@
 #pragma once
 
 // The motion of the main area: the receipt of a new batch's files, flying from where they
-// were dropped to the progress row's icon; each finished copy flying from there onto its
-// tile; and the cleared results of a finished batch fading out while the drop zone fades
-// back in. It follows the batch itself and decides what moves and when, on its MotionClock;
-// the window's models and views read it and only draw it. With reduce motion on nothing
-// moves, and turning it on ends every motion at once.
+// were dropped to the progress row's icon, as files that join the batch at work fly too; each
+// finished copy flying from there onto its tile; and the cleared results of a finished batch
+// fading out while the drop zone fades back in, or while a new batch of dropped files begins. It follows the
+// batch itself and decides what moves and when, on its MotionClock; the window's models and views read it and
+// only draw it. With reduce motion on nothing moves, and turning it on ends every motion at once.
 
 #include "batch/Batch.h"
 #include "motion/Flight.h"
@@ -27,6 +27,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace quillmote {
 
@@ -84,8 +85,12 @@ public:
     // one, it flies from the drop zone's centre.
     class DropOrigin;
     [[nodiscard]] DropOrigin receiveDropAt(QPointF point);
-    // A new batch began: its files fly from the drop point, or the drop zone's centre.
+    // A new batch began: its files fly from the drop point, or the drop zone's centre. The
+    // results it cleared, if any, go on fading out.
     void beginReceipt();
+    // Files joined the batch at work: they fly the same way, leaving the progress row's icon
+    // on show, as the file in work is still there.
+    void beginArrival();
     // The batch's results are about to become `next`; the batch still holds the old ones.
     void resultsChanged(const QList<SavedPDF>& next);
     // Where the list and its tiles are now; flights whose tile went out of view land.
@@ -102,6 +107,8 @@ public:
     // The flight of the copy at `url`, once it is launched.
     const Flight* landingFlight(const QUrl& url) const;
     const Flight* receiptFlight() const { return receiptFlight_.get(); }
+    // The flights of files that joined the batch at work, oldest first.
+    QList<const Flight*> arrivalFlights() const;
     QList<QObject*> flights() const;
     const std::optional<Departure>& departure() const { return departure_; }
     bool departing() const { return departure_.has_value(); }
@@ -147,9 +154,20 @@ private:
         std::unique_ptr<MotionClock::Wait> wait;  // the launch, then the removal after landing
     };
 
+    struct Arrival {
+        QUuid id;
+        FlightHandle flight;
+    };
+
     void phaseWillChange(const Phase& next);
+    void endFlights();
     void endReceipt();
     void receiptLanded(const QUuid& id);
+    // A flight from where files came in, or the drop zone's centre, to the progress row's
+    // icon; none where nothing moves or the zone was never laid out.
+    std::optional<FileMotion> motionOfIncomingFiles() const;
+    void endArrivals();
+    void arrivalLanded(const QUuid& id);
     void launchLanding(const QUrl& url, const QUuid& id);
     void landingLanded(const QUrl& url, const QUuid& id, const QImage& image);
     double landingStart() const;
@@ -165,6 +183,7 @@ private:
     bool reduceMotion_ = false;
     std::optional<FileMotion> receipt_;
     FlightHandle receiptFlight_;
+    std::vector<Arrival> arrivals_;
     std::map<QUrl, LandingEntry> landings_;
     ResultLocations locations_;
     std::optional<Departure> departure_;

@@ -7,6 +7,10 @@ bool isButton(const QObject* item) {
     return item && item->inherits("QQuickAbstractButton");
 }
 
+bool isTextInput(const QObject* item) {
+    return item && item->inherits("QQuickTextInput");
+}
+
 bool isControl(const QObject* item) {
     return item && item->inherits("QQuickControl");
 }

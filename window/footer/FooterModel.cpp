@@ -1,5 +1,7 @@
 #include "window/footer/FooterModel.h"
 
+#include "texts/FitTexts.h"
+
 namespace quillmote {
 
 void FooterModel::follow(Batch& batch) {
@@ -7,13 +9,16 @@ void FooterModel::follow(Batch& batch) {
     connect(&batch, &Batch::hasNextFileChanged, this, &FooterModel::update);
     connect(&batch, &Batch::resultsChanged, this, &FooterModel::update);
     connect(&batch, &Batch::qualityChanged, this, &FooterModel::update);
+    connect(&batch, &Batch::targetSizeChanged, this, &FooterModel::update);
 }
 
 void FooterModel::refresh() {
     const Batch* b = batch();
     const Phase phase = b ? b->phase() : Phase::idle();
     row_ = texts::footerRow(phase, b && b->hasNextFile());
-    presetName_ = b ? b->quality().name() : QString();
+    presetName_ = !b                ? QString()
+                  : b->targetSize() ? texts::fitUnderName(*b->targetSize())
+                                    : b->quality().name();
     hasCopies_ = b && !b->results().isEmpty();
     endTitle_ = texts::endButtonTitle(hasCopies_);
     offersSkipAllSmallFiles_ = texts::offersSkipAllSmallFiles(phase, b && b->hasNextFile());

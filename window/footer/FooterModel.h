@@ -22,6 +22,7 @@ class FooterModel : public quillmote::BatchValues {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(quillmote::texts::FooterRow row READ row NOTIFY changed)
+    // The preset's name, or "Fit under 5 MB" for a batch fitting its copies under a size.
     Q_PROPERTY(QString presetName READ presetName NOTIFY changed)
     Q_PROPERTY(QString endTitle READ endTitle NOTIFY changed)
     Q_PROPERTY(bool offersSkipAllSmallFiles READ offersSkipAllSmallFiles NOTIFY changed)

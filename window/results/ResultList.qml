@@ -162,6 +162,8 @@ Item {
             required property string fileName
             required property string summary
             required property string mixedPages
+            required property string fit
+            required property string unlocked
             required property string accessibleName
             required property ResultPreview preview
             required property var landing
@@ -200,6 +202,8 @@ Item {
                 fileName: cell.fileName
                 summary: cell.summary
                 mixedPages: cell.mixedPages
+                fit: cell.fit
+                unlocked: cell.unlocked
                 accessibleName: cell.accessibleName
                 preview: cell.preview
                 landing: cell.landing

@@ -1,5 +1,6 @@
 #include "window/results/ResultsModel.h"
 
+#include "texts/FitTexts.h"
 #include "texts/SizesTexts.h"
 
 #include <QCoreApplication>
@@ -20,11 +21,22 @@ bool extends(const QList<SavedPDF>& shown, const QList<SavedPDF>& next) {
 
 }  // namespace
 
+QString fitSummary(const SavedPDF& result) {
+    if (!result.fit)
+        return {};
+    return result.fit->fits ? texts::madeAtSummary(result.fit->dpi, result.fit->jpegQuality)
+                            : texts::notFittedSummary(result.fit->targetSize, result.sizes.copy);
+}
+
 QString tileAccessibleName(const SavedPDF& result) {
-    const QString name = QCoreApplication::translate("SavedPDFTile", "%1, %2, Ready")
-                             .arg(result.url.fileName(), texts::spokenSizes(result.sizes));
-    const QString mixed = texts::mixedPagesSummary(result.mixed);
-    return mixed.isEmpty() ? name : name + QStringLiteral(", ") + mixed;
+    QString name = QCoreApplication::translate("SavedPDFTile", "%1, %2, Ready")
+                       .arg(result.url.fileName(), texts::spokenSizes(result.sizes));
+    for (const QString& more :
+         {texts::mixedPagesSummary(result.mixed), fitSummary(result), texts::unlockedNote(result.unlocked)}) {
+        if (!more.isEmpty())
+            name += QStringLiteral(", ") + more;
+    }
+    return name;
 }
 
 QString uriListEntry(const QUrl& url) {
@@ -121,6 +133,10 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const {
             return texts::sizesSummary(result.sizes);
         case MixedPagesRole:
             return texts::mixedPagesSummary(result.mixed);
+        case FitRole:
+            return fitSummary(result);
+        case UnlockedRole:
+            return texts::unlockedNote(result.unlocked);
         case AccessibleNameRole:
             return tileAccessibleName(result);
         case UriListRole:
@@ -145,6 +161,8 @@ QHash<int, QByteArray> ResultsModel::roleNames() const {
             {FileNameRole, "fileName"},
             {SummaryRole, "summary"},
             {MixedPagesRole, "mixedPages"},
+            {FitRole, "fit"},
+            {UnlockedRole, "unlocked"},
             {AccessibleNameRole, "accessibleName"},
             {PreviewRole, "preview"},
             {UriListRole, "uriList"},

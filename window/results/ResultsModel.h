@@ -26,6 +26,8 @@ public:
         FileNameRole,
         SummaryRole,
         MixedPagesRole,
+        FitRole,
+        UnlockedRole,
         AccessibleNameRole,
         PreviewRole,
         UriListRole,
@@ -63,7 +65,12 @@ private:
     FollowSlot<ContentMotion> motion_{*this, [this](ContentMotion& motion) { followMotion(motion); }};
 };
 
-// "{name}, {spoken sizes}, Ready": what assistive technology reads for a tile.
+// What a copy fitted under a size was made at, or that it could not fit; empty for a copy
+// made at a preset.
+QString fitSummary(const SavedPDF& result);
+
+// "{name}, {spoken sizes}, Ready", then what a mixed or fitted copy is: what assistive
+// technology reads for a tile.
 QString tileAccessibleName(const SavedPDF& result);
 
 // The text/uri-list entry that a drag of the tile offers: the percent-encoded URL and CRLF.

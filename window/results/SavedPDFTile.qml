@@ -18,6 +18,10 @@ Item {
     required property string summary
     // What a mixed copy did with its pages; empty when every page is a picture.
     required property string mixedPages
+    // What a copy fitted under a size was made at, or that it could not fit; else empty.
+    required property string fit
+    // That the copy needs no password, where its source needed one; else empty.
+    property string unlocked: ""
     required property string accessibleName
     required property ResultPreview preview
     // The flight landing on this tile, while there is one.
@@ -124,6 +128,34 @@ Item {
             visible: text !== ""
             width: parent.width
             text: tile.mixedPages
+            color: Appearance.secondaryText
+            font.pixelSize: 11
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
+            horizontalAlignment: Text.AlignHCenter
+            Accessible.ignored: true
+        }
+
+        Label {
+            objectName: "fit"
+            visible: text !== ""
+            width: parent.width
+            text: tile.fit
+            color: Appearance.secondaryText
+            font.pixelSize: 11
+            wrapMode: Text.Wrap
+            maximumLineCount: 3
+            elide: Text.ElideRight
+            horizontalAlignment: Text.AlignHCenter
+            Accessible.ignored: true
+        }
+
+        Label {
+            objectName: "unlocked"
+            visible: text !== ""
+            width: parent.width
+            text: tile.unlocked
             color: Appearance.secondaryText
             font.pixelSize: 11
             wrapMode: Text.Wrap

@@ -12,8 +12,8 @@ QList<QUrl> droppedFiles(const QList<QUrl>& urls) {
     return files;
 }
 
-bool takesDrag(bool canStart, Qt::DropActions offered) {
-    return canStart && offered.testFlag(Qt::CopyAction);
+bool takesDrag(bool takesFiles, Qt::DropActions offered) {
+    return takesFiles && offered.testFlag(Qt::CopyAction);
 }
 
 }  // namespace quillmote

@@ -10,9 +10,9 @@ namespace quillmote {
 // Files of other types and folders stay in; the batch reports them when their turn comes.
 QList<QUrl> droppedFiles(const QList<QUrl>& urls);
 
-// Whether a drag offering these actions may be taken, always as a copy: only while a batch can
-// start, and only when the source lets its files be copied. A source that offers nothing but a
-// move would delete the originals once the drop is taken, so such a drag is refused.
-bool takesDrag(bool canStart, Qt::DropActions offered);
+// Whether a drag offering these actions may be taken, always as a copy: only while the batch
+// takes files, and only when the source lets its files be copied. A source that offers nothing
+// but a move would delete the originals once the drop is taken, so such a drag is refused.
+bool takesDrag(bool takesFiles, Qt::DropActions offered);
 
 }  // namespace quillmote

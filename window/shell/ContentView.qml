@@ -18,12 +18,16 @@ Item {
     // Set where the File menu is in the desktop's global menu bar, whose items then answer
     // Ctrl+O and Ctrl+, in place of the shortcuts below.
     property bool globalMenu: false
+    // Why the files of a later launch were not taken, while that holds (LaunchFiles).
+    property string launchRefusal: ""
 
     readonly property int cornerRadius: 16
 
     signal settingsRequested()
     // Ctrl+Q: the application quits as closing the window would have it.
     signal quitRequested()
+    // The tip that gave the launch's refusal was closed.
+    signal launchRefusalDismissed()
 
     // "Open…": the open panel for several PDFs, then a batch with what was chosen.
     function open() {
@@ -205,6 +209,8 @@ Item {
                 active: model.showsWorkingColumn
                 enabled: !model.departing
                 opacity: model.departing ? fileMotion.departureOpacity : 1
+                // Where the column's divider over the footer is, for the tips above it.
+                property real dividerY: height
                 // It only holds the column: what it holds is listed in its place, but for
                 // the fade of cleared results, when the list and the footer leave the tree.
                 Accessible.ignored: true
@@ -234,16 +240,26 @@ Item {
                         objectName: "resultList"
                         Layout.fillWidth: true
                         Layout.fillHeight: true
-                        hiddenFromAccessibility: model.departing
+                        Layout.bottomMargin: root.tipsRoom
+                        // Finished copies a drop cleared fade out here, under the new batch.
+                        opacity: model.resultsDeparting ? fileMotion.departureOpacity : 1
+                        enabled: !model.resultsDeparting
+                        hiddenFromAccessibility: model.departing || model.resultsDeparting
                         batch: root.batch
                         motion: fileMotion
                         locator: resultLocator
                     }
 
                     Rectangle {
+                        id: divider
                         Layout.fillWidth: true
                         implicitHeight: 1
                         color: Appearance.separator
+                    }
+                    Binding {
+                        target: workingColumn
+                        property: "dividerY"
+                        value: divider.y
                     }
 
                     Footer {
@@ -263,32 +279,96 @@ Item {
             }
 
             // The icons in flight, over the drop zone and the working column, whose top-left
-            // corner is its origin.
+            // corner is its origin. They are cut only at the card's edge: a copy's 56-point
+            // icon leaves the progress row reaching beyond the area's top and leading edges, and
+            // files dropped on the header fly in from there.
             Item {
-                id: flightOverlay
-                objectName: "flightOverlay"
+                objectName: "flightClip"
                 anchors.fill: parent
-                anchors.margins: 16
+                anchors.topMargin: -mainArea.y
                 clip: true
                 Accessible.ignored: true
 
-                Repeater {
-                    // Nor a list of objects.
-                    model: fileMotion.flights // qmllint disable type
-                    // qmllint disable unqualified
-                    delegate: FlyingPDF {
-                        required property Flight modelData
-                        anchors.fill: parent
-                        flight: modelData
+                Item {
+                    id: flightOverlay
+                    objectName: "flightOverlay"
+                    x: 16
+                    y: mainArea.y + 16
+                    width: mainArea.width - 32
+                    height: mainArea.height - 32
+                    Accessible.ignored: true
+
+                    Repeater {
+                        // Nor a list of objects.
+                        model: fileMotion.flights // qmllint disable type
+                        // qmllint disable unqualified
+                        delegate: FlyingPDF {
+                            required property Flight modelData
+                            anchors.fill: parent
+                            flight: modelData
+                        }
+                        // qmllint enable unqualified
                     }
-                    // qmllint enable unqualified
                 }
             }
         }
     }
 
+    // Files may be dropped anywhere on the card, header included: on the idle drop zone they
+    // start a batch, on a batch at work they join it, over finished copies they clear them
+    // for a new batch. A batch that takes no files now refuses the drag and says why.
+    DropArea {
+        anchors.fill: parent
+        keys: ["text/uri-list"]
+        onContainsDragChanged: model.isDropTarget = containsDrag && model.showsDropZone
+        // Copy, never move: a file manager would delete the source after a move. A refused
+        // drag is not taken in, so it neither lights the zone nor is told of a copy.
+        onEntered: drag => {
+            if (model.enterDrag(drag.urls, drag.supportedActions))
+                drag.accept(Qt.CopyAction)
+            else
+                drag.accepted = false
+        }
+        // The source hears the action of each position's answer, which Qt Quick takes from
+        // the move events alone: the entry's answer never reaches the source, so every move
+        // must say copy too, or a source that proposed a move is told to move.
+        onPositionChanged: drag => drag.accept(Qt.CopyAction)
+        onDropped: drop => {
+            const point = mapToItem(dropZone, drop.x, drop.y)
+            if (model.takesDrag(drop.supportedActions) && model.drop(drop.urls, point))
+                drop.accept(Qt.CopyAction)
+            else
+                drop.accepted = false
+        }
+    }
+
     SaveFailureAlert {
         batch: root.batch
+    }
+
+    // Where the tips stand: just above the divider over the footer, or above the bottom of the
+    // idle drop zone. While they show, the results list leaves them room, so that no tile's
+    // last line is hidden under one.
+    readonly property real tipsBottom: (workingColumn.item ? mainArea.y + workingColumn.y + workingColumn.dividerY
+                                                           : root.height - 56) - tipGap
+    readonly property int tipGap: 6
+    readonly property real tipsRoom: (refusalTip.visible ? refusalTip.height + tipGap : 0)
+                                     + (notShownTip.visible ? notShownTip.height + tipGap : 0)
+
+    // Why dropped or handed over files were not taken.
+    HelpTip {
+        id: refusalTip
+        objectName: "refusalTip"
+        parent: root
+        x: Math.round((root.width - width) / 2)
+        y: root.tipsBottom - height
+        delay: 0
+        text: model.refusal !== "" ? model.refusal : root.launchRefusal
+        visible: text !== ""
+        onClosed: {
+            model.dismissRefusal()
+            root.launchRefusalDismissed()
+        }
     }
 
     // "Show in Folder" with no file manager and no way to open the folder: where the copies are.
@@ -297,7 +377,7 @@ Item {
         objectName: "copiesNotShownTip"
         parent: root
         x: Math.round((root.width - width) / 2)
-        y: root.height - height - 56
+        y: root.tipsBottom - height - (refusalTip.visible ? refusalTip.height + root.tipGap : 0)
         delay: 0
         timeout: 8000
     }

@@ -2,8 +2,8 @@ import QtQuick
 import QtQuick.Window
 import Quillmote.Window
 
-// The idle main area: the logo, the invitation to drop PDFs and "Choose PDFs…". Files
-// released anywhere on it start a batch; the whole zone lights up while a drag hovers.
+// The idle main area: the logo, the invitation to drop PDFs and "Choose PDFs…". The card
+// takes the drop (ContentView); the whole zone lights up while a drag hovers over the card.
 Item {
     id: zone
 
@@ -69,30 +69,5 @@ Item {
         enabled: zone.visible && zone.enabled && !zone.choosing
                  && KeyboardFocus.leavesReturnToDefault(zone.Window.activeFocusItem)
         onActivated: chooseButton.clicked()
-    }
-
-    DropArea {
-        anchors.fill: parent
-        keys: ["text/uri-list"]
-        onContainsDragChanged: zone.content.isDropTarget = containsDrag
-        // Copy, never move: a file manager would delete the source after a move. A refused
-        // drag is not taken in, so it neither lights the zone nor is told of a copy.
-        onEntered: drag => {
-            if (zone.content.takesDrag(drag.supportedActions))
-                drag.accept(Qt.CopyAction)
-            else
-                drag.accepted = false
-        }
-        // The source hears the action of each position's answer, which Qt Quick takes from
-        // the move events alone: the entry's answer never reaches the source, so every move
-        // must say copy too, or a source that proposed a move is told to move.
-        onPositionChanged: drag => drag.accept(Qt.CopyAction)
-        onDropped: drop => {
-            if (zone.content.takesDrag(drop.supportedActions)
-                    && zone.content.drop(drop.urls, Qt.point(drop.x, drop.y)))
-                drop.accept(Qt.CopyAction)
-            else
-                drop.accepted = false
-        }
     }
 }

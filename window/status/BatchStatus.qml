@@ -181,6 +181,12 @@ Item {
                 // Qt 6.4 still lists a hidden item's face.
                 Accessible.ignored: !visible
             }
+
+            PasswordEntry {
+                batch: root.batch
+                Layout.fillWidth: true
+                Layout.topMargin: 4
+            }
         }
     }
     // qmllint enable unqualified

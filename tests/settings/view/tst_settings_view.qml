@@ -98,6 +98,53 @@ TestCase {
         tryCompare(toggle, "checked", true)
     }
 
+    function chooseFitUnder(view) {
+        const picker = child(view, "qualityPicker")
+        picker.forceActiveFocus()
+        while (picker.currentIndex < 4)
+            keyClick(Qt.Key_Down)
+        compare(picker.displayText, "Fit under")
+        waitForRendering(view)
+    }
+
+    // "Fit under" shows its size field in place of the preset's rows; from the keyboard the
+    // field says what is wrong as it is typed, stores each size, and every row still fits.
+    function test_fitUnderSizeField() {
+        const view = createView()
+        chooseFitUnder(view)
+        // The arrow stepped through the presets on its way.
+        compare(stored(), {"quality": 3, "fitUnder": true})
+        const field = child(view, "targetSizeField")
+        const caption = child(view, "targetSizeCaption")
+        verify(field.visible)
+        verify(!child(view, "presetResolution").visible)
+        verify(!child(view, "resolutionSlider").visible)
+        compare(caption.text, "Enter a size, such as 5 MB.")
+        compare(field.Accessible.description, caption.text)
+        keyClick(Qt.Key_Tab)
+        verify(field.activeFocus)
+        keySequence("2")
+        keyClick(Qt.Key_Comma)
+        keySequence("5")
+        compare(caption.text, "Write decimals with a point, such as 2.5 MB.")
+        compare(stored(), {"quality": 3, "fitUnder": true})
+        keyClick(Qt.Key_Backspace)
+        keyClick(Qt.Key_Backspace)
+        keyClick(Qt.Key_Period)
+        keySequence("5")
+        keyClick(Qt.Key_Space)
+        keyClick(Qt.Key_M)
+        keyClick(Qt.Key_B)
+        compare(field.text, "2.5 mb")
+        compare(caption.text, "Each copy gets the highest resolution and quality that fit.")
+        compare(stored(), {"quality": 3, "fitUnder": true, "targetSize": 2500000})
+        verify(!caption.truncated)
+        const bottom = child(view, "chooseFolder").mapToItem(view, 0, 0).y + child(view, "chooseFolder").height
+        verify(bottom <= view.height, "the last row ends at " + bottom)
+        Preferences.replace('{"fitUnder": true, "targetSize": 800000}')
+        tryCompare(field, "text", "800 KB")
+    }
+
     // Every row fits in the fixed window, the custom preset's sliders too.
     function test_everythingFits() {
         const view = createView()

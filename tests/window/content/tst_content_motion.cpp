@@ -1,6 +1,7 @@
 // The motion of the main area over a real batch, on a clock the test moves: the receipt of
 // a new batch, the landings of its copies with their stagger, the tiles that are out of
-// view, the departure of cleared results and reduce motion cutting everything short; and
+// view, the departure of cleared results, files dropped onto a batch at work or over its
+// finished copies, and reduce motion cutting everything short; and
 // what follows the batch through it, the window's model and the spoken announcement.
 
 #include "settings/BatchSettings.h"
@@ -382,19 +383,84 @@ private slots:
         QCOMPARE(departures.count(), 2);
     }
 
-    void droppingAgainEndsTheFade() {
+    // Files dropped while cleared copies fade out start their batch at once; the copies go on
+    // fading, now in the results list under the new batch's status.
+    void droppingAgainLetsTheFadeRunOn() {
         Scene scene(QSizeF(0, 0));
         scene.content.choose(scene.sources(1));
         QVERIFY(scene.finishFile());
         QVERIFY(QTest::qWaitFor([&] { return scene.shell.batch().phase().isFinished(); }));
         scene.shell.batch().clear();
         scene.clock.advance(0.2);
-        QVERIFY(scene.motion.departure());
+        QVERIFY(scene.content.departing());
         QVERIFY(scene.content.drop(scene.sources(1), QPointF(10, 10)));
+        QVERIFY(scene.motion.departure());
+        QVERIFY(!scene.content.departing() && scene.content.resultsDeparting());
+        QVERIFY(scene.content.showsStatus());
+        QCOMPARE(scene.content.title(), "Checking");
+        scene.clock.advance(0.32);
         QVERIFY(!scene.motion.departure());
-        QCOMPARE(scene.motion.dropOpacity(), 1.0);
+        QVERIFY(!scene.content.resultsDeparting());
+    }
+
+    // Dropped over finished copies, files clear them with the fade of a clear and start a
+    // batch of their own, flying in from where they were dropped.
+    void aDropOverFinishedCopiesFadesThemOutAndFliesIn() {
+        Scene scene;
+        scene.content.choose(scene.sources(2));
+        QVERIFY(scene.finishFile());
+        QVERIFY(scene.finishFile());
+        QVERIFY(QTest::qWaitFor([&] { return scene.shell.batch().phase().isFinished(); }));
+        scene.clock.advance(2);
+        const QList<QUrl> next = scene.sources(1);
+
+        QVERIFY(scene.content.drop(next, QPointF(200, 150)));
+        QCOMPARE(scene.shell.batch().files(), next);
+        QVERIFY(scene.shell.batch().results().isEmpty());
+        QVERIFY(scene.motion.departure());
+        QCOMPARE(scene.motion.departure()->results.size(), 2);
+        QVERIFY(scene.content.resultsDeparting());
+        QCOMPARE(scene.motion.departureOpacity(), 1.0);
+        QVERIFY(scene.motion.receipt());
+        QCOMPARE(scene.motion.receipt()->origin, QPointF(200, 150));
+        scene.clock.advance(0.27);
+        QCOMPARE(scene.motion.departureOpacity(), 0.0);
+        scene.clock.advance(0.25);
+        QVERIFY(!scene.motion.departure());
+        QVERIFY(scene.content.showsWorkingColumn() && !scene.content.showsDropZone());
+    }
+
+    // Files that join the batch at work fly in as a new batch's do, from where they were
+    // dropped, and the file in work keeps its icon in the progress row meanwhile.
+    void filesJoiningTheBatchFlyInBesideTheFileInWork() {
+        Scene scene;
+        scene.content.choose(scene.sources(1));
         scene.clock.advance(1);
-        QVERIFY(!scene.motion.departure());
+        QVERIFY(!scene.motion.receiptInFlight());
+
+        QVERIFY(scene.content.drop({scene.shell.source("late.pdf")}, QPointF(300, -30)));
+        QCOMPARE(scene.shell.batch().files().size(), 2);
+        QVERIFY(!scene.motion.receiptInFlight());
+        const QList<const Flight*> arrivals = scene.motion.arrivalFlights();
+        QCOMPARE(arrivals.size(), 1);
+        QCOMPARE(arrivals.first()->position(), QPointF(300, -30));
+        QCOMPARE(scene.motion.flights().size(), 1);
+        scene.clock.advance(0.31);
+        const auto midway = arrivals.first()->drawnPosition(scene.clock.now());
+        QVERIFY(midway && midway->x() < 300 && midway->x() > 16 && midway->y() > -30 && midway->y() < 16);
+        scene.clock.advance(0.32);
+        QVERIFY(scene.motion.arrivalFlights().isEmpty());
+        QVERIFY(scene.motion.flights().isEmpty());
+
+        // Handed over without a drop point, from the zone's centre; a problem ends the flight.
+        scene.shell.batch().take({scene.shell.source("later.pdf")}, BatchSettings::stored());
+        QCOMPARE(scene.motion.arrivalFlights().size(), 1);
+        QCOMPARE(scene.motion.arrivalFlights().first()->position(), QPointF(204, 168));
+        QVERIFY(QTest::qWaitFor([&] { return !scene.shell.engine.calls.empty(); }));
+        scene.shell.engine.calls.front()->fail(
+            Compressor::Failure{Compressor::Failure::Kind::Locked, QStringLiteral("scripted")});
+        QVERIFY(QTest::qWaitFor([&] { return scene.shell.batch().phase().isProblem(); }));
+        QVERIFY(scene.motion.arrivalFlights().isEmpty());
     }
 
     void resultsEmptiedBeforeTheBatchFinishedLeaveAtOnce() {

@@ -119,6 +119,63 @@ private slots:
         QVERIFY(!content.isDropTarget());
     }
 
+    // A drop on a batch at work joins its end, counted as "file 1 of 3" from then on.
+    void dropJoinsTheBatchAtWork() {
+        ShellBatch shell;
+        QVERIFY(bringTo(shell, Stage::Compressing));
+        ContentModel content;
+        content.setBatch(&shell.batch());
+        const QUrl b = shell.source("b.pdf");
+        const QUrl c = shell.source("c.pdf");
+
+        QVERIFY(content.takesDrag(Qt::CopyAction | Qt::MoveAction));
+        QVERIFY(content.enterDrag({b, c}, Qt::CopyAction | Qt::MoveAction));
+        QVERIFY(content.drop({b, QUrl("https://example.org/x.pdf"), c}, QPointF(40, -20)));
+        QCOMPARE(shell.batch().files(), (QList<QUrl>{shell.batch().files().first(), b, c}));
+        QCOMPARE(shell.batch().index(), 0);
+        QVERIFY(shell.batch().phase().isCompressing());
+        QCOMPARE(content.currentFile(), "a.pdf");
+        QVERIFY(content.refusal().isEmpty());
+    }
+
+    // At a problem, or with a save failure waiting, the drag is refused as it enters and the
+    // card says why, until the batch takes files again.
+    void dropIsRefusedWithItsReasonWhileTheUserMustDecide_data() {
+        QTest::addColumn<Stage>("stage");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("problem") << Stage::Problem << "waiting for you to decide";
+        QTest::newRow("save failure") << Stage::SaveFailureWaiting << "could not save";
+    }
+    void dropIsRefusedWithItsReasonWhileTheUserMustDecide() {
+        QFETCH(Stage, stage);
+        QFETCH(QString, words);
+        ShellBatch shell;
+        QVERIFY(bringTo(shell, stage));
+        ContentModel content;
+        content.setBatch(&shell.batch());
+        QSignalSpy refusals(&content, &ContentModel::refusalChanged);
+        const QList<QUrl> files = shell.batch().files();
+        const QUrl b = shell.source("b.pdf");
+
+        QVERIFY(!content.enterDrag({QUrl("https://example.org/x.pdf")}, Qt::CopyAction));
+        QVERIFY(content.refusal().isEmpty());
+        QVERIFY(!content.enterDrag({b}, Qt::CopyAction));
+        QVERIFY(content.refusal().contains(words));
+        QVERIFY(!content.drop({b}, QPointF(10, 10)));
+        QCOMPARE(shell.batch().files(), files);
+        QCOMPARE(refusals.count(), 1);
+
+        if (stage == Stage::Problem) {
+            shell.batch().stop();
+        } else {
+            shell.failToOpenFolder = false;
+            shell.batch().clearSaveFailure();
+        }
+        QVERIFY(content.refusal().isEmpty());
+        QVERIFY(content.drop({b}, QPointF(10, 10)));
+        QCOMPARE(shell.batch().files(), QList<QUrl>{b});
+    }
+
     void choosingNothingStartsNothing() {
         ShellBatch shell;
         ContentModel content;

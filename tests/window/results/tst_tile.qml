@@ -17,6 +17,7 @@ Item {
         fileName: "Quarterly report with an extraordinarily long name for two lines-small.pdf"
         summary: "2 MB \u2192 1 MB"
         mixedPages: ""
+        fit: ""
         accessibleName: fileName + ", 1 MB, original 2 MB, Ready"
         preview: null
     }
@@ -64,6 +65,26 @@ Item {
             // The column lays its rows out on the next polish.
             tryVerify(() => tile.implicitHeight > plainHeight)
             tile.mixedPages = ""
+            tryCompare(tile, "implicitHeight", plainHeight)
+        }
+
+        // A copy fitted under a size says what it was made at, or that it could not fit,
+        // whole in the tile's width.
+        function test_fitLine_data() {
+            return [
+                { tag: "fits", text: "Made at 110 dpi, quality 60%" },
+                { tag: "cannot fit", text: "Could not fit under 2 MB: the smallest readable copy is 2.6 MB" },
+            ]
+        }
+        function test_fitLine(data) {
+            const line = findChild(tile, "fit")
+            verify(!line.visible)
+            const plainHeight = tile.implicitHeight
+            tile.fit = data.text
+            verify(line.visible)
+            verify(!line.truncated)
+            tryVerify(() => tile.implicitHeight > plainHeight)
+            tile.fit = ""
             tryCompare(tile, "implicitHeight", plainHeight)
         }
 

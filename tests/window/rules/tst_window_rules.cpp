@@ -45,7 +45,7 @@ private slots:
 
     // Taken only as a copy: a source that can only move would delete the original.
     void takesDrag_data() {
-        QTest::addColumn<bool>("canStart");
+        QTest::addColumn<bool>("takesFiles");
         QTest::addColumn<Qt::DropActions>("offered");
         QTest::addColumn<bool>("taken");
         const Qt::DropActions fileManager = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
@@ -53,13 +53,13 @@ private slots:
         QTest::newRow("copy only") << true << Qt::DropActions(Qt::CopyAction) << true;
         QTest::newRow("move only") << true << Qt::DropActions(Qt::MoveAction) << false;
         QTest::newRow("link only") << true << Qt::DropActions(Qt::LinkAction) << false;
-        QTest::newRow("no batch can start") << false << fileManager << false;
+        QTest::newRow("the batch takes no files now") << false << fileManager << false;
     }
     void takesDrag() {
-        QFETCH(bool, canStart);
+        QFETCH(bool, takesFiles);
         QFETCH(Qt::DropActions, offered);
         QFETCH(bool, taken);
-        QCOMPARE(quillmote::takesDrag(canStart, offered), taken);
+        QCOMPARE(quillmote::takesDrag(takesFiles, offered), taken);
     }
 
     void commandStates_data() {

@@ -154,6 +154,70 @@ TestCase {
         compare(view.batch.files.length, 0)
     }
 
+    // The whole card takes files: the header strip of the idle window as the drop zone does.
+    function test_dropOnTheHeaderStartsABatch() {
+        const view = makeView()
+        const a = Fixture.source("a.pdf")
+        verify(Fixture.drag(findChild(view, "title"), [a], Qt.point(4, 4), true))
+        compare(view.batch.files, [a])
+        tryVerify(() => Fixture.engineCalls() === 1)
+    }
+
+    // Dropped on a batch at work, files join its end and its count.
+    function test_dropOnABatchAtWorkJoinsIt() {
+        const view = makeView()
+        startOneFile(view, "a.pdf")
+        Fixture.reportPages(0, 3)
+        const b = Fixture.source("b.pdf")
+        const c = Fixture.source("c.pdf")
+        verify(Fixture.drag(findChild(view, "resultList"), [b, c], Qt.point(100, 40), true))
+        compare(view.batch.files.length, 3)
+        compare(view.batch.files[2], c)
+        tryCompare(findChild(view, "fileNumber"), "text", "File 1 of 3")
+        verify(Fixture.finishFiles(3))
+        tryCompare(findChild(view, "title"), "text", "3 PDFs ready")
+    }
+
+    // Dropped over finished copies, files clear them and start a batch of their own, whose
+    // status shows while the copies fade out of the list.
+    function test_dropOverFinishedCopiesStartsANewBatch() {
+        const view = makeView()
+        startOneFile(view, "a.pdf")
+        verify(Fixture.finishFiles(1))
+        tryCompare(findChild(view, "title"), "text", "1 PDF ready")
+        const b = Fixture.source("b.pdf")
+        verify(Fixture.drag(findChild(view, "resultList"), [b], Qt.point(100, 40), true))
+        compare(view.batch.files, [b])
+        compare(view.batch.resultCount, 0)
+        compare(title(view), "Checking")
+        verify(!zone(view).visible)
+        verify(view.content.showsStatus)
+        tryVerify(() => Fixture.engineCalls() === 2)
+    }
+
+    // At a problem the drag is refused as it enters, and the tip says why, above the footer
+    // and clear of the results list, which leaves it room.
+    function test_dropAtAProblemIsRefusedWithTheTip() {
+        const view = makeView()
+        verify(Fixture.drag(zone(view), [Fixture.source("a.pdf"), Fixture.source("b.pdf")], Qt.point(40, 40), true))
+        verify(Fixture.finishFiles(1))
+        tryVerify(() => Fixture.engineCalls() === 2)
+        Fixture.failFile()
+        tryVerify(() => Fixture.phase() === Fixture.Problem)
+        const list = findChild(view, "resultList")
+        const listBottom = list.mapToItem(view, 0, list.height).y
+        compare(Fixture.hover(list, [Fixture.source("c.pdf")], Qt.point(100, 20), Qt.CopyAction | Qt.MoveAction),
+                Qt.IgnoreAction)
+        Fixture.leave(list)
+        const tip = findChild(view, "refusalTip")
+        tryVerify(() => tip.opened)
+        compare(tip.text, "Quillmote is waiting for you to decide about a file. Open these again after that.")
+        tryVerify(() => list.mapToItem(view, 0, list.height).y <= tip.y && list.mapToItem(view, 0, list.height).y < listBottom)
+        compare(view.batch.files.length, 2)
+        view.batch.stop()
+        tryVerify(() => !tip.visible)
+    }
+
     // "Show in Folder" with nothing to show the folder: the card says where the copies are.
     function test_copiesNotShownTellWhereTheyAre() {
         const view = makeView()
