@@ -123,7 +123,7 @@ void Batch::start(const QList<QUrl>& files, const BatchSettings& settings) {
 void Batch::stop() {
     if (task_)
         task_->stop.request_stop();
-    if (!results_.isEmpty())
+    if (!results_.isEmpty() || !skipped_.isEmpty())
         setPhase(Phase::finished());
     else
         clear();
@@ -134,6 +134,7 @@ void Batch::clear() {
         task_->stop.request_stop();
     setFiles({});
     setResults({});
+    forgetSkippedFiles();
     setIndex(0);
     folder_.reset();
     setPhase(Phase::idle());
@@ -146,6 +147,15 @@ void Batch::skipFile() {
         return;
     setIndex(index_ + 1);
     run();
+}
+
+void Batch::skipAllSmallFiles() {
+    const Problem* problem = phase_.problem();
+    if (!problem || problem->kind != Problem::Kind::OriginalSmaller || !hasNextFile())
+        return;
+    skipsSmallFiles_ = true;
+    addSkipped(SkippedFile{files_[index_], problem->sizes});
+    skipFile();
 }
 
 void Batch::retry() {
@@ -264,7 +274,7 @@ QCoro::Task<> Batch::runLoop(std::shared_ptr<RunTask> task) {
     std::exception_ptr error;
     try {
         while (index_ < files_.size()) {
-            co_await process(task, files_[index_]);
+            co_await processOrSkip(task, files_[index_]);
             task->ensureCurrent();
             setIndex(index_ + 1);
         }
@@ -339,6 +349,42 @@ QCoro::Task<> Batch::process(std::shared_ptr<RunTask> task, QUrl url) {
     QList<SavedPDF> results = results_;
     results.append(SavedPDF{settled->url, settled->sizes, preview, mixed, fit, unlocked});
     setResults(std::move(results));
+}
+
+QCoro::Task<> Batch::processOrSkip(std::shared_ptr<RunTask> task, QUrl url) {
+    std::exception_ptr error;
+    try {
+        co_await process(task, url);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    // A cancelled batch may be gone by now: its choices are not asked.
+    if (error && (task->cancelled() || !skipsWithoutAsking(url, error)))
+        std::rethrow_exception(error);
+}
+
+bool Batch::skipsWithoutAsking(const QUrl& source, std::exception_ptr error) {
+    const std::optional<Sizes> sizes = skippedWithoutAsking(routeFailure(error), skipsSmallFiles_);
+    if (!sizes)
+        return false;
+    qCInfo(batchLog).noquote() << source.toLocalFile() + ":" << nameOf(Problem::Kind::OriginalSmaller) << "-"
+                               << QStringLiteral("%1 bytes, copy %2, skipped as chosen for the batch")
+                                      .arg(sizes->original)
+                                      .arg(sizes->copy);
+    addSkipped(SkippedFile{source, *sizes});
+    return true;
+}
+
+void Batch::addSkipped(SkippedFile file) {
+    QList<SkippedFile> skipped = skipped_;
+    skipped.append(std::move(file));
+    setSkipped(std::move(skipped));
+}
+
+// After the results, so that a view fading the cleared results out still finds these.
+void Batch::forgetSkippedFiles() {
+    skipsSmallFiles_ = false;
+    setSkipped({});
 }
 
 // Runs the engine on the prepared file, with the first page going to the preview; returns
@@ -452,6 +498,10 @@ void Batch::setTargetSize(std::optional<std::int64_t> targetSize) {
 
 void Batch::setSaveFailure(std::optional<SaveFailure> failure) {
     assign(saveFailure_, std::move(failure), &Batch::saveFailureChanged);
+}
+
+void Batch::setSkipped(QList<SkippedFile> skipped) {
+    assign(skipped_, std::move(skipped), &Batch::skippedChanged);
 }
 
 }  // namespace quillmote

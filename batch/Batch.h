@@ -13,6 +13,7 @@
 #include "batch/Phase.h"
 #include "batch/ResultPreview.h"
 #include "batch/SaveFailure.h"
+#include "batch/SkippedFile.h"
 #include "core/FileError.h"
 #include "core/Password.h"
 #include "core/Problem.h"
@@ -57,6 +58,7 @@ class Batch : public QObject {
     Q_PROPERTY(bool canStart READ canStart NOTIFY canStartChanged)
     Q_PROPERTY(bool hasNextFile READ hasNextFile NOTIFY hasNextFileChanged)
     Q_PROPERTY(bool hasSaveFailure READ hasSaveFailure NOTIFY saveFailureChanged)
+    Q_PROPERTY(int skippedCount READ skippedCount NOTIFY skippedChanged)
 
 public:
     using Phase = quillmote::Phase;
@@ -94,6 +96,11 @@ public:
     // Whether this batch keeps pages as they are where that is smaller.
     bool mixedPages() const { return mixedPages_; }
     const std::optional<QString>& folder() const { return folder_; }
+    // The files this batch went past without asking, in order, once the user chose to skip
+    // every file whose copy is no smaller than it; neither copies nor problems.
+    const QList<SkippedFile>& skipped() const { return skipped_; }
+    int skippedCount() const { return static_cast<int>(skipped_.size()); }
+    bool skipsSmallFiles() const { return skipsSmallFiles_; }
 
     bool canStart() const;
     bool hasNextFile() const;
@@ -104,6 +111,10 @@ public:
     Q_INVOKABLE void stop();
     Q_INVOKABLE void clear();
     Q_INVOKABLE void skipFile();
+    // At a copy no smaller than its source with later files to go: skips this file and, for
+    // the rest of this batch, every later one that ends the same way, listing each in
+    // skipped(). Any other problem still stops the batch; the next batch asks again.
+    Q_INVOKABLE void skipAllSmallFiles();
     // Tries the file again as it was made, or at the Low Size preset, which needs nothing stored
     // and fits under no size.
     Q_INVOKABLE void retry();
@@ -151,6 +162,7 @@ signals:
     void saveFailureChanged();
     void canStartChanged();
     void hasNextFileChanged();
+    void skippedChanged();
     // "Show in Folder" found neither a file manager nor a way to open the copies' folder.
     void copiesNotShown(const QString& folder);
     // These files joined the batch at work, at its end.
@@ -164,6 +176,13 @@ private:
     void add(const QList<QUrl>& files);
     QCoro::Task<> runLoop(std::shared_ptr<RunTask> task);
     QCoro::Task<> process(std::shared_ptr<RunTask> task, QUrl url);
+    // process(), except that a file skipped without asking ends it as a success.
+    QCoro::Task<> processOrSkip(std::shared_ptr<RunTask> task, QUrl url);
+    // Whether the file that failed with the error goes by without stopping the batch; lists it if so.
+    bool skipsWithoutAsking(const QUrl& source, std::exception_ptr error);
+    void addSkipped(SkippedFile file);
+    // Ends the choice to skip small files along with the list of those it skipped.
+    void forgetSkippedFiles();
     QCoro::Task<Compressor::Made> runEngine(std::shared_ptr<RunTask> task, PreparedFile& file,
                                             std::shared_ptr<ResultPreview> preview);
     // The URLs of the copies in results, in order.
@@ -181,6 +200,7 @@ private:
     void setQuality(Quality quality);
     void setTargetSize(std::optional<std::int64_t> targetSize);
     void setSaveFailure(std::optional<SaveFailure> failure);
+    void setSkipped(QList<SkippedFile> skipped);
     template <typename T, typename Changed, typename... WillChange>
     void assign(T& field, T value, Changed changed, WillChange... willChange);
 
@@ -196,6 +216,8 @@ private:
     std::optional<std::int64_t> targetSize_;
     Password password_;  // for files_[index_], as given for it
     std::optional<QString> folder_;
+    QList<SkippedFile> skipped_;
+    bool skipsSmallFiles_ = false;
     std::shared_ptr<RunTask> task_;
     OpenFolder openFolder_;
     FolderName folderName_;

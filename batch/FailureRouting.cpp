@@ -26,6 +26,13 @@ FileFailure routeFailure(std::exception_ptr error) {
     }
 }
 
+std::optional<Sizes> skippedWithoutAsking(const FileFailure& failure, bool skipsSmallFiles) {
+    const auto* problem = std::get_if<Problem>(&failure);
+    if (!skipsSmallFiles || !problem || problem->kind != Problem::Kind::OriginalSmaller)
+        return std::nullopt;
+    return problem->sizes;
+}
+
 QString reasonOf(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <exception>
+#include <optional>
 #include <variant>
 
 namespace quillmote {
@@ -21,6 +22,11 @@ using FileFailure = std::variant<Problem, UnsavedCopy>;
 
 // What the user is shown for the error a file ended with.
 FileFailure routeFailure(std::exception_ptr error);
+
+// The sizes of a copy no smaller than its source, where the user chose to skip every such
+// file of the batch without being asked: that file goes by. None for a failure that still
+// stops the batch, which is every other one.
+std::optional<Sizes> skippedWithoutAsking(const FileFailure& failure, bool skipsSmallFiles);
 
 // Why an exception ended a file, in words for the log and the command line.
 QString reasonOf(std::exception_ptr error);

@@ -20,6 +20,10 @@ QString currentFileName(const QList<QUrl>& files, std::int64_t index);
 // "File {i} of {n}" for the zero-based index.
 QString fileNumber(std::int64_t index, std::int64_t count);
 
+// How many files of a batch of count come after the one at the zero-based index, for the
+// problem that stopped there; empty for a batch of one file, where it would say nothing.
+QString filesAfter(std::int64_t index, std::int64_t count);
+
 // "Checking {file}" or "Compressing {file}": the progress bar's accessible name.
 QString progressLabel(const Phase& phase, const QString& file);
 

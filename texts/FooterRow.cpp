@@ -15,6 +15,11 @@ FooterRow footerRow(const Phase& phase, bool hasNextFile) {
     return FooterRow::Ended;
 }
 
+bool offersSkipAllSmallFiles(const Phase& phase, bool hasNextFile) {
+    const Problem* problem = phase.problem();
+    return hasNextFile && problem && problem->kind == Problem::Kind::OriginalSmaller;
+}
+
 QString endButtonTitle(bool hasResults) {
     return hasResults ? QCoreApplication::translate("Footer", "Keep Results")
                       : QCoreApplication::translate("Footer", "Done");

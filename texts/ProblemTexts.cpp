@@ -63,9 +63,10 @@ QString spokenAdvice(const Problem& problem) {
     return problemAdvice(problem);
 }
 
-QString problemAnnouncement(const Problem& problem, const QString& fileName) {
-    return QCoreApplication::translate("Problem", "%1, %2. %3")
-        .arg(problemTitle(problem), fileName, spokenAdvice(problem));
+QString problemAnnouncement(const Problem& problem, const QString& fileName, const QString& filesAfter) {
+    const QString announcement = QCoreApplication::translate("Problem", "%1, %2. %3")
+                                     .arg(problemTitle(problem), fileName, spokenAdvice(problem));
+    return filesAfter.isEmpty() ? announcement : announcement + QStringLiteral(". ") + filesAfter;
 }
 
 }  // namespace quillmote::texts

@@ -16,7 +16,8 @@ QString problemAdvice(const Problem& problem);
 QString problemHint(const Problem& problem, bool mixedPages);
 // What assistive technology reads for the advice line.
 QString spokenAdvice(const Problem& problem);
-// The spoken announcement when a batch stops at the file named fileName.
-QString problemAnnouncement(const Problem& problem, const QString& fileName);
+// The spoken announcement when a batch stops at the file named fileName, ending with how many
+// files come after it (filesAfter of the status texts) where that is not empty.
+QString problemAnnouncement(const Problem& problem, const QString& fileName, const QString& filesAfter = {});
 
 }  // namespace quillmote::texts

@@ -34,6 +34,21 @@
         <source>Finding the size…</source>
         <translation>Größe wird ermittelt …</translation>
     </message>
+    <message>
+        <source>No more files after this one</source>
+        <translation>Danach keine weitere Datei</translation>
+    </message>
+    <message>
+        <source>1 more file after this one</source>
+        <translation>Danach noch 1 Datei</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n more files after this one</source>
+        <translation>
+            <numerusform>Danach noch %n Datei</numerusform>
+            <numerusform>Danach noch %n Dateien</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>ByteCount</name>
@@ -280,6 +295,14 @@ bei einer Unterbrechung: 130 für Strg+C (SIGINT), 143 für SIGTERM, 129 für SI
     <message>
         <source>Show in Folder</source>
         <translation>Im Ordner anzeigen</translation>
+    </message>
+    <message>
+        <source>Skip All Small Files</source>
+        <translation>Alle kleinen auslassen</translation>
+    </message>
+    <message>
+        <source>Skips this file and every later one of this batch whose copy would not be smaller, and lists them with the results</source>
+        <translation>Überspringt diese Datei und jede spätere dieses Durchgangs, deren Kopie nicht kleiner würde, und führt sie bei den Ergebnissen auf</translation>
     </message>
 </context>
 <context>
@@ -645,6 +668,24 @@ bei einer Unterbrechung: 130 für Strg+C (SIGINT), 143 für SIGTERM, 129 für SI
     <message>
         <source>Not password-protected</source>
         <translation>Ohne Passwortschutz</translation>
+    </message>
+</context>
+<context>
+    <name>SkippedFiles</name>
+    <message>
+        <source>1 file skipped: the original is smaller</source>
+        <translation>1 Datei übersprungen: Das Original ist kleiner</translation>
+    </message>
+    <message>
+        <source>%1, skipped, original is smaller: %2, copy %3</source>
+        <translation>%1, übersprungen, Original ist kleiner: %2, Kopie %3</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n files skipped: the original is smaller</source>
+        <translation>
+            <numerusform>%n Datei übersprungen: Das Original ist kleiner</numerusform>
+            <numerusform>%n Dateien übersprungen: Das Original ist kleiner</numerusform>
+        </translation>
     </message>
 </context>
 <context>

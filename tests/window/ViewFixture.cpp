@@ -135,6 +135,10 @@ void ViewFixture::failFile(Failure failure) {
             currentCall().fail(
                 quillmote::Compressor::Failure{Kind::WrongPassword, QStringLiteral("scripted")});
             break;
+        case Failure::OriginalSmaller:
+            currentCall().writeCopy(2, 5000);
+            currentCall().finish(2);
+            break;
     }
 }
 

@@ -25,7 +25,8 @@ class ViewFixture : public QObject {
 
 public:
     // How failFile() stops the batch.
-    enum class Failure { Locked, PageTooLarge, DiskFull, WrongPassword };
+    // OriginalSmaller gives a copy larger than its source.
+    enum class Failure { Locked, PageTooLarge, DiskFull, WrongPassword, OriginalSmaller };
     Q_ENUM(Failure)
     // Where the batch is, which the tests wait for and check.
     enum class Phase { Idle, Checking, Compressing, Problem, Finished };

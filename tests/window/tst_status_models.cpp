@@ -54,7 +54,8 @@ private slots:
         QCOMPARE(heard(announcer), (Heard{alert, QString(), false}));
 
         b.run({"locked-a.pdf", "locked-b.pdf", "c.pdf"});
-        const QString first = "Password required, locked-a.pdf. Choose an unlocked copy";
+        const QString first =
+            "Password required, locked-a.pdf. Choose an unlocked copy. 2 more files after this one";
         QCOMPARE(heard(announcer), (Heard{alert, first, true}));
         QVERIFY(!whileWorking.isEmpty());
         QVERIFY(whileWorking.contains(Heard{alert, QString(), false}));
@@ -62,7 +63,8 @@ private slots:
         // Hidden while the batch goes on, so that it becomes showing again at the next problem.
         b.batch->skipFile();
         b.settle();
-        const QString second = "Password required, locked-b.pdf. Choose an unlocked copy";
+        const QString second =
+            "Password required, locked-b.pdf. Choose an unlocked copy. 1 more file after this one";
         QCOMPARE(heard(announcer), (Heard{alert, second, true}));
         QVERIFY(whileWorking.contains(Heard{alert, first, false}));
         QVERIFY(std::none_of(whileWorking.cbegin(), whileWorking.cend(),

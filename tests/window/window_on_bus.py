@@ -132,10 +132,11 @@ def check_progress(check, nodes):
 
 
 def check_problem(check, nodes):
-    expect_one(check, "problem", nodes, R.ALERT, "Password required, a.pdf. Choose an unlocked copy")
+    expect_one(check, "problem", nodes, R.ALERT,
+               "Password required, a.pdf. Choose an unlocked copy. 8 more files after this one")
     for shown in ("Cancel", "Skip File", "Replace PDF\u2026"):
         expect_one(check, "problem", nodes, R.PUSH_BUTTON, shown)
-    for hidden in ("Clear", "Done", "Keep Results"):
+    for hidden in ("Clear", "Done", "Keep Results", "Skip All Small Files"):
         expect_none(check, "problem", nodes, R.PUSH_BUTTON, hidden)
     check.that(not named(nodes, R.PROGRESS_BAR, "Compressing a.pdf"), "problem: the progress bar is gone")
 

@@ -139,7 +139,8 @@ void ContentModel::setRefusal(const QString& refusal) {
 }
 
 void ContentModel::resultsWillChange(const QList<SavedPDF>& next) {
-    if (!batch()->results().isEmpty() && next.isEmpty()) {
+    const bool listsSome = !batch()->results().isEmpty() || !batch()->skipped().isEmpty();
+    if (listsSome && next.isEmpty()) {
         setRestoreChooseFocus(clearFocused_);
     }
 }

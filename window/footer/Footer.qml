@@ -6,8 +6,10 @@ import Quillmote.Batch
 import Quillmote.Window
 
 // The commands that fit the batch's phase, below the results, on one row where they fit. Where
-// they do not (long titles in a narrow window) the default button moves to a row of its own
-// below, at the trailing end, so that no title is ever cut.
+// they do not (long titles in a narrow window) the default button moves to a row below, at the
+// trailing end, so that no title is ever cut; "Skip All Small Files" moves to the leading end
+// of that row where the first has no room for it, and the default button then to a row of its
+// own where the two do not fit together.
 ColumnLayout {
     id: root
 
@@ -33,7 +35,14 @@ ColumnLayout {
                                          + (skipButton.visible ? skipButton.implicitWidth + buttonSpacing : 0)
                                          + (endButton.visible ? endButton.implicitWidth + buttonSpacing : 0)
                                          + (showButton.visible ? showButton.implicitWidth + buttonSpacing : 0)
-    readonly property bool fitsOneRow: !problem || leadingWidth + buttonSpacing + recoveryButton.implicitWidth <= width
+    readonly property bool offersSkipAll: problemWithNext && footer.offersSkipAllSmallFiles
+    readonly property bool skipAllInFirstRow: !offersSkipAll
+                                              || leadingWidth + skipAllButton.implicitWidth + buttonSpacing <= width
+    readonly property real firstRowWidth: leadingWidth + (offersSkipAll ? skipAllButton.implicitWidth + buttonSpacing : 0)
+    readonly property bool fitsOneRow: !problem || (skipAllInFirstRow && firstRowWidth + buttonSpacing + recoveryButton.implicitWidth <= width)
+    // Whether the default button fits the second row, beside "Skip All Small Files" if that is there.
+    readonly property bool recoveryInSecondRow: skipAllInFirstRow
+                                                || skipAllButton.implicitWidth + 2 * buttonSpacing + recoveryButton.implicitWidth <= width
 
     spacing: buttonSpacing
 
@@ -63,6 +72,19 @@ ColumnLayout {
     // qmllint disable unqualified
     component RowButton: GlassButton {
         Accessible.ignored: !visible || root.hiddenFromAccessibility
+    }
+    // One in each of the first two rows, as a row lays out its buttons, and Tab visits them, in
+    // the order of its children.
+    component SkipAllButton: RowButton {
+        id: skipAll
+        text: qsTr("Skip All Small Files")
+        Accessible.description: qsTr("Skips this file and every later one of this batch whose copy would not be smaller, and lists them with the results")
+        onClicked: root.batch.skipAllSmallFiles()
+
+        HelpTip {
+            visible: skipAll.hovered
+            text: skipAll.Accessible.description
+        }
     }
     // qmllint enable unqualified
 
@@ -96,6 +118,11 @@ ColumnLayout {
             text: qsTr("Skip File")
             onClicked: root.batch.skipFile()
         }
+        SkipAllButton {
+            id: skipAllButton
+            objectName: "skipAllButton"
+            visible: root.offersSkipAll && root.skipAllInFirstRow
+        }
         RowButton {
             id: endButton
             objectName: "endButton"
@@ -107,6 +134,7 @@ ColumnLayout {
             id: showButton
             objectName: "showButton"
             visible: root.ended
+            enabled: root.footer.hasCopies
             text: qsTr("Show in Folder")
             onClicked: root.batch.showInFinder()
         }
@@ -119,7 +147,7 @@ ColumnLayout {
         RowButton {
             id: recoveryButton
             objectName: "recoveryButton"
-            parent: root.fitsOneRow ? row : ownRow
+            parent: root.fitsOneRow ? row : root.recoveryInSecondRow ? secondRow : ownRow
             visible: root.problem
             prominent: true
             text: root.footer.recoveryTitle
@@ -134,10 +162,26 @@ ColumnLayout {
         }
     }
 
-    // The default button when the row has no room for it.
+    // What the first row has no room for.
+    RowLayout {
+        id: secondRow
+        visible: !root.fitsOneRow
+        spacing: root.buttonSpacing
+        Layout.fillWidth: true
+
+        SkipAllButton {
+            objectName: "wrappedSkipAllButton"
+            visible: root.offersSkipAll && !root.skipAllInFirstRow
+        }
+        Item {
+            Layout.fillWidth: true
+        }
+    }
+
+    // The default button when neither row above has room for it.
     RowLayout {
         id: ownRow
-        visible: !root.fitsOneRow
+        visible: !root.fitsOneRow && !root.recoveryInSecondRow
         spacing: 0
         Layout.fillWidth: true
 

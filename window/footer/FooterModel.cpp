@@ -19,7 +19,9 @@ void FooterModel::refresh() {
     presetName_ = !b                ? QString()
                   : b->targetSize() ? texts::fitUnderName(*b->targetSize())
                                     : b->quality().name();
-    endTitle_ = texts::endButtonTitle(b && !b->results().isEmpty());
+    hasCopies_ = b && !b->results().isEmpty();
+    endTitle_ = texts::endButtonTitle(hasCopies_);
+    offersSkipAllSmallFiles_ = texts::offersSkipAllSmallFiles(phase, b && b->hasNextFile());
     const Problem* problem = phase.problem();
     recovery_ = problem ? texts::recoveryButton(*problem, b->settings()) : texts::RecoveryButton::ReplacePDF;
     recoveryTitle_ = texts::recoveryTitle(recovery_);

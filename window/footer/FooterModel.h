@@ -25,6 +25,9 @@ class FooterModel : public quillmote::BatchValues {
     // The preset's name, or "Fit under 5 MB" for a batch fitting its copies under a size.
     Q_PROPERTY(QString presetName READ presetName NOTIFY changed)
     Q_PROPERTY(QString endTitle READ endTitle NOTIFY changed)
+    Q_PROPERTY(bool offersSkipAllSmallFiles READ offersSkipAllSmallFiles NOTIFY changed)
+    // Whether "Show in Folder" has copies to show: a batch may end with skipped files alone.
+    Q_PROPERTY(bool hasCopies READ hasCopies NOTIFY changed)
     Q_PROPERTY(QString recoveryTitle READ recoveryTitle NOTIFY changed)
     Q_PROPERTY(bool recoveryChoosesFile READ recoveryChoosesFile NOTIFY changed)
 
@@ -34,6 +37,8 @@ public:
     texts::FooterRow row() const { return row_; }
     const QString& presetName() const { return presetName_; }
     const QString& endTitle() const { return endTitle_; }
+    bool offersSkipAllSmallFiles() const { return offersSkipAllSmallFiles_; }
+    bool hasCopies() const { return hasCopies_; }
     const QString& recoveryTitle() const { return recoveryTitle_; }
     // "Replace PDF…": the view asks for the file, then calls the batch's replaceFile.
     bool recoveryChoosesFile() const { return recovery_ == texts::RecoveryButton::ReplacePDF; }
@@ -49,6 +54,8 @@ private:
     texts::FooterRow row_ = texts::FooterRow::Ended;
     QString presetName_;
     QString endTitle_;
+    bool offersSkipAllSmallFiles_ = false;
+    bool hasCopies_ = false;
     texts::RecoveryButton recovery_ = texts::RecoveryButton::ReplacePDF;
     QString recoveryTitle_;
 };

@@ -4,8 +4,10 @@ import Quillmote.Batch
 import Quillmote.Window
 
 // The finished copies as tiles. One copy sits alone in the middle; more fill as many columns
-// of at least 150 points as fit. Each new copy is scrolled into view while the user keeps
-// the list at its end.
+// of at least 150 points as fit. Below them, one row per file the batch skipped without
+// asking. Each new copy is scrolled into view while the user keeps the list at its end, and
+// once files were skipped the end itself, so that the list of them is in view when the
+// batch ends.
 Item {
     id: root
 
@@ -15,6 +17,10 @@ Item {
     property ResultLocator locator: null
     // What is listed.
     property ResultsModel results: ResultsModel {
+        batch: root.batch
+        motion: root.motion
+    }
+    property SkippedFilesModel skipped: SkippedFilesModel {
         batch: root.batch
         motion: root.motion
     }
@@ -36,6 +42,13 @@ Item {
 
     readonly property alias view: grid
     readonly property bool single: grid.count === 1
+    readonly property bool listsSkipped: skipped.count > 0
+    onListsSkippedChanged: {
+        if (!listsSkipped)
+            grid.bottomMargin = 0
+    }
+    // A single tile sits in the middle of the list only where no skipped files follow it.
+    readonly property bool centred: single && !listsSkipped
 
     readonly property int minimumColumnWidth: 150
     readonly property int rowSpacing: 12
@@ -47,8 +60,45 @@ Item {
     }
 
     function showLast() {
-        if (followsResults && grid.count > 0)
+        if (!followsResults)
+            return
+        if (listsSkipped)
+            showEnd()
+        else if (grid.count > 0)
             grid.positionViewAtIndex(grid.count - 1, GridView.Contain)
+    }
+    function showEnd() {
+        // Rows just added are laid out first, so that the end is where they end. The footer
+        // is only an Item to Qt 6.4's qmllint.
+        grid.footerItem.forceLayout() // qmllint disable type
+        grid.bottomMargin = 0
+        grid.positionViewAtEnd()
+        // Where the view's top falls inside the tiles, blank space below the skipped files
+        // brings it to the top of a row, so that no tile is cut in half there.
+        const top = grid.contentY - grid.originY
+        const tilesHeight = Math.ceil(grid.count / grid.columns) * grid.cellHeight
+        if (top > 0 && top < tilesHeight) {
+            const rowTop = Math.ceil(top / grid.cellHeight) * grid.cellHeight
+            grid.bottomMargin = rowTop - top
+            grid.contentY = grid.originY + rowTop
+        }
+    }
+    // Scrolls the list as little as shows all of the item, a part of the list's content.
+    function reveal(item) {
+        const top = item.mapToItem(grid.contentItem, 0, 0).y
+        const bottom = top + item.height
+        if (top < grid.contentY)
+            grid.contentY = top
+        else if (bottom > grid.contentY + grid.height)
+            grid.contentY = Math.min(bottom - grid.height, grid.originY + grid.contentHeight - grid.height)
+    }
+
+    Connections {
+        target: root.skipped
+        // Qt 6.4's qmllint cannot tell that Qt.callLater is a method.
+        function onCountChanged() {
+            Qt.callLater(root.showLast) // qmllint disable type
+        }
     }
 
     Component.onCompleted: {
@@ -76,17 +126,20 @@ Item {
                                                                                 / (root.minimumColumnWidth + root.columnSpacing)))
         // Whether there is more than the list shows; the last row's spacing does not count.
         readonly property bool scrolls: contentHeight - root.rowSpacing > root.height + 0.5
-        // A list that scrolls shows whole rows only, so that no tile is ever cut in half under
-        // the status row above: the height left over stays blank below the last row shown.
+        // A list of tiles alone that scrolls shows whole rows only, so that no tile is ever cut
+        // in half under the status row above: the height left over stays blank below the last
+        // row shown. The rows of skipped files below the tiles take that height.
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
-        height: scrolls ? Math.max(cellHeight, Math.floor(root.height / cellHeight) * cellHeight) : root.height
+        height: scrolls && !root.listsSkipped ? Math.max(cellHeight, Math.floor(root.height / cellHeight) * cellHeight)
+                                              : root.height
         clip: true
         model: root.results
         boundsBehavior: Flickable.StopAtBounds
         interactive: scrolls
-        snapMode: GridView.SnapToRow
+        snapMode: root.listsSkipped ? GridView.NoSnap : GridView.SnapToRow
+
         cellWidth: width / columns
         // Rows are as high as the tallest tile laid out so far, so that the tops line up.
         property real tallestTile: 0
@@ -95,10 +148,10 @@ Item {
 
         cellHeight: Math.max(tallestTile, 100) + root.rowSpacing
         // A single tile sits in the vertical middle of the visible list.
-        topMargin: root.single ? Math.max(0, (height - cellHeight) / 2) : 0
+        topMargin: root.centred ? Math.max(0, (height - cellHeight) / 2) : 0
 
-        // The delegate uses this file's ids, which QML resolves there but Qt 6.4's qmllint
-        // looks for only inside the delegate.
+        // The delegate and the footer use this file's ids, which QML resolves there but Qt
+        // 6.4's qmllint looks for only inside them.
         // qmllint disable unqualified
         delegate: Item {
             id: cell
@@ -117,6 +170,8 @@ Item {
 
             width: grid.cellWidth
             height: grid.cellHeight
+            // Tab reaches the skipped files after the tiles, as they are shown.
+            Component.onCompleted: TabOrder.moveToEnd(grid.footerItem)
 
             SavedPDFTile {
                 id: tile
@@ -154,6 +209,44 @@ Item {
                 landing: cell.landing
             }
         }
+
+        footer: Column {
+            objectName: "skippedFiles"
+            width: grid.width
+            visible: root.skipped.count > 0
+            height: visible ? implicitHeight : 0
+            topPadding: grid.count > 0 ? 4 : 0
+            spacing: 2
+
+            // A Text, as a Label tells assistive technology that it is static text whatever its role.
+            Text {
+                objectName: "skippedHeading"
+                width: parent.width
+                leftPadding: 8
+                rightPadding: 8
+                text: root.skipped.heading
+                color: Appearance.secondaryText
+                font.pixelSize: 12
+                font.weight: Font.DemiBold
+                wrapMode: Text.Wrap
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
+                Accessible.ignored: !parent.visible || root.hiddenFromAccessibility
+            }
+            Repeater {
+                model: root.skipped
+                delegate: SkippedFileRow {
+                    id: skippedRow
+                    width: parent ? parent.width : 0
+                    hiddenFromAccessibility: root.hiddenFromAccessibility
+                    // A row reached with Tab scrolls into view.
+                    onActiveFocusChanged: {
+                        if (activeFocus)
+                            root.reveal(skippedRow)
+                    }
+                }
+            }
+        }
         // qmllint enable unqualified
 
         // Always drawn while there is more to scroll, so that a long list shows that it goes
@@ -167,6 +260,11 @@ Item {
             onPressedChanged: root.setFollowsResults(!pressed && root.isAtEnd())
         }
 
+        // A list that shrinks, as the status above it grows at a problem, keeps its end in view.
+        onHeightChanged: {
+            if (root.listsSkipped)
+                Qt.callLater(root.showLast) // qmllint disable type
+        }
         onMovementStarted: root.setFollowsResults(false)
         onMovementEnded: root.setFollowsResults(root.isAtEnd())
         Component.onCompleted: shownCount = count

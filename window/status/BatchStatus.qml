@@ -157,6 +157,19 @@ Item {
             }
 
             Label {
+                objectName: "filesAfter"
+                visible: text !== ""
+                text: root.status.filesAfter
+                color: Appearance.secondaryText
+                font.pixelSize: 12
+                font.family: MonospacedDigits.family
+                wrapMode: Text.Wrap
+                Layout.fillWidth: true
+                // Read as part of the problem's own name.
+                Accessible.ignored: true
+            }
+
+            Label {
                 objectName: "hint"
                 visible: text !== ""
                 text: root.status.hint

@@ -26,8 +26,9 @@ void BatchStatusModel::refresh() {
     problemTitle_ = problem ? texts::problemTitle(*problem) : QString();
     advice_ = problem ? texts::problemAdvice(*problem) : QString();
     spokenAdvice_ = problem ? texts::spokenAdvice(*problem) : QString();
+    filesAfter_ = problem ? texts::filesAfter(batch()->index(), batch()->files().size()) : QString();
     hint_ = problem ? texts::problemHint(*problem, batch()->mixedPages()) : QString();
-    announcement_ = problem ? texts::problemAnnouncement(*problem, currentFile_) : QString();
+    announcement_ = problem ? texts::problemAnnouncement(*problem, currentFile_, filesAfter_) : QString();
 }
 
 }  // namespace quillmote

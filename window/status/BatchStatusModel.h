@@ -24,9 +24,11 @@ class BatchStatusModel : public quillmote::BatchValues {
     Q_PROPERTY(QString problemTitle READ problemTitle NOTIFY changed)
     Q_PROPERTY(QString advice READ advice NOTIFY changed)
     Q_PROPERTY(QString spokenAdvice READ spokenAdvice NOTIFY changed)
+    // How many files come after the one the batch stopped at; empty for a batch of one file.
+    Q_PROPERTY(QString filesAfter READ filesAfter NOTIFY changed)
     // A setting that could have avoided the problem, or empty.
     Q_PROPERTY(QString hint READ hint NOTIFY changed)
-    // "{title}, {file}. {spoken}": what assistive technology reads for the problem.
+    // "{title}, {file}. {spoken}. {files after}": what assistive technology reads for the problem.
     Q_PROPERTY(QString announcement READ announcement NOTIFY changed)
 
 public:
@@ -43,6 +45,7 @@ public:
     const QString& problemTitle() const { return problemTitle_; }
     const QString& advice() const { return advice_; }
     const QString& spokenAdvice() const { return spokenAdvice_; }
+    const QString& filesAfter() const { return filesAfter_; }
     const QString& hint() const { return hint_; }
     const QString& announcement() const { return announcement_; }
 
@@ -61,6 +64,7 @@ private:
     QString pagesText_;
     QString problemTitle_;
     QString advice_;
+    QString filesAfter_;
     QString hint_;
     QString spokenAdvice_;
     QString announcement_;

@@ -2,6 +2,7 @@
 
 #include "texts/BatchStatusTexts.h"
 #include "texts/ProblemTexts.h"
+#include "texts/SkippedFileTexts.h"
 
 #include <QAccessible>
 #include <QAccessibleObject>
@@ -65,9 +66,10 @@ void ProblemAnnouncer::setMotion(ContentMotion* motion) {
 void ProblemAnnouncer::phaseFollowed(const Phase& newPhase) {
     const Batch& batch = *motion()->batch();
     if (const Problem* problem = newPhase.problem()) {
-        announce(texts::problemAnnouncement(*problem, texts::currentFileName(batch.files(), batch.index())));
-    } else if (newPhase.isFinished() && batch.resultCount() > 0) {
-        announce(copiesReady(batch.resultCount()));
+        announce(texts::problemAnnouncement(*problem, texts::currentFileName(batch.files(), batch.index()),
+                                            texts::filesAfter(batch.index(), batch.files().size())));
+    } else if (newPhase.isFinished() && (batch.resultCount() > 0 || batch.skippedCount() > 0)) {
+        announce(batchEnd(batch.resultCount(), batch.skippedCount()));
     } else {
         setShowing(false);
     }
@@ -76,6 +78,14 @@ void ProblemAnnouncer::phaseFollowed(const Phase& newPhase) {
 QString ProblemAnnouncer::copiesReady(int count) {
     // English has no plural form for one in Qt's source texts, so one PDF has a text of its own.
     return count == 1 ? tr("1 PDF ready") : tr("%n PDFs ready", nullptr, count);
+}
+
+QString ProblemAnnouncer::batchEnd(int copies, int skipped) {
+    if (skipped == 0) {
+        return copiesReady(copies);
+    }
+    const QString heading = texts::skippedHeading(skipped);
+    return copies == 0 ? heading : copiesReady(copies) + QStringLiteral(". ") + heading;
 }
 
 void ProblemAnnouncer::announce(const QString& text) {

@@ -1,10 +1,11 @@
 #pragma once
 
 // Speaks a problem to assistive technology when the batch stops at a file, and how many
-// copies are ready when it ends with some. Qt 6.4's AT-SPI bridge drops alert events, so the
-// announcement is an alert object instead: the speaker, with the alert role and the
-// announcement as its name, which becomes showing each time something is announced and hides
-// when the batch moves on. Screen readers such as Orca read an alert that becomes showing.
+// copies are ready and files were skipped when it ends with some. Qt 6.4's AT-SPI bridge
+// drops alert events, so the announcement is an alert object instead: the speaker, with the
+// alert role and the announcement as its name, which becomes showing each time something is
+// announced and hides when the batch moves on. Screen readers such as Orca read an alert that
+// becomes showing.
 //
 // It follows the batch through the main area's motion, so that a problem is announced once
 // the files' flight into the card has ended.
@@ -41,6 +42,8 @@ public:
 
     // "{n} PDFs ready", what the end of a batch with n copies announces.
     static QString copiesReady(int count);
+    // What the end of a batch announces: its copies, then the files it skipped without asking.
+    static QString batchEnd(int copies, int skipped);
 
 signals:
     void motionChanged();

@@ -150,6 +150,26 @@ Item {
             compare(findChild(testCase.footer, "chooser").panel, null)
         }
 
+        // At a copy no smaller than its source, Tab reaches "Skip All Small Files" after "Skip
+        // File", and the batch goes on past the file, listing it.
+        function test_skipAllSmallFilesFromTheKeyboard() {
+            const footer = testCase.footer
+            reach(FooterRow.ProblemWithNext, Fixture.OriginalSmaller)
+            const skipAll = findChild(footer, "skipAllButton")
+            verify(skipAll.visible)
+            compare(skipAll.text, "Skip All Small Files")
+            verify(skipAll.Accessible.description.length > 0)
+            compare(findChild(footer, "wrappedSkipAllButton").visible, false, "the row has room for it")
+            findChild(footer, "skipButton").forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Tab)
+            verify(skipAll.activeFocus)
+            keyClick(Qt.Key_Space)
+            verify(Fixture.waitForFile())
+            compare(Fixture.currentFile(), "b.pdf")
+            compare(testCase.batch.skippedCount, 1)
+            compare(footer.footer.row, FooterRow.Running)
+        }
+
         function test_replacePDFAsksForOnePDF() {
             const footer = testCase.footer
             reach(FooterRow.ProblemWithNext, Fixture.Locked)

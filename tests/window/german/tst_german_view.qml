@@ -59,11 +59,17 @@ TestCase {
             { tag: "Keep Results, Replace PDF", row: FooterRow.ProblemLast, failure: Fixture.Locked, results: 1 },
             { tag: "Keep Results, Retry", row: FooterRow.ProblemLast, failure: Fixture.DiskFull, results: 1 },
             { tag: "ended", row: FooterRow.Ended, results: 0 },
+            // Four buttons: the default one has a row of its own in the narrowest window.
+            { tag: "Skip All Small Files, Try Low Size", row: FooterRow.ProblemWithNext,
+              failure: Fixture.OriginalSmaller, results: 0, skipsAll: true, narrowRows: 3 },
+            { tag: "Keep Results, Try Low Size after a small file", row: FooterRow.ProblemLast,
+              failure: Fixture.OriginalSmaller, results: 1 },
         ]
         const cases = []
         for (const width of [408, 348]) {
             for (const row of rows)
-                cases.push(Object.assign({}, row, { tag: row.tag + " in " + width, width: width }))
+                cases.push(Object.assign({}, row, { tag: row.tag + " in " + width, width: width,
+                                                    rows: width === 348 && row.narrowRows ? row.narrowRows : 2 }))
         }
         return cases
     }
@@ -73,8 +79,10 @@ TestCase {
         tryCompare(footer.footer, "row", data.row)
         waitForRendering(footer)
         const placed = []
-        for (const name of ["presetName", "cancelButton", "skipButton", "endButton", "showButton",
-                            "recoveryButton", "clearButton"]) {
+        compare(findChild(footer, "skipAllButton").visible || findChild(footer, "wrappedSkipAllButton").visible,
+                data.skipsAll === true)
+        for (const name of ["presetName", "cancelButton", "skipButton", "skipAllButton", "endButton",
+                            "showButton", "wrappedSkipAllButton", "recoveryButton", "clearButton"]) {
             const item = findChild(footer, name)
             if (!item.visible)
                 continue
@@ -91,6 +99,6 @@ TestCase {
             placed.push(box)
         }
         verify(placed.length >= 2)
-        verify(footer.height <= 2 * 28 + footer.spacing, "the footer takes " + footer.height)
+        verify(footer.height <= data.rows * 28 + (data.rows - 1) * footer.spacing, "the footer takes " + footer.height)
     }
 }

@@ -46,7 +46,8 @@ Item {
             const found = []
             const items = list.view.contentItem.children
             for (let i = 0; i < items.length; ++i) {
-                if (items[i].width > 0 && items[i].children.length > 0 && items[i].visible)
+                if (items[i] !== list.view.footerItem && items[i].width > 0 && items[i].children.length > 0
+                        && items[i].visible)
                     found.push(items[i].children[0])
             }
             return found.sort((a, b) => a.parent.y - b.parent.y || a.parent.x - b.parent.x)
@@ -177,6 +178,59 @@ Item {
             verify(list.followsResults)
             testCase.addCopies(4)
             tryVerify(() => list.isAtEnd(), 1000)
+        }
+
+        function skippedRows(list) {
+            return Array.from(list.view.footerItem.children).filter(item => item.fileName !== undefined)
+        }
+
+        // Files skipped without asking are listed below the tiles, with their sizes, in view
+        // at the end with no tile cut above them, and Tab reaches them after the tiles.
+        function test_skippedFilesFollowTheTiles() {
+            const list = makeList()
+            testCase.addCopies(6)
+            verify(Fixture.waitForFile())
+            Fixture.failFile(Fixture.OriginalSmaller)
+            tryVerify(() => Fixture.phase() === Fixture.Problem)
+            top.batch.skipAllSmallFiles()
+            for (let i = 0; i < 2; ++i) {
+                verify(Fixture.waitForFile())
+                Fixture.failFile(Fixture.OriginalSmaller)
+            }
+            tryVerify(() => top.batch.skippedCount === 3)
+            verify(Fixture.waitForFile())
+            waitForRendering(list)
+
+            const heading = findChild(list, "skippedHeading")
+            compare(heading.text, "3 files skipped: the original is smaller")
+            compare(heading.Accessible.role, Accessible.Heading)
+            const rows = skippedRows(list)
+            compare(rows.map(row => row.fileName), ["copy-6.pdf", "copy-7.pdf", "copy-8.pdf"])
+            compare(rows[0].summary, "1 KB → 5 KB")
+            compare(rows[0].Accessible.role, Accessible.ListItem)
+            compare(rows[0].Accessible.name, "copy-6.pdf, skipped, original is smaller: 1 KB, copy 5 KB")
+
+            const shown = tiles(list)
+            const last = shown[shown.length - 1]
+            verify(heading.mapToItem(list, 0, 0).y >= last.mapToItem(list, 0, last.height).y)
+            tryVerify(() => rows[2].mapToItem(list, 0, rows[2].height).y <= list.height + 0.5, 1000,
+                      "the last skipped file is in view")
+            for (const tile of tiles(list)) {
+                const y = tile.mapToItem(list, 0, 0).y
+                verify(y >= -0.5 || y + tile.height <= 0.5, "a tile is cut at the top: " + y)
+            }
+
+            // What Tab reaches after the list, as the footer's buttons in the window.
+            const after = createTemporaryQmlObject("import QtQuick; Item { activeFocusOnTab: true }", top)
+            rows[0].forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Tab)
+            verify(rows[1].activeFocus, "Tab goes on to the next skipped file")
+            keyClick(Qt.Key_Tab)
+            keyClick(Qt.Key_Tab)
+            verify(after.activeFocus, "Tab leaves the list after the last skipped file")
+            rows[0].forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Tab, Qt.ShiftModifier)
+            verify(list.Window.activeFocusItem.uriList !== undefined, "Shift+Tab goes back from the skipped files to a tile")
         }
 
         function test_wheelScrollingAwayStopsFollowing() {
