@@ -1,6 +1,7 @@
 #include "compressor/engine/PageEncoder.h"
 
 #include "compressor/Compressor.h"
+#include "compressor/engine/BlockSymbols.h"
 #include "compressor/engine/GreyPixels.h"
 
 #include <QString>
@@ -21,8 +22,6 @@
 #endif
 
 #include <algorithm>
-#include <array>
-#include <bit>
 #include <cmath>
 #include <csetjmp>
 #include <cstdint>
@@ -167,86 +166,6 @@ struct JPEGCompression {
 
 namespace {
 
-// The coefficients of a block in zigzag order are at these places of the block.
-constexpr int zigzag[64] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,
-                            12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13, 6,  7,  14, 21, 28,
-                            35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51,
-                            58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
-
-// Bits of a coefficient's magnitude: its Huffman symbol's size part.
-int magnitudeBits(int value) {
-    return std::bit_width(static_cast<unsigned>(std::abs(value)));
-}
-
-// Bit k of entry [j][v] is set when bit b of v is, for the coefficient 8j + b of a block,
-// which is coefficient k in zigzag order: a block's mask of nonzero coefficients turns from
-// the block's order into zigzag order eight bits at a time.
-constexpr auto zigzagBits = [] {
-    std::array<std::array<std::uint64_t, 256>, 8> bits{};
-    for (int k = 0; k < 64; ++k) {
-        const int place = zigzag[k];
-        for (int v = 0; v < 256; ++v) {
-            if (v & (1 << (place % 8)))
-                bits[place / 8][v] |= std::uint64_t{1} << k;
-        }
-    }
-    return bits;
-}();
-
-// Bit i is set when coefficient i of the block (in the block's own order) is not zero.
-std::uint64_t nonzeroCoefficients(const JCOEF* block) {
-    std::uint64_t mask = 0;
-#ifdef __SSE2__
-    const __m128i zero = _mm_setzero_si128();
-    for (int i = 0; i < 4; ++i) {
-        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i));
-        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i + 8));
-        const __m128i zeros = _mm_packs_epi16(_mm_cmpeq_epi16(low, zero), _mm_cmpeq_epi16(high, zero));
-        mask |= static_cast<std::uint64_t>(~_mm_movemask_epi8(zeros) & 0xFFFF) << (16 * i);
-    }
-#else
-    for (int i = 0; i < 64; ++i)
-        mask |= static_cast<std::uint64_t>(block[i] != 0) << i;
-#endif
-    return mask;
-}
-
-std::uint64_t inZigzagOrder(std::uint64_t mask) {
-    std::uint64_t zigzagMask = 0;
-    for (int j = 0; j < 8; ++j)
-        zigzagMask |= zigzagBits[j][(mask >> (8 * j)) & 0xFF];
-    return zigzagMask;
-}
-
-// Counts the symbols that the block's Huffman coding is made of, as libjpeg's own
-// statistics pass does: the DC difference's size, then for each nonzero AC coefficient in
-// zigzag order its run of zeros (16 at a time as ZRL) and size, and an end of block when
-// zeros are left. The nonzero coefficients are found through a bit mask, not one by one.
-void countBlock(j_compress_ptr cinfo, const JCOEF* block, int lastDc, long* dc, long* ac) {
-    // The limits libjpeg's statistics pass holds 8-bit samples' coefficients to.
-    constexpr int maxCoefficientBits = 10;
-    const int dcBits = magnitudeBits(block[0] - lastDc);
-    if (dcBits > maxCoefficientBits + 1)
-        ERREXIT(cinfo, JERR_BAD_DCT_COEF);
-    ++dc[dcBits];
-    std::uint64_t nonzero = inZigzagOrder(nonzeroCoefficients(block)) & ~std::uint64_t{1};
-    int previous = 0;
-    while (nonzero) {
-        const int k = std::countr_zero(nonzero);
-        nonzero &= nonzero - 1;
-        int run = k - previous - 1;
-        for (; run > 15; run -= 16)
-            ++ac[0xF0];
-        const int bits = magnitudeBits(block[zigzag[k]]);
-        if (bits > maxCoefficientBits)
-            ERREXIT(cinfo, JERR_BAD_DCT_COEF);
-        ++ac[(run << 4) + bits];
-        previous = k;
-    }
-    if (previous < 63)
-        ++ac[0];
-}
-
 SymbolCounts& countsOf(j_compress_ptr cinfo) {
     return static_cast<JPEGCompression*>(cinfo->client_data)->counts;
 }
@@ -257,8 +176,9 @@ boolean countMCU(j_compress_ptr cinfo, JBLOCKROW* blocks) {
         const int ci = cinfo->MCU_membership[b];
         const jpeg_component_info* component = cinfo->cur_comp_info[ci];
         const JCOEF* block = blocks[b][0];
-        countBlock(cinfo, block, counts.lastDc[ci], counts.dc[component->dc_tbl_no],
-                   counts.ac[component->ac_tbl_no]);
+        if (!countBlockSymbols(block, counts.lastDc[ci], counts.dc[component->dc_tbl_no],
+                               counts.ac[component->ac_tbl_no]))
+            ERREXIT(cinfo, JERR_BAD_DCT_COEF);
         counts.lastDc[ci] = block[0];
     }
     return TRUE;
