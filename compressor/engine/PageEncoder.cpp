@@ -142,8 +142,9 @@ struct FlatBlocks {
 
 }  // namespace
 
-// One libjpeg compression writing into a block of its own. Zeroed before libjpeg sees it,
-// so that destroying it is safe whatever step failed.
+// One libjpeg compression writing into a block of its own. Zeroed before libjpeg sees it
+// (but for the flat blocks' coefficients, made as they are needed), so that destroying it
+// is safe whatever step failed.
 struct JPEGCompression {
     jpeg_compress_struct cinfo{};
     ErrorJump error{};
@@ -390,10 +391,6 @@ void checkDecodes(const QByteArray& jpeg, int width, int height) {
             QStringLiteral("a page's JPEG does not read back as %1 x %2 pixels").arg(width).arg(height));
 }
 
-}  // namespace
-
-namespace {
-
 // Whole blocks of libjpeg's, to which grey rows are padded.
 int wholeBlocks(int pixels) {
     return (pixels + DCTSIZE - 1) / DCTSIZE * DCTSIZE;
@@ -452,7 +449,8 @@ void PageEncoder::addRows(const unsigned char* rgb, int rows, std::ptrdiff_t str
             write(row, rows - y, stride);
             return;
         }
-        std::memset(grey + width_, grey[width_ - 1], static_cast<std::size_t>(greyStride_ - width_));
+        if (width_ < greyStride_)
+            std::memset(grey + width_, grey[width_ - 1], static_cast<std::size_t>(greyStride_ - width_));
         ++greyCount_;
     }
 }
