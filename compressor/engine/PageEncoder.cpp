@@ -1,6 +1,8 @@
 #include "compressor/engine/PageEncoder.h"
 
 #include "compressor/Compressor.h"
+#include "compressor/engine/BlockSymbols.h"
+#include "compressor/engine/GreyPixels.h"
 
 #include <QString>
 
@@ -20,11 +22,10 @@
 #endif
 
 #include <algorithm>
-#include <array>
-#include <bit>
 #include <cmath>
 #include <csetjmp>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 // libjpeg's own table builder (jchuff.h, which is not installed), exported by the library.
@@ -128,15 +129,28 @@ struct SymbolCounts {
     int lastDc[MAX_COMPS_IN_SCAN];
 };
 
+// The coefficients of blocks whose 64 samples all have one value, for each component and
+// value, made by libjpeg's own transform the first time that block turns up: most blocks of
+// a page of text are blank paper, and copying their coefficients is a tenth of the work of
+// transforming them.
+struct FlatBlocks {
+    static constexpr int components = 3;
+    decltype(jpeg_forward_dct::forward_DCT) transform = nullptr;  // libjpeg's own
+    bool known[components][256]{};
+    JBLOCK blocks[components][256];
+};
+
 }  // namespace
 
-// One libjpeg compression writing into a block of its own. Zeroed before libjpeg sees it,
-// so that destroying it is safe whatever step failed.
+// One libjpeg compression writing into a block of its own. Zeroed before libjpeg sees it
+// (but for the flat blocks' coefficients, made as they are needed), so that destroying it
+// is safe whatever step failed.
 struct JPEGCompression {
     jpeg_compress_struct cinfo{};
     ErrorJump error{};
     GrowingDestination destination{};
     SymbolCounts counts{};
+    FlatBlocks flat;
 
     JPEGCompression() {
         destination.manager.init_destination = startDestination;
@@ -153,94 +167,19 @@ struct JPEGCompression {
 
 namespace {
 
-// The coefficients of a block in zigzag order are at these places of the block.
-constexpr int zigzag[64] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,
-                            12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13, 6,  7,  14, 21, 28,
-                            35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51,
-                            58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
-
-// Bits of a coefficient's magnitude: its Huffman symbol's size part.
-int magnitudeBits(int value) {
-    return std::bit_width(static_cast<unsigned>(std::abs(value)));
-}
-
-// Bit k of entry [j][v] is set when bit b of v is, for the coefficient 8j + b of a block,
-// which is coefficient k in zigzag order: a block's mask of nonzero coefficients turns from
-// the block's order into zigzag order eight bits at a time.
-constexpr auto zigzagBits = [] {
-    std::array<std::array<std::uint64_t, 256>, 8> bits{};
-    for (int k = 0; k < 64; ++k) {
-        const int place = zigzag[k];
-        for (int v = 0; v < 256; ++v) {
-            if (v & (1 << (place % 8)))
-                bits[place / 8][v] |= std::uint64_t{1} << k;
-        }
-    }
-    return bits;
-}();
-
-// Bit i is set when coefficient i of the block (in the block's own order) is not zero.
-std::uint64_t nonzeroCoefficients(const JCOEF* block) {
-    std::uint64_t mask = 0;
-#ifdef __SSE2__
-    const __m128i zero = _mm_setzero_si128();
-    for (int i = 0; i < 4; ++i) {
-        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i));
-        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i + 8));
-        const __m128i zeros = _mm_packs_epi16(_mm_cmpeq_epi16(low, zero), _mm_cmpeq_epi16(high, zero));
-        mask |= static_cast<std::uint64_t>(~_mm_movemask_epi8(zeros) & 0xFFFF) << (16 * i);
-    }
-#else
-    for (int i = 0; i < 64; ++i)
-        mask |= static_cast<std::uint64_t>(block[i] != 0) << i;
-#endif
-    return mask;
-}
-
-std::uint64_t inZigzagOrder(std::uint64_t mask) {
-    std::uint64_t zigzagMask = 0;
-    for (int j = 0; j < 8; ++j)
-        zigzagMask |= zigzagBits[j][(mask >> (8 * j)) & 0xFF];
-    return zigzagMask;
-}
-
-// Counts the symbols that the block's Huffman coding is made of, as libjpeg's own
-// statistics pass does: the DC difference's size, then for each nonzero AC coefficient in
-// zigzag order its run of zeros (16 at a time as ZRL) and size, and an end of block when
-// zeros are left. The nonzero coefficients are found through a bit mask, not one by one.
-void countBlock(j_compress_ptr cinfo, const JCOEF* block, int lastDc, long* dc, long* ac) {
-    // The limits libjpeg's statistics pass holds 8-bit samples' coefficients to.
-    constexpr int maxCoefficientBits = 10;
-    const int dcBits = magnitudeBits(block[0] - lastDc);
-    if (dcBits > maxCoefficientBits + 1)
-        ERREXIT(cinfo, JERR_BAD_DCT_COEF);
-    ++dc[dcBits];
-    std::uint64_t nonzero = inZigzagOrder(nonzeroCoefficients(block)) & ~std::uint64_t{1};
-    int previous = 0;
-    while (nonzero) {
-        const int k = std::countr_zero(nonzero);
-        nonzero &= nonzero - 1;
-        int run = k - previous - 1;
-        for (; run > 15; run -= 16)
-            ++ac[0xF0];
-        const int bits = magnitudeBits(block[zigzag[k]]);
-        if (bits > maxCoefficientBits)
-            ERREXIT(cinfo, JERR_BAD_DCT_COEF);
-        ++ac[(run << 4) + bits];
-        previous = k;
-    }
-    if (previous < 63)
-        ++ac[0];
+SymbolCounts& countsOf(j_compress_ptr cinfo) {
+    return static_cast<JPEGCompression*>(cinfo->client_data)->counts;
 }
 
 boolean countMCU(j_compress_ptr cinfo, JBLOCKROW* blocks) {
-    auto& counts = *static_cast<SymbolCounts*>(cinfo->client_data);
+    SymbolCounts& counts = countsOf(cinfo);
     for (int b = 0; b < cinfo->blocks_in_MCU; ++b) {
         const int ci = cinfo->MCU_membership[b];
         const jpeg_component_info* component = cinfo->cur_comp_info[ci];
         const JCOEF* block = blocks[b][0];
-        countBlock(cinfo, block, counts.lastDc[ci], counts.dc[component->dc_tbl_no],
-                   counts.ac[component->ac_tbl_no]);
+        if (!countBlockSymbols(block, counts.lastDc[ci], counts.dc[component->dc_tbl_no],
+                               counts.ac[component->ac_tbl_no]))
+            ERREXIT(cinfo, JERR_BAD_DCT_COEF);
         counts.lastDc[ci] = block[0];
     }
     return TRUE;
@@ -248,7 +187,7 @@ boolean countMCU(j_compress_ptr cinfo, JBLOCKROW* blocks) {
 
 // Makes the scan's tables from the counts, as libjpeg's statistics pass ends.
 void makeOptimalTables(j_compress_ptr cinfo) {
-    auto& counts = *static_cast<SymbolCounts*>(cinfo->client_data);
+    SymbolCounts& counts = countsOf(cinfo);
     bool doneDc[NUM_HUFF_TBLS]{};
     bool doneAc[NUM_HUFF_TBLS]{};
     // Components sharing a table counted into the same counts: its table is made once.
@@ -277,9 +216,75 @@ void makeOptimalTables(j_compress_ptr cinfo) {
 // own, set up afresh when it starts. Only for one sequential scan without restarts, which
 // is all that pass then covers.
 void countSymbolsInstead(JPEGCompression& c) {
-    c.cinfo.client_data = &c.counts;
     c.cinfo.entropy->encode_mcu = countMCU;
     c.cinfo.entropy->finish_pass = makeOptimalTables;
+}
+
+// The one value of the 8 x 8 samples at column `column` of `rows`, or -1 when they have more.
+int flatValue(const JSAMPARRAY rows, JDIMENSION column) {
+    const JSAMPLE first = rows[0][column];
+#ifdef __SSE2__
+    const __m128i value = _mm_set1_epi8(static_cast<char>(first));
+    __m128i same = _mm_set1_epi8(-1);
+    for (int r = 0; r < DCTSIZE; r += 2) {
+        const __m128i two =
+            _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows[r] + column)),
+                               _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows[r + 1] + column)));
+        same = _mm_and_si128(same, _mm_cmpeq_epi8(two, value));
+    }
+    return _mm_movemask_epi8(same) == 0xFFFF ? first : -1;
+#else
+    for (int r = 0; r < DCTSIZE; ++r) {
+        for (int x = 0; x < DCTSIZE; ++x) {
+            if (rows[r][column + x] != first)
+                return -1;
+        }
+    }
+    return first;
+#endif
+}
+
+const JBLOCK& flatBlock(j_compress_ptr cinfo, jpeg_component_info* component, int value) {
+    FlatBlocks& flat = static_cast<JPEGCompression*>(cinfo->client_data)->flat;
+    const int ci = component->component_index;
+    if (!flat.known[ci][value]) {
+        JSAMPLE square[DCTSIZE][DCTSIZE];
+        std::memset(square, value, sizeof square);
+        JSAMPROW rows[DCTSIZE];
+        for (int r = 0; r < DCTSIZE; ++r)
+            rows[r] = square[r];
+        flat.transform(cinfo, component, rows, &flat.blocks[ci][value], 0, 0, 1);
+        flat.known[ci][value] = true;
+    }
+    return flat.blocks[ci][value];
+}
+
+// libjpeg's forward transform of a row of blocks, but for flat blocks, whose coefficients
+// are copied from the first of them: the same coefficients, as the transform depends on
+// nothing but the block's samples and the component's quantization.
+void transformBlocks(j_compress_ptr cinfo, jpeg_component_info* component, JSAMPARRAY samples,
+                     JBLOCKROW blocks, JDIMENSION startRow, JDIMENSION startColumn, JDIMENSION count) {
+    const auto transform = static_cast<JPEGCompression*>(cinfo->client_data)->flat.transform;
+    const JSAMPARRAY rows = samples + startRow;
+    JDIMENSION pending = 0;  // the first block of the run not transformed yet
+    for (JDIMENSION b = 0; b < count; ++b) {
+        const int value = flatValue(rows, startColumn + b * DCTSIZE);
+        if (value < 0)
+            continue;
+        if (pending < b)
+            transform(cinfo, component, samples, blocks + pending, startRow, startColumn + pending * DCTSIZE,
+                      b - pending);
+        std::memcpy(blocks[b], flatBlock(cinfo, component, value), sizeof(JBLOCK));
+        pending = b + 1;
+    }
+    if (pending < count)
+        transform(cinfo, component, samples, blocks + pending, startRow, startColumn + pending * DCTSIZE,
+                  count - pending);
+}
+
+void copyFlatBlocks(JPEGCompression& c) {
+    c.flat.transform = c.cinfo.fdct->forward_DCT;
+    c.cinfo.fdct->forward_DCT = transformBlocks;
 }
 
 // The functions below call libjpeg, whose error exit leaves them by longjmp: each sets its
@@ -292,10 +297,13 @@ void useJumpingErrors(ErrorJump& error) {
     error.manager.emit_message = ignoreMessage;
 }
 
+// `grey` compressions take their rows through writeGreyRows, those of colour through
+// writeRows.
 bool startCompression(JPEGCompression& c, int width, int height, bool grey, int quality,
                       const JPEGOptions& options) {
     useJumpingErrors(c.error);
     c.cinfo.err = &c.error.manager;
+    c.cinfo.client_data = &c;
     if (setjmp(c.error.jump))
         return false;
     jpeg_create_compress(&c.cinfo);
@@ -311,7 +319,11 @@ bool startCompression(JPEGCompression& c, int width, int height, bool grey, int 
     c.cinfo.optimize_coding = options.optimizeCoding ? TRUE : FALSE;
     if (options.progressive)
         jpeg_simple_progression(&c.cinfo);
+    c.cinfo.raw_data_in = grey ? TRUE : FALSE;
     jpeg_start_compress(&c.cinfo, TRUE);
+    if (c.cinfo.num_components > FlatBlocks::components)
+        ERREXIT(&c.cinfo, JERR_COMPONENT_COUNT);
+    copyFlatBlocks(c);
     if (options.optimizeCoding && !options.progressive && c.cinfo.restart_interval == 0 &&
         !c.cinfo.arith_code)
         countSymbolsInstead(c);
@@ -329,6 +341,23 @@ bool writeRows(JPEGCompression& c, const unsigned char* first, int count, std::p
             rows[i] = const_cast<JSAMPROW>(first + (done + i) * stride);
         jpeg_write_scanlines(&c.cinfo, rows, static_cast<JDIMENSION>(now));
         done += now;
+    }
+    return true;
+}
+
+// Hands libjpeg a grey page's rows as they are, one block row at a time, without the copies
+// and the colour conversion its rows of pixels go through: `rows` rows of `stride` bytes,
+// the rows and columns past the page's own already holding the last row and column, as
+// libjpeg pads a page to whole blocks itself.
+bool writeGreyRows(JPEGCompression& c, const unsigned char* first, int rows, std::ptrdiff_t stride) {
+    if (setjmp(c.error.jump))
+        return false;
+    for (int done = 0; done < rows; done += DCTSIZE) {
+        JSAMPROW block[DCTSIZE];
+        for (int i = 0; i < DCTSIZE; ++i)
+            block[i] = const_cast<JSAMPROW>(first + (done + i) * stride);
+        JSAMPARRAY components[] = {block};
+        jpeg_write_raw_data(&c.cinfo, components, DCTSIZE);
     }
     return true;
 }
@@ -362,17 +391,9 @@ void checkDecodes(const QByteArray& jpeg, int width, int height) {
             QStringLiteral("a page's JPEG does not read back as %1 x %2 pixels").arg(width).arg(height));
 }
 
-// Copies the row's grey values into `grey`; false when a pixel is not grey (what was
-// copied then means nothing). One pass with no early exit, so that the compiler can
-// vectorise it: most rows of most pages are grey.
-bool keepIfGrey(const unsigned char* rgb, unsigned char* grey, int width) {
-    unsigned differences = 0;
-    for (int x = 0; x < width; ++x) {
-        const unsigned char* px = rgb + 3 * x;
-        differences |= static_cast<unsigned>((px[0] ^ px[1]) | (px[1] ^ px[2]));
-        grey[x] = px[0];
-    }
-    return differences == 0;
+// Whole blocks of libjpeg's, to which grey rows are padded.
+int wholeBlocks(int pixels) {
+    return (pixels + DCTSIZE - 1) / DCTSIZE * DCTSIZE;
 }
 
 }  // namespace
@@ -384,14 +405,16 @@ PageEncoder::PageEncoder(int width, int height, double quality, const JPEGOption
       height_(height),
       quality_(libjpegQuality(quality)),
       options_(options),
-      greyRows_(greyRows) {
+      greyRows_(greyRows),
+      greyStride_(wholeBlocks(width)) {
     if (!options_.greyWhenPossible) {
         colour_ = started(false);
         return;
     }
-    const std::size_t pixels = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
-    if (greyRows_.size() < pixels)
-        greyRows_.resize(pixels);
+    const std::size_t bytes =
+        static_cast<std::size_t>(greyStride_) * static_cast<std::size_t>(wholeBlocks(height_));
+    if (greyRows_.size() < bytes)
+        greyRows_.resize(bytes);
 }
 
 PageEncoder::~PageEncoder() = default;
@@ -401,6 +424,10 @@ std::unique_ptr<JPEGCompression> PageEncoder::started(bool grey) const {
     if (!startCompression(*compression, width_, height_, grey, quality_, options_))
         throw libjpegFailure(compression->error, "starting a page");
     return compression;
+}
+
+unsigned char* PageEncoder::greyRow(int y) const {
+    return greyRows_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(greyStride_);
 }
 
 void PageEncoder::addRows(const unsigned char* rgb, int rows, std::ptrdiff_t stride) {
@@ -416,11 +443,14 @@ void PageEncoder::addRows(const unsigned char* rgb, int rows, std::ptrdiff_t str
     }
     for (int y = 0; y < rows; ++y) {
         const unsigned char* row = rgb + y * stride;
-        if (!keepIfGrey(row, greyRows_.data() + static_cast<std::size_t>(greyCount_) * width_, width_)) {
+        unsigned char* grey = greyRow(greyCount_);
+        if (!keepIfGrey(row, grey, width_)) {
             startColour();
             write(row, rows - y, stride);
             return;
         }
+        if (width_ < greyStride_)
+            std::memset(grey + width_, grey[width_ - 1], static_cast<std::size_t>(greyStride_ - width_));
         ++greyCount_;
     }
 }
@@ -428,13 +458,13 @@ void PageEncoder::addRows(const unsigned char* rgb, int rows, std::ptrdiff_t str
 void PageEncoder::startColour() {
     colour_ = started(false);
     constexpr int rowsAtOnce = 16;
-    std::vector<unsigned char> expanded(static_cast<std::size_t>(width_) * 3 * rowsAtOnce);
+    const std::size_t rowBytes = static_cast<std::size_t>(width_) * 3;
+    std::vector<unsigned char> expanded(rowBytes * rowsAtOnce);
     for (int first = 0; first < greyCount_; first += rowsAtOnce) {
         const int count = std::min(rowsAtOnce, greyCount_ - first);
-        const unsigned char* grey = greyRows_.data() + static_cast<std::size_t>(first) * width_;
-        for (std::size_t i = 0; i < static_cast<std::size_t>(count) * width_; ++i)
-            expanded[3 * i] = expanded[3 * i + 1] = expanded[3 * i + 2] = grey[i];
-        write(expanded.data(), count, 3 * static_cast<std::ptrdiff_t>(width_));
+        for (int i = 0; i < count; ++i)
+            expandGrey(greyRow(first + i), expanded.data() + i * rowBytes, static_cast<std::size_t>(width_));
+        write(expanded.data(), count, static_cast<std::ptrdiff_t>(rowBytes));
     }
     greyCount_ = 0;
 }
@@ -453,8 +483,11 @@ PageImage PageEncoder::finish() {
     if (grey) {
         // Grey rows keep their value exactly in a one-component JPEG, as they would through
         // libjpeg's luma weights, which add up to one.
+        const int paddedHeight = wholeBlocks(height_);
+        for (int y = height_; y < paddedHeight; ++y)
+            std::memcpy(greyRow(y), greyRow(height_ - 1), static_cast<std::size_t>(greyStride_));
         compression = started(true);
-        if (!writeRows(*compression, greyRows_.data(), height_, width_))
+        if (!writeGreyRows(*compression, greyRow(0), paddedHeight, greyStride_))
             throw libjpegFailure(compression->error, "encoding grey rows");
     }
     if (!finishCompression(*compression))

@@ -31,8 +31,8 @@ class PageEncoder {
 public:
     // `quality` is a fraction of 1. `greyRows` is where grey rows are kept: memory the
     // caller reuses from page to page, as fetching it afresh from the system for every page
-    // costs a page fault for every 4 KB of it. It grows to width x height bytes and is
-    // never shrunk here.
+    // costs a page fault for every 4 KB of it. It grows to width x height bytes, each
+    // rounded up to a multiple of 8, and is never shrunk here.
     PageEncoder(int width, int height, double quality, const JPEGOptions& options,
                 std::vector<unsigned char>& greyRows);
     PageEncoder(const PageEncoder&) = delete;
@@ -51,6 +51,7 @@ private:
     std::unique_ptr<JPEGCompression> started(bool grey) const;
     void startColour();
     void write(const unsigned char* rows, int count, std::ptrdiff_t stride);
+    unsigned char* greyRow(int y) const;
 
     const int width_;
     const int height_;
@@ -58,6 +59,9 @@ private:
     const JPEGOptions options_;
     int rowsAdded_ = 0;
     std::vector<unsigned char>& greyRows_;
+    // Grey rows are kept in whole blocks, as libjpeg takes them: the width rounded up to
+    // them, the last column repeated to fill it.
+    const int greyStride_;
     int greyCount_ = 0;                        // rows kept in greyRows_
     std::unique_ptr<JPEGCompression> colour_;  // once a row had colour
 };

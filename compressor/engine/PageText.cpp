@@ -67,7 +67,10 @@ public:
             along0_ = std::min(along0_, along);
             along1_ = std::max(along1_, along);
         }
-        origins_.push_back(alongLine(origin));
+        const double along = alongLine(origin);
+        if (text_.empty())
+            firstOrigin_ = along;
+        lastOrigin_ = along;
         size_ = std::max(size_, size);
         text_.push_back(static_cast<char32_t>(c.c));
     }
@@ -98,7 +101,7 @@ public:
             std::isfinite(size_)) {
             // Letters drawn from right to left are laid in the copy from left to right, each
             // where it was drawn, so that readers see them as they saw the source's.
-            if (origins_.size() > 1 && origins_.back() < origins_.front())
+            if (text_.size() > 1 && lastOrigin_ < firstOrigin_)
                 std::reverse(text_.begin(), text_.end());
             if (spaceAfter_)
                 text_.push_back(U' ');
@@ -129,7 +132,8 @@ private:
     double along0_ = std::numeric_limits<double>::infinity();
     double along1_ = -std::numeric_limits<double>::infinity();
     double size_ = 0;
-    std::vector<double> origins_;
+    double firstOrigin_ = 0;  // of the first and the last letter, along the line
+    double lastOrigin_ = 0;
     std::u32string text_;
     bool spaceAfter_ = false;
 };

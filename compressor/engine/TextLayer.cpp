@@ -1,13 +1,12 @@
 #include "compressor/engine/TextLayer.h"
 
 #include "compressor/engine/Deflate.h"
+#include "compressor/engine/FixedNumber.h"
 #include "compressor/engine/GlyphlessFont.h"
 #include "compressor/engine/PDFSyntax.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
-#include <limits>
+#include <string_view>
 
 namespace quillmote::Compressor {
 
@@ -16,35 +15,18 @@ namespace {
 constexpr int noCode = 0;
 constexpr std::size_t codeCount = 0x10000;  // two-byte codes of Identity-H
 
-// Appends the shortest fixed-point form of `value` with at most `decimals` digits after the
-// point. Pages carry thousands of numbers: they are written straight into the content.
-void appendNumber(QByteArray& out, double value, int decimals) {
-    char text[64];
-    char* end = text;
-    if (std::isfinite(value))
-        end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals).ptr;
-    if (decimals > 0 && end != text) {
-        while (end[-1] == '0')
-            --end;
-        if (end[-1] == '.')
-            --end;
-    }
-    if (end == text || (end - text == 2 && text[0] == '-' && text[1] == '0'))
-        out.append('0');
-    else
-        out.append(text, end - text);
-}
-
-void appendHex16(QByteArray& out, unsigned value) {
+char* writeHex16(char* out, unsigned value) {
     static constexpr char digits[] = "0123456789ABCDEF";
-    const char text[4] = {digits[(value >> 12) & 0xF], digits[(value >> 8) & 0xF], digits[(value >> 4) & 0xF],
-                          digits[value & 0xF]};
-    out.append(text, 4);
+    out[0] = digits[(value >> 12) & 0xF];
+    out[1] = digits[(value >> 8) & 0xF];
+    out[2] = digits[(value >> 4) & 0xF];
+    out[3] = digits[value & 0xF];
+    return out + 4;
 }
 
 QByteArray hex16(unsigned value) {
-    QByteArray out;
-    appendHex16(out, value);
+    QByteArray out(4, '0');
+    writeHex16(out.data(), value);
     return out;
 }
 
@@ -80,8 +62,14 @@ std::uint16_t TextLayer::codeOf(char32_t c) {
 }
 
 QByteArray TextLayer::contentOf(const PageText& words) {
-    QByteArray content;
+    const QByteArray start = "BT 3 Tr /" + QByteArray(fontName) + " 1 Tf\n";
+    QByteArray content = start;
     content.reserve(64 * static_cast<qsizetype>(words.size()));
+    // Each word's numbers are written into a line of their own, appended at once: pages
+    // carry thousands of them.
+    constexpr std::string_view setsMatrix = " Tm ";
+    constexpr std::string_view setsScaling = " Tz <";
+    char line[7 * (fixedNumberMaxChars + 1) + setsMatrix.size() + setsScaling.size()];
     for (const PlacedWord& word : words) {
         codes_.clear();
         bool complete = !word.text.empty();
@@ -101,23 +89,28 @@ QByteArray TextLayer::contentOf(const PageText& words) {
         const std::size_t letters = word.text.size() - (word.text.back() == U' ' ? 1 : 0);
         const double naturalWidth = h * static_cast<double>(std::max<std::size_t>(letters, 1)) *
                                     glyphlessAdvance / glyphlessUnitsPerEm;
+        char* end = line;
         for (const double m : {h * word.dx, h * word.dy, -h * word.dy, h * word.dx}) {
-            appendNumber(content, m, 3);
-            content.append(' ');
+            end = writeFixed(end, m, 3);
+            *end++ = ' ';
         }
-        appendNumber(content, word.x, 2);
-        content.append(' ');
-        appendNumber(content, word.y, 2);
-        content.append(" Tm ");
-        appendNumber(content, 100 * word.width / naturalWidth, 2);
-        content.append(" Tz <");
+        end = writeFixed(end, word.x, 2);
+        *end++ = ' ';
+        end = writeFixed(end, word.y, 2);
+        end = std::copy(setsMatrix.begin(), setsMatrix.end(), end);
+        end = writeFixed(end, 100 * word.width / naturalWidth, 2);
+        end = std::copy(setsScaling.begin(), setsScaling.end(), end);
+        content.append(line, end - line);
+        const qsizetype hex = content.size();
+        content.resize(hex + 4 * static_cast<qsizetype>(codes_.size()));
+        char* digits = content.data() + hex;
         for (const std::uint16_t code : codes_)
-            appendHex16(content, code);
+            digits = writeHex16(digits, code);
         content.append("> Tj\n");
     }
-    if (content.isEmpty())
+    if (content.size() == start.size())
         return {};
-    return "BT 3 Tr /" + QByteArray(fontName) + " 1 Tf\n" + content + "ET\n";
+    return content.append("ET\n");
 }
 
 QByteArray TextLayer::toUnicode() const {

@@ -1,6 +1,6 @@
-// The page encoder: optimized tables change the bytes, never the pixels, and are the ones
-// libjpeg itself would make; grey pages become one-component JPEGs showing the same
-// picture; a page handed over in bands is encoded as if it had come whole.
+// The page encoder: optimized tables change the bytes, never the pixels; every coding gives
+// the bytes libjpeg itself would make of the same rows; grey pages become one-component JPEGs
+// showing the same picture; a page handed over in bands is encoded as if it had come whole.
 
 #include "compressor/engine/PageEncoder.h"
 #include "tests/compressor/EngineRun.h"
@@ -15,6 +15,7 @@
 #include <jpeglib.h>
 #include <cstdio>
 
+#include <array>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -22,6 +23,8 @@
 using namespace quillmote;
 using namespace quillmote::testing;
 using Compressor::JPEGOptions;
+
+Q_DECLARE_METATYPE(JPEGOptions)
 
 namespace {
 
@@ -66,6 +69,26 @@ Compressor::PageImage encodeInBands(const std::vector<unsigned char>& rgb, int b
     return encoder.finish();
 }
 
+// The picture with areas of one colour, as blank paper and filled shapes are: a white
+// margin above, a coloured box from an odd place, a grey box and a flat right edge, whose
+// blocks libjpeg pads with the last column.
+std::vector<unsigned char> withFlatAreas(std::vector<unsigned char> rgb, bool grey) {
+    const auto fill = [&](int x0, int y0, int x1, int y1, std::array<unsigned char, 3> colour) {
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                unsigned char* px = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
+                for (int c = 0; c < 3; ++c)
+                    px[c] = grey ? colour[0] : colour[c];
+            }
+        }
+    };
+    fill(0, 0, width, 40, {255, 255, 255});
+    fill(37, 61, 201, 170, {30, 200, 90});
+    fill(8, 176, 96, 240, {128, 128, 128});
+    fill(width - 13, 40, width, height, {0, 0, 0});
+    return rgb;
+}
+
 // The grey picture above `greyRows` rows, the colourful one below.
 std::vector<unsigned char> greyAbove(int greyRows) {
     auto rgb = picture(false);
@@ -74,9 +97,10 @@ std::vector<unsigned char> greyAbove(int greyRows) {
     return rgb;
 }
 
-// The picture through libjpeg alone with optimized tables, set up as the engine sets up its
-// own compressions: the reference for the engine's way of counting the symbols.
-QByteArray libjpegOptimized(const std::vector<unsigned char>& rgb, bool grey, int quality) {
+// The picture through libjpeg alone, its rows handed over one by one, set up as the engine
+// sets up its own compressions: the reference for the engine's ways of counting the
+// symbols, of transforming flat blocks and of handing over grey rows.
+QByteArray libjpegAlone(const std::vector<unsigned char>& rgb, bool grey, int quality, const JPEGOptions& o) {
     jpeg_compress_struct cinfo{};
     jpeg_error_mgr error{};
     cinfo.err = jpeg_std_error(&error);
@@ -91,7 +115,9 @@ QByteArray libjpegOptimized(const std::vector<unsigned char>& rgb, bool grey, in
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, quality, TRUE);
     cinfo.dct_method = quality >= 96 ? JDCT_ISLOW : JDCT_IFAST;
-    cinfo.optimize_coding = TRUE;
+    cinfo.optimize_coding = o.optimizeCoding ? TRUE : FALSE;
+    if (o.progressive)
+        jpeg_simple_progression(&cinfo);
     jpeg_start_compress(&cinfo, TRUE);
     std::vector<unsigned char> row(static_cast<std::size_t>(width) * 3);
     for (int y = 0; y < height; ++y) {
@@ -125,8 +151,8 @@ class TestJPEG : public QObject {
 private slots:
     void optimizedTablesKeepThePixels_data();
     void optimizedTablesKeepThePixels();
-    void optimizedTablesAreLibjpegsOwn_data();
-    void optimizedTablesAreLibjpegsOwn();
+    void bytesAreLibjpegsOwn_data();
+    void bytesAreLibjpegsOwn();
     void greyPagesHaveOneComponent_data();
     void greyPagesHaveOneComponent();
     void greyJPEGShowsTheSamePicture();
@@ -156,25 +182,38 @@ void TestJPEG::optimizedTablesKeepThePixels() {
     QVERIFY(a.rgb == b.rgb);
 }
 
-void TestJPEG::optimizedTablesAreLibjpegsOwn_data() {
+void TestJPEG::bytesAreLibjpegsOwn_data() {
     QTest::addColumn<bool>("grey");
+    QTest::addColumn<bool>("flatAreas");
     QTest::addColumn<double>("quality");
-    QTest::newRow("colour") << false << 0.75;
-    QTest::newRow("grey") << true << 0.75;
-    QTest::newRow("colour, coarse") << false << 0.2;
-    QTest::newRow("grey, fine") << true << 0.95;
+    QTest::addColumn<JPEGOptions>("coding");
+    JPEGOptions progressive;
+    progressive.progressive = true;
+    const std::pair<const char*, JPEGOptions> codings[] = {
+        {"optimized", options(true, true)}, {"standard", options(false, true)}, {"progressive", progressive}};
+    for (const auto& [name, coding] : codings) {
+        for (const bool flatAreas : {false, true}) {
+            const QByteArray row = QByteArray(name) + (flatAreas ? ", flat areas" : "");
+            QTest::newRow(row + ", colour") << false << flatAreas << 0.75 << coding;
+            QTest::newRow(row + ", grey") << true << flatAreas << 0.75 << coding;
+            QTest::newRow(row + ", colour, coarse") << false << flatAreas << 0.2 << coding;
+            QTest::newRow(row + ", grey, fine") << true << flatAreas << 0.97 << coding;
+        }
+    }
 }
 
-// The encoder counts the symbols for optimized tables itself; the tables, and so the bytes,
-// must be those of libjpeg's own statistics pass.
-void TestJPEG::optimizedTablesAreLibjpegsOwn() {
+// The encoder counts the symbols for optimized tables itself, copies the coefficients of
+// flat blocks and hands grey rows over as it keeps them; the bytes must be those libjpeg
+// makes of the rows on its own.
+void TestJPEG::bytesAreLibjpegsOwn() {
     QFETCH(bool, grey);
+    QFETCH(bool, flatAreas);
     QFETCH(double, quality);
-    const auto rgb = picture(grey);
-    const auto ours =
-        Compressor::encodeJPEG(rgb.data(), width, height, width * 3, quality, options(true, true));
+    QFETCH(JPEGOptions, coding);
+    const auto rgb = flatAreas ? withFlatAreas(picture(grey), grey) : picture(grey);
+    const auto ours = Compressor::encodeJPEG(rgb.data(), width, height, width * 3, quality, coding);
 
-    const QByteArray theirs = libjpegOptimized(rgb, grey, static_cast<int>(quality * 100 + 0.5));
+    const QByteArray theirs = libjpegAlone(rgb, grey, static_cast<int>(quality * 100 + 0.5), coding);
     QCOMPARE(ours.components, grey ? 1 : 3);
     QVERIFY(ours.jpeg == theirs);
 }
@@ -182,24 +221,32 @@ void TestJPEG::optimizedTablesAreLibjpegsOwn() {
 void TestJPEG::greyPagesHaveOneComponent_data() {
     QTest::addColumn<bool>("greyPixels");
     QTest::addColumn<bool>("greyAllowed");
-    QTest::addColumn<bool>("oneColouredPixel");
+    QTest::addColumn<int>("colouredX");        // of one pixel made coloured, -1 for none
+    QTest::addColumn<int>("colouredChannel");  // the one of its red, green and blue changed
     QTest::addColumn<int>("components");
 
-    QTest::newRow("all grey") << true << true << false << 1;
-    QTest::newRow("one coloured pixel stays RGB") << true << true << true << 3;
-    QTest::newRow("colour") << false << true << false << 3;
-    QTest::newRow("grey, but not allowed") << true << false << false << 3;
+    QTest::newRow("all grey") << true << true << -1 << 0 << 1;
+    QTest::newRow("colour") << false << true << -1 << 0 << 3;
+    QTest::newRow("grey, but not allowed") << true << false << -1 << 0 << 3;
+    // Rows are looked at sixteen pixels at a time, the rest of a row one by one: each
+    // channel of a pixel counts, wherever it is.
+    QTest::newRow("one coloured pixel stays RGB: last, blue") << true << true << width - 1 << 2 << 3;
+    QTest::newRow("one coloured pixel stays RGB: first, green") << true << true << 0 << 1 << 3;
+    QTest::newRow("one coloured pixel stays RGB: red") << true << true << 21 << 0 << 3;
+    QTest::newRow("one coloured pixel stays RGB: blue") << true << true << 42 << 2 << 3;
+    QTest::newRow("one coloured pixel stays RGB: green") << true << true << 310 << 1 << 3;
 }
 
 void TestJPEG::greyPagesHaveOneComponent() {
     QFETCH(bool, greyPixels);
     QFETCH(bool, greyAllowed);
-    QFETCH(bool, oneColouredPixel);
+    QFETCH(int, colouredX);
+    QFETCH(int, colouredChannel);
     QFETCH(int, components);
 
     auto rgb = picture(greyPixels);
-    if (oneColouredPixel)
-        rgb[(static_cast<std::size_t>(height - 1) * width + width - 1) * 3 + 2] ^= 1;
+    if (colouredX >= 0)
+        rgb[(static_cast<std::size_t>(height / 2) * width + colouredX) * 3 + colouredChannel] ^= 1;
     const auto image = encode(rgb, options(true, greyAllowed));
     QCOMPARE(image.components, components);
     int subsampling = 0;
