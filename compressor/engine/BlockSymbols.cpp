@@ -4,10 +4,7 @@
 #include <bit>
 #include <cstdlib>
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <tmmintrin.h>
-#define QUILLMOTE_SSSE3 1
-#endif
+#include "compressor/engine/SSSE3.h"
 
 namespace quillmote::Compressor {
 
@@ -143,14 +140,6 @@ __attribute__((target("ssse3"))) bool countBySixteen(const std::int16_t* block, 
     }
     countAc(bits, nonzero & ~std::uint64_t{1}, ac);
     return true;
-}
-
-bool hasSSSE3() {
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("ssse3") != 0;
-    }();
-    return has;
 }
 
 #endif

@@ -1,9 +1,6 @@
 #include "compressor/engine/GreyPixels.h"
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <tmmintrin.h>
-#define QUILLMOTE_SSSE3 1
-#endif
+#include "compressor/engine/SSSE3.h"
 
 namespace quillmote::Compressor {
 
@@ -76,14 +73,6 @@ __attribute__((target("ssse3"))) void expandGreyBySixteen(const unsigned char* g
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 32), _mm_shuffle_epi8(g, third));
     }
     expandGreyPlainly(grey + i, rgb + 3 * i, pixels - i);
-}
-
-bool hasSSSE3() {
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("ssse3") != 0;
-    }();
-    return has;
 }
 
 #endif
