@@ -153,6 +153,7 @@ const BandImages::Decoded* BandImages::decodedWhole(fz_context* ctx, fz_image* i
         int left = l2factor;
         fz_pixmap* whole = nullptr;
         fz_var(whole);
+        fz_var(left);
         fz_try(ctx) {
             whole = decode_(ctx, image, &all, w, h, &left);
         }
