@@ -9,55 +9,6 @@ namespace {
 // The page whose band this thread draws: MuPDF hands the wrappers nothing of ours.
 thread_local BandImages* drawing = nullptr;
 
-// Everything here is called by MuPDF, inside its own error handling: no destructors.
-fz_pixmap* decodeForBand(fz_context* ctx, fz_image* image, fz_irect* subarea, int w, int h, int* l2factor) {
-    return drawing->decodePart(ctx, image, subarea, w, h, l2factor);
-}
-
-void fillImage(fz_context* ctx, fz_device* device, fz_image* image, fz_matrix ctm, float alpha,
-               fz_color_params params) {
-    BandImages& images = *drawing;
-    fz_image_get_pixmap_fn* const decode = images.lend(ctx, image, ctm);
-    fz_try(ctx) {
-        images.device().fillImage(ctx, device, image, ctm, alpha, params);
-    }
-    fz_always(ctx) {
-        images.giveBack(image, decode);
-    }
-    fz_catch(ctx) {
-        fz_rethrow(ctx);
-    }
-}
-
-void fillImageMask(fz_context* ctx, fz_device* device, fz_image* image, fz_matrix ctm, fz_colorspace* space,
-                   const float* colour, float alpha, fz_color_params params) {
-    BandImages& images = *drawing;
-    fz_image_get_pixmap_fn* const decode = images.lend(ctx, image, ctm);
-    fz_try(ctx) {
-        images.device().fillImageMask(ctx, device, image, ctm, space, colour, alpha, params);
-    }
-    fz_always(ctx) {
-        images.giveBack(image, decode);
-    }
-    fz_catch(ctx) {
-        fz_rethrow(ctx);
-    }
-}
-
-void clipImageMask(fz_context* ctx, fz_device* device, fz_image* image, fz_matrix ctm, fz_rect scissor) {
-    BandImages& images = *drawing;
-    fz_image_get_pixmap_fn* const decode = images.lend(ctx, image, ctm);
-    fz_try(ctx) {
-        images.device().clipImageMask(ctx, device, image, ctm, scissor);
-    }
-    fz_always(ctx) {
-        images.giveBack(image, decode);
-    }
-    fz_catch(ctx) {
-        fz_rethrow(ctx);
-    }
-}
-
 // Images MuPDF decodes as a stream of rows, and of which it can therefore decode a part:
 // the others it decodes whole anyway, and keeps whole.
 bool decodedAsRows(fz_context* ctx, fz_image* image) {
@@ -93,6 +44,58 @@ double decodedBytes(fz_context* ctx, const fz_image* image, int l2factor) {
 }
 
 }  // namespace
+
+// Everything MuPDF calls is called inside its own error handling: no destructors there.
+fz_pixmap* BandImages::decodeForBand(fz_context* ctx, fz_image* image, fz_irect* subarea, int w, int h,
+                                     int* l2factor) {
+    return drawing->decodePart(ctx, image, subarea, w, h, l2factor);
+}
+
+void BandImages::fillImage(fz_context* ctx, fz_device* device, fz_image* image, fz_matrix ctm, float alpha,
+                           fz_color_params params) {
+    BandImages& images = *drawing;
+    fz_image_get_pixmap_fn* const decode = images.lend(ctx, image, ctm);
+    fz_try(ctx) {
+        images.device_.fillImage(ctx, device, image, ctm, alpha, params);
+    }
+    fz_always(ctx) {
+        images.giveBack(image, decode);
+    }
+    fz_catch(ctx) {
+        fz_rethrow(ctx);
+    }
+}
+
+void BandImages::fillImageMask(fz_context* ctx, fz_device* device, fz_image* image, fz_matrix ctm,
+                               fz_colorspace* space, const float* colour, float alpha,
+                               fz_color_params params) {
+    BandImages& images = *drawing;
+    fz_image_get_pixmap_fn* const decode = images.lend(ctx, image, ctm);
+    fz_try(ctx) {
+        images.device_.fillImageMask(ctx, device, image, ctm, space, colour, alpha, params);
+    }
+    fz_always(ctx) {
+        images.giveBack(image, decode);
+    }
+    fz_catch(ctx) {
+        fz_rethrow(ctx);
+    }
+}
+
+void BandImages::clipImageMask(fz_context* ctx, fz_device* device, fz_image* image, fz_matrix ctm,
+                               fz_rect scissor) {
+    BandImages& images = *drawing;
+    fz_image_get_pixmap_fn* const decode = images.lend(ctx, image, ctm);
+    fz_try(ctx) {
+        images.device_.clipImageMask(ctx, device, image, ctm, scissor);
+    }
+    fz_always(ctx) {
+        images.giveBack(image, decode);
+    }
+    fz_catch(ctx) {
+        fz_rethrow(ctx);
+    }
+}
 
 BandImages::BandImages(const mupdf::Context& context, std::size_t memoryLimit, int pageRows)
     : context_(context), budget_(memoryLimit / 2), pageRows_(pageRows) {}

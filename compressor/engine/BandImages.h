@@ -35,6 +35,7 @@ public:
     void watch(fz_device* device, fz_irect band);
     void stopWatching();
 
+private:
     struct Decoded {
         fz_image* image = nullptr;
         int l2factor = 0;            // the halvings MuPDF asked for
@@ -47,13 +48,22 @@ public:
         decltype(fz_device::clip_image_mask) clipImageMask = nullptr;
     };
 
-    // For the wrappers MuPDF calls; not for other use.
-    const Device& device() const { return device_; }
+    // What MuPDF calls in place of the device's callbacks and of a lent image's decoder,
+    // inside its own error handling.
+    static void fillImage(fz_context* ctx, fz_device* device, fz_image* image, fz_matrix ctm, float alpha,
+                          fz_color_params params);
+    static void fillImageMask(fz_context* ctx, fz_device* device, fz_image* image, fz_matrix ctm,
+                              fz_colorspace* space, const float* colour, float alpha, fz_color_params params);
+    static void clipImageMask(fz_context* ctx, fz_device* device, fz_image* image, fz_matrix ctm,
+                              fz_rect scissor);
+    static fz_pixmap* decodeForBand(fz_context* ctx, fz_image* image, fz_irect* subarea, int w, int h,
+                                    int* l2factor);
+
+    // Puts this page's decoder in the image's place while a band draws it, when the image
+    // shows beyond the band; returns the image's own decoder then, none otherwise.
     fz_image_get_pixmap_fn* lend(fz_context* ctx, fz_image* image, fz_matrix ctm);
     void giveBack(fz_image* image, fz_image_get_pixmap_fn* decode);
     fz_pixmap* decodePart(fz_context* ctx, fz_image* image, fz_irect* subarea, int w, int h, int* l2factor);
-
-private:
     const Decoded* decodedWhole(fz_context* ctx, fz_image* image, int w, int h, int l2factor);
 
     const mupdf::Context& context_;
