@@ -1,5 +1,6 @@
 #include "compressor/engine/SourceDocument.h"
 
+#include "compressor/engine/BandImages.h"
 #include "compressor/engine/EngineLog.h"
 #include "compressor/engine/PageEncoder.h"
 #include "compressor/engine/PixelSize.h"
@@ -290,11 +291,11 @@ int guardedBeginTile(fz_context* ctx, fz_device* device, fz_rect area, fz_rect v
 }
 
 // Draws rows [y0, y0 + rows) of the recorded page onto white into `samples` (packed RGB,
-// 3 * w bytes a row). Returns what MuPDF threw, if it did; `guard.tooFine` tells whether a
-// pattern ended the drawing.
+// 3 * w bytes a row), with the page's images from `images`. Returns what MuPDF threw, if it
+// did; `guard.tooFine` tells whether a pattern ended the drawing.
 std::optional<mupdf::Error> drawBand(fz_context* ctx, fz_display_list* list, fz_matrix ctm, int w, int y0,
                                      int rows, unsigned char* samples, mupdf::Interruption& interruption,
-                                     TileGuard& guard) {
+                                     TileGuard& guard, BandImages& images) {
     fz_pixmap* pixmap = nullptr;
     fz_device* device = nullptr;
     fz_var(pixmap);
@@ -310,6 +311,7 @@ std::optional<mupdf::Error> drawBand(fz_context* ctx, fz_display_list* list, fz_
         pixmap = fz_new_pixmap_with_bbox_and_data(ctx, fz_device_rgb(ctx), band, nullptr, 0, samples);
         fz_clear_pixmap_with_value(ctx, pixmap, 255);
         device = fz_new_draw_device(ctx, fz_identity, pixmap);
+        images.watch(device, band);
         guard.beginTile = device->begin_tile;
         device->begin_tile = guardedBeginTile;
         fz_run_display_list(ctx, list, device, ctm, fz_rect_from_irect(band), interruption.cookie());
@@ -324,6 +326,7 @@ std::optional<mupdf::Error> drawBand(fz_context* ctx, fz_display_list* list, fz_
         message = fz_caught_message(ctx);
     }
     tileGuard = nullptr;
+    images.stopWatching();
     if (code == FZ_ERROR_NONE)
         return std::nullopt;
     return mupdf::Error{code, message ? message : ""};
@@ -462,9 +465,11 @@ RenderedPage SourceDocument::render(int index, const Settings& settings, const J
     band.resize(std::max(band.size(), static_cast<std::size_t>(w) * 3 * static_cast<std::size_t>(bandRows)));
     PageEncoder encoder(w, h, settings.jpegQuality, jpeg, scratch_.greyRows);
     TileGuard guard;
+    BandImages images(ctx_, memoryLimit, h);
     for (int y0 = 0; y0 < h; y0 += bandRows) {
         const int rows = std::min(bandRows, h - y0);
-        const auto error = drawBand(ctx, list.get(), ctm, w, y0, rows, band.data(), interruption, guard);
+        const auto error =
+            drawBand(ctx, list.get(), ctm, w, y0, rows, band.data(), interruption, guard, images);
         throwIfInterrupted(interruption, index, memoryLimit, guard.tooFine);
         if (error)
             throw mupdf::failureOf(*error, onPage("cannot draw", index));
