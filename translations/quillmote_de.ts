@@ -819,10 +819,6 @@ bei einer Unterbrechung: 130 für Strg+C (SIGINT), 143 für SIGTERM, 129 für SI
         <translation>%1: wird geprüft</translation>
     </message>
     <message>
-        <source>%1: %2 / %3 pages</source>
-        <translation>%1: %2 / %3 Seiten</translation>
-    </message>
-    <message>
         <source>“%1” couldn’t be saved to “%2”.</source>
         <translation>„%1“ konnte nicht in „%2“ gespeichert werden.</translation>
     </message>
@@ -837,6 +833,11 @@ bei einer Unterbrechung: 130 für Strg+C (SIGINT), 143 für SIGTERM, 129 für SI
     <message>
         <source>Wrong password — The password on standard input does not open it</source>
         <translation>Falsches Passwort — Das Passwort aus der Standardeingabe öffnet die Datei nicht</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <extracomment>A file&apos;s name, then how far its copy has come: &quot;report.pdf: 3 / 10 pages&quot;, or &quot;report.pdf: Finding the size…&quot; before the pages of a copy fitted under a size.</extracomment>
+        <translation>%1: %2</translation>
     </message>
 </context>
 </TS>

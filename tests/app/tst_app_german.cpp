@@ -1,6 +1,7 @@
-// Why a launch's files were not taken, in German, with the translations installed the way the
-// program installs them.
+// Why a launch's files were not taken and quillmote-compress's live line, in German, with the
+// translations installed the way the programs install them.
 
+#include "app/compress/CompressRun.h"
 #include "app/quillmote/LaunchFiles.h"
 #include "tests/support/ShellBatch.h"
 #include "texts/RefusedFiles.h"
@@ -35,6 +36,13 @@ private slots:
             texts::refusedFiles(shell.batch().phase(), shell.batch().hasSaveFailure()),
             QString::fromUtf8("Quillmote konnte eine Kopie nicht speichern. Klären Sie das zuerst und öffnen "
                               "Sie die Dateien dann erneut."));
+    }
+
+    void progressLineWhileFindingTheSize() {
+        QCOMPARE(compress::CompressRun::progressLine(Phase::compressing(0, 4, true), QStringLiteral("a.pdf")),
+                 QString::fromUtf8("a.pdf: Gr\u00f6\u00dfe wird ermittelt \u2026"));
+        QCOMPARE(compress::CompressRun::progressLine(Phase::compressing(1, 4), QStringLiteral("a.pdf")),
+                 QStringLiteral("a.pdf: 1 / 4 Seiten"));
     }
 };
 
