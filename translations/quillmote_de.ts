@@ -760,12 +760,27 @@ bei einer Unterbrechung: 130 für Strg+C (SIGINT), 143 für SIGTERM, 129 für SI
             <numerusform>%n PDF-Dateien fertig</numerusform>
         </translation>
     </message>
+    <message>
+        <source>No copies</source>
+        <translation>Keine Kopien</translation>
+    </message>
 </context>
 <context>
     <name>quillmote::BatchNotices</name>
     <message>
         <source>%1 saved</source>
         <translation>%1 eingespart</translation>
+    </message>
+    <message>
+        <source>1 file was already smaller</source>
+        <translation>1 Datei war bereits kleiner</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n files were already smaller</source>
+        <translation>
+            <numerusform>%n Datei war bereits kleiner</numerusform>
+            <numerusform>%n Dateien waren bereits kleiner</numerusform>
+        </translation>
     </message>
 </context>
 <context>
