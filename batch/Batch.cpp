@@ -295,6 +295,7 @@ QCoro::Task<> Batch::process(std::shared_ptr<RunTask> task, QUrl url) {
     const QString folder = *folder_;
     task->ensureCurrent();
     setPhase(Phase::checking());
+    const bool unlocked = hasPassword();
 
     std::optional<PreparedFile> file;
     const std::exception_ptr unprepared =
@@ -303,7 +304,6 @@ QCoro::Task<> Batch::process(std::shared_ptr<RunTask> task, QUrl url) {
     std::optional<SettledCopy> settled;
     std::optional<MixedPages> mixed;
     std::optional<Compressor::Fit> fit;
-    const bool unlocked = hasPassword();
     bool takeBack = false;
     std::exception_ptr failure;
     try {

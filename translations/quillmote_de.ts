@@ -760,12 +760,27 @@ bei einer Unterbrechung: 130 für Strg+C (SIGINT), 143 für SIGTERM, 129 für SI
             <numerusform>%n PDF-Dateien fertig</numerusform>
         </translation>
     </message>
+    <message>
+        <source>No copies</source>
+        <translation>Keine Kopien</translation>
+    </message>
 </context>
 <context>
     <name>quillmote::BatchNotices</name>
     <message>
         <source>%1 saved</source>
         <translation>%1 eingespart</translation>
+    </message>
+    <message>
+        <source>1 file was already smaller</source>
+        <translation>1 Datei war bereits kleiner</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n files were already smaller</source>
+        <translation>
+            <numerusform>%n Datei war bereits kleiner</numerusform>
+            <numerusform>%n Dateien waren bereits kleiner</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -819,10 +834,6 @@ bei einer Unterbrechung: 130 für Strg+C (SIGINT), 143 für SIGTERM, 129 für SI
         <translation>%1: wird geprüft</translation>
     </message>
     <message>
-        <source>%1: %2 / %3 pages</source>
-        <translation>%1: %2 / %3 Seiten</translation>
-    </message>
-    <message>
         <source>“%1” couldn’t be saved to “%2”.</source>
         <translation>„%1“ konnte nicht in „%2“ gespeichert werden.</translation>
     </message>
@@ -837,6 +848,11 @@ bei einer Unterbrechung: 130 für Strg+C (SIGINT), 143 für SIGTERM, 129 für SI
     <message>
         <source>Wrong password — The password on standard input does not open it</source>
         <translation>Falsches Passwort — Das Passwort aus der Standardeingabe öffnet die Datei nicht</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <extracomment>A file&apos;s name, then how far its copy has come: &quot;report.pdf: 3 / 10 pages&quot;, or &quot;report.pdf: Finding the size…&quot; before the pages of a copy fitted under a size.</extracomment>
+        <translation>%1: %2</translation>
     </message>
 </context>
 </TS>

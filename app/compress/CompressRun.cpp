@@ -69,10 +69,8 @@ void CompressRun::interrupt(int signal) {
 
 void CompressRun::phaseChanged() {
     const Phase& phase = batch_.phase();
-    if (phase.isChecking()) {
-        showProgress(tr("%1: checking").arg(currentFile()));
-    } else if (const auto* c = phase.compressing()) {
-        showProgress(tr("%1: %2 / %3 pages").arg(currentFile()).arg(c->done).arg(c->pageCount));
+    if (phase.isChecking() || phase.isCompressing()) {
+        showProgress(progressLine(phase, currentFile()));
     } else if (const auto* problem = phase.problem()) {
         if (problem->kind == Problem::Kind::Locked && !password_.isEmpty()) {
             QTimer::singleShot(0, &batch_, [this] { batch_.unlockWith(password_); });
@@ -135,6 +133,17 @@ QString CompressRun::withDetails(const QString& line, const QString& reason) con
     if (!reporting_.details || reason.isEmpty())
         return line;
     return QStringLiteral("%1 (%2)").arg(line, reason);
+}
+
+QString CompressRun::progressLine(const Phase& phase, const QString& file) {
+    if (phase.isChecking())
+        return tr("%1: checking").arg(file);
+    if (phase.isCompressing()) {
+        //: A file's name, then how far its copy has come: "report.pdf: 3 / 10 pages", or
+        //: "report.pdf: Finding the size…" before the pages of a copy fitted under a size.
+        return tr("%1: %2").arg(file, texts::pagesText(phase));
+    }
+    return {};
 }
 
 // Waits for the run task to wind down (its temporary file is gone then) before reporting.

@@ -48,6 +48,10 @@ public:
     // Cancels the batch after the page in hand; the run ends with Interrupted + signal.
     void interrupt(int signal);
 
+    // The live line for `file` while the batch checks or compresses it: its pages done, or
+    // that the size its copy fits under is being found; empty in any other phase.
+    static QString progressLine(const Phase& phase, const QString& file);
+
 signals:
     void finished(int exitCode);
 

@@ -15,11 +15,24 @@ namespace quillmote {
 
 namespace {
 
+// Why a batch that ended without copies made none: it skipped every file it did not stop at.
+QString alreadySmaller(qsizetype files) {
+    // English has no plural form for one in Qt's source texts, so one file has a text of its own.
+    if (files == 1)
+        return QCoreApplication::translate("quillmote::BatchNotices", "1 file was already smaller");
+    const int n = static_cast<int>(files);
+    return QCoreApplication::translate("quillmote::BatchNotices", "%n files were already smaller", nullptr,
+                                       n);
+}
+
 Notice describe(const BatchFinished& finished) {
+    const QString title = windowTitle(Phase::finished(), finished.copies.size(), std::nullopt);
+    if (finished.copies.isEmpty())
+        return {title, alreadySmaller(finished.skipped)};
     std::int64_t saved = 0;
     for (const Sizes& sizes : finished.copies)
         saved += sizes.original - sizes.copy;
-    return {windowTitle(Phase::finished(), finished.copies.size(), std::nullopt),
+    return {title,
             QCoreApplication::translate("quillmote::BatchNotices", "%1 saved").arg(texts::byteCount(saved))};
 }
 
@@ -66,7 +79,7 @@ void BatchNotices::phaseChanged() {
         QList<Sizes> copies;
         for (const SavedPDF& result : batch_.results())
             copies.append(result.sizes);
-        ended(BatchFinished{copies});
+        ended(BatchFinished{copies, batch_.skipped().size()});
     }
 }
 

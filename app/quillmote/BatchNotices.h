@@ -30,9 +30,11 @@ struct Notice {
     friend bool operator==(const Notice&, const Notice&) = default;
 };
 
-// The batch ran to its end, or was stopped with copies made: the sizes of every copy.
+// The batch ran to its end, or was stopped with copies made or files skipped: the sizes of
+// every copy, and how many files it skipped, their originals already smaller.
 struct BatchFinished {
     QList<Sizes> copies;
+    qsizetype skipped = 0;
 };
 // The batch stopped at a problem with the file named `fileName`.
 struct BatchStopped {

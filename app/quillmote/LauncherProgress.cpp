@@ -11,7 +11,8 @@ std::optional<double> batchProgress(const Phase& phase, std::int64_t index, qsiz
     if ((!phase.isChecking() && !phase.isCompressing()) || fileCount <= 0)
         return std::nullopt;
     double files = static_cast<double>(index);
-    if (const Phase::Compressing* pages = phase.compressing(); pages && pages->pageCount > 0)
+    if (const Phase::Compressing* pages = phase.compressing();
+        pages && !pages->findingSize && pages->pageCount > 0)
         files += static_cast<double>(pages->done) / static_cast<double>(pages->pageCount);
     return std::clamp(files / static_cast<double>(fileCount), 0.0, 1.0);
 }

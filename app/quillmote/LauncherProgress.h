@@ -18,7 +18,9 @@ namespace quillmote {
 class Batch;
 
 // The share of the batch done, from 0 to 1, counting the current file's pages: none unless
-// the batch works. `index` is the current file's among `fileCount`.
+// the batch works. `index` is the current file's among `fileCount`. While the size a copy
+// must fit under is found, the file counts as begun and no further: the pages drawn for that
+// tell nothing of how much is left, one copy after it or three.
 std::optional<double> batchProgress(const Phase& phase, std::int64_t index, qsizetype fileCount);
 
 class LauncherProgress : public QObject {

@@ -1,6 +1,9 @@
-// Why a launch's files were not taken, in German, with the translations installed the way the
-// program installs them.
+// Why a launch's files were not taken, the notice of a batch that made no copy and
+// quillmote-compress's live line, in German, with the translations installed the way the
+// programs install them.
 
+#include "app/compress/CompressRun.h"
+#include "app/quillmote/BatchNotices.h"
 #include "app/quillmote/LaunchFiles.h"
 #include "tests/support/ShellBatch.h"
 #include "texts/RefusedFiles.h"
@@ -35,6 +38,21 @@ private slots:
             texts::refusedFiles(shell.batch().phase(), shell.batch().hasSaveFailure()),
             QString::fromUtf8("Quillmote konnte eine Kopie nicht speichern. Klären Sie das zuerst und öffnen "
                               "Sie die Dateien dann erneut."));
+    }
+
+    void noticeOfABatchWithoutCopies() {
+        QCOMPARE(noticeFor(BatchFinished{{}, 3}, false, true),
+                 std::optional(Notice{QStringLiteral("Keine Kopien"),
+                                      QStringLiteral("3 Dateien waren bereits kleiner")}));
+        QCOMPARE(noticeFor(BatchFinished{{}, 1}, false, true)->body,
+                 QStringLiteral("1 Datei war bereits kleiner"));
+    }
+
+    void progressLineWhileFindingTheSize() {
+        QCOMPARE(compress::CompressRun::progressLine(Phase::compressing(0, 4, true), QStringLiteral("a.pdf")),
+                 QString::fromUtf8("a.pdf: Gr\u00f6\u00dfe wird ermittelt \u2026"));
+        QCOMPARE(compress::CompressRun::progressLine(Phase::compressing(1, 4), QStringLiteral("a.pdf")),
+                 QStringLiteral("a.pdf: 1 / 4 Seiten"));
     }
 };
 

@@ -43,6 +43,8 @@ private slots:
             << Phase::checking() << qint64(2) << qsizetype(4) << std::optional(0.5);
         QTest::newRow("the second file half done")
             << Phase::compressing(3, 6) << qint64(1) << qsizetype(4) << std::optional(0.375);
+        QTest::newRow("finding the size of the second file")
+            << Phase::compressing(3, 6, true) << qint64(1) << qsizetype(4) << std::optional(0.25);
         QTest::newRow("pages not counted yet")
             << Phase::compressing(0, 0) << qint64(1) << qsizetype(4) << std::optional(0.25);
         QTest::newRow("the last page of the last file")
@@ -61,7 +63,14 @@ private slots:
         QCOMPARE(batchProgress(phase, index, files), progress);
     }
 
+    void updatesTheLauncherEntryDuringABatch_data() {
+        QTest::addColumn<bool>("findsSize");
+        QTest::newRow("pages only") << false;
+        // Every page drawn first to find the size moves nothing: the files' pages alone do.
+        QTest::newRow("the size found first") << true;
+    }
     void updatesTheLauncherEntryDuringABatch() {
+        QFETCH(bool, findsSize);
         if (!QDBusConnection::sessionBus().isConnected())
             QSKIP("no session bus (the suite runs under dbus-run-session)");
         QDBusConnection listenerBus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "listener");
@@ -73,7 +82,8 @@ private slots:
         ShellBatch shell;
         // Three pages a file: each page is a sixth of the batch, and the whole percents it
         // lands on are told once each, however many phases the batch goes through.
-        shell.engine.scripts = {FileScript{.pages = 3}, FileScript{.pages = 3}};
+        shell.engine.scripts = {FileScript{.pages = 3, .findsSize = findsSize},
+                                FileScript{.pages = 3, .findsSize = findsSize}};
         LauncherProgress progress(shell.batch());
         connect(&progress, &LauncherProgress::changed, this, [](double share, bool visible) {
             updateLauncherEntry(QStringLiteral("org.example.Quillmote"), share, visible);

@@ -133,6 +133,14 @@ private slots:
         QTest::newRow("finished, one copy")
             << BatchEnd(BatchFinished{{{5000, 2000}}}) << false << true
             << std::optional<Notice>({QStringLiteral("1 PDF ready"), QStringLiteral("3 KB saved")});
+        QTest::newRow("finished, every file skipped")
+            << BatchEnd(BatchFinished{{}, 3}) << false << true
+            << std::optional<Notice>(
+                   {QStringLiteral("No copies"), QStringLiteral("3 files were already smaller")});
+        QTest::newRow("finished, one file skipped")
+            << BatchEnd(BatchFinished{{}, 1}) << false << true
+            << std::optional<Notice>(
+                   {QStringLiteral("No copies"), QStringLiteral("1 file was already smaller")});
         QTest::newRow("problem: its title, the file and the advice")
             << locked << false << true
             << std::optional<Notice>({QStringLiteral("Password required"),
@@ -191,6 +199,28 @@ private slots:
         QTRY_VERIFY(!shell.batch().phase().isChecking() && !shell.batch().phase().isCompressing());
         QCOMPARE(noticed.size(), 1);
         QCOMPARE(noticed.first().first().value<Notice>(), (Notice{summary, body}));
+    }
+
+    // Every file "Original is smaller", the later ones skipped without asking: after the
+    // problem's notice, the end's says that no copy was made, and why.
+    void endOfABatchThatSkippedEveryFile() {
+        ShellBatch shell;
+        const FileScript larger{.end = FileScript::End::Larger};
+        shell.engine.scripts = {larger, larger, larger};
+        BatchNotices notices(
+            shell.batch(), [] { return false; }, [] { return true; });
+        QSignalSpy noticed(&notices, &BatchNotices::noticed);
+
+        shell.batch().start({shell.source(QStringLiteral("a.pdf")), shell.source(QStringLiteral("b.pdf")),
+                             shell.source(QStringLiteral("c.pdf"))},
+                            BatchSettings::of(Quality::balanced));
+        QTRY_VERIFY(shell.batch().phase().isProblem());
+        QCOMPARE(noticed.size(), 1);
+        shell.batch().skipAllSmallFiles();
+        QTRY_VERIFY(shell.batch().phase().isFinished());
+        QCOMPARE(noticed.size(), 2);
+        QCOMPARE(noticed.last().first().value<Notice>(),
+                 (Notice{QStringLiteral("No copies"), QStringLiteral("3 files were already smaller")}));
     }
 
     void nothingWhileTheWindowIsActive() {

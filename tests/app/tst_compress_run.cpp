@@ -1,5 +1,6 @@
-// quillmote-compress's parts in this process: which of --preset and --target-size counts, and
-// the line a copy fitted under a size prints, from a batch over the scripted engine.
+// quillmote-compress's parts in this process: which of --preset and --target-size counts, the
+// live progress line, and the line a copy fitted under a size prints, from a batch over the
+// scripted engine.
 
 #include "app/compress/CommandLine.h"
 #include "app/compress/CompressRun.h"
@@ -10,6 +11,8 @@
 
 using quillmote::Quality;
 using namespace quillmote::compress;
+
+Q_DECLARE_METATYPE(quillmote::Phase)
 
 class CompressRunTest : public QObject {
     Q_OBJECT
@@ -61,6 +64,24 @@ private slots:
         }
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         QVERIFY(std::holds_alternative<UsageError>(parseCommandLine({"--target-size", "2,5MB", "a.pdf"})));
+    }
+
+    // The live line on a terminal: a copy fitted under a size finds the size before its pages.
+    void progressLines_data() {
+        QTest::addColumn<quillmote::Phase>("phase");
+        QTest::addColumn<QString>("line");
+        using quillmote::Phase;
+        QTest::newRow("checking") << Phase::checking() << "report.pdf: checking";
+        QTest::newRow("pages") << Phase::compressing(3, 10) << "report.pdf: 3 / 10 pages";
+        QTest::newRow("finding the size")
+            << Phase::compressing(3, 10, true) << QString::fromUtf8("report.pdf: Finding the size\u2026");
+        QTest::newRow("at a problem") << Phase::problem(quillmote::Problem::locked()) << QString();
+        QTest::newRow("finished") << Phase::finished() << QString();
+    }
+    void progressLines() {
+        QFETCH(quillmote::Phase, phase);
+        QFETCH(QString, line);
+        QCOMPARE(CompressRun::progressLine(phase, QStringLiteral("report.pdf")), line);
     }
 
     // What the engine made the copy at, or that it could not fit and the size it reached.

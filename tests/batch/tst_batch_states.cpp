@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <memory>
@@ -808,6 +809,20 @@ private slots:
         QVERIFY(preview);
         QTRY_VERIFY(preview->hasImage());
         QCOMPARE(preview->image().size(), QSize(60, 80));
+    }
+
+    // Destroyed in the turn after its start, while its file is opened off the main thread:
+    // the run wakes up to a batch that is gone and reads nothing of it (AddressSanitizer sees
+    // it when it does).
+    void destroyedWhileItsFileIsOpened() {
+        engine.scripts = {copy()};
+        batch->start(sources(1), BatchSettings::of(Quality::balanced));
+        const QFuture<void> ended = batch->taskEnded();
+        // After the run's own first turn, which starts the opening of the file.
+        QTimer::singleShot(0, this, [this] { batch.reset(); });
+        QTRY_VERIFY(ended.isFinished());
+        QVERIFY(!batch);
+        QVERIFY(engine.calls.empty());
     }
 };
 

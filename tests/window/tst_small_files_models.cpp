@@ -1,12 +1,15 @@
 // The window's models for a batch that skips its small files, following a real batch: the
 // count of files after a problem, the offer to skip every small file, the list of the files
-// skipped and what a screen reader hears of them, and that "Clear" clears them.
+// skipped and what a screen reader hears of them, the title and File menu of a batch that
+// skipped them all, and that "Clear" clears them.
 
 #include "tests/support/ManualClock.h"
 #include "tests/support/StatusBatch.h"
+#include "window/content/ContentModel.h"
 #include "window/content/ContentMotion.h"
 #include "window/footer/FooterModel.h"
 #include "window/results/SkippedFilesModel.h"
+#include "window/shell/FileCommands.h"
 #include "window/status/BatchStatusModel.h"
 #include "window/status/ProblemAnnouncer.h"
 
@@ -123,12 +126,17 @@ private slots:
         QVERIFY(footer.hasCopies());
     }
 
-    // A batch whose files were all skipped ends with them listed and heard, and nothing to
-    // show in the folder.
+    // A batch whose files were all skipped ends with them listed and heard, titled as ended,
+    // and nothing to show in the folder.
     void nothingButSkippedFiles() {
         StatusBatch b;
         ContentMotion motion;
         motion.setBatch(b.batch.get());
+        ContentModel content;
+        content.setBatch(b.batch.get());
+        content.setMotion(&motion);
+        FileCommands commands;
+        commands.setBatch(b.batch.get());
         ProblemAnnouncer announcer;
         announcer.setMotion(&motion);
         FooterModel footer;
@@ -142,12 +150,16 @@ private slots:
         QVERIFY(b.batch->phase().isFinished());
         QCOMPARE(footer.row(), texts::FooterRow::Ended);
         QVERIFY(!footer.hasCopies());
+        QCOMPARE(content.title(), QStringLiteral("No copies"));
+        QVERIFY(!commands.canShowInFinder());
+        QVERIFY(commands.canClear());
         QCOMPARE(skipped.rowCount(), 2);
         QCOMPARE(announced(announcer), QStringLiteral("2 files skipped: the original is smaller"));
 
         b.batch->clear();
         QCOMPARE(skipped.rowCount(), 0);
         QCOMPARE(skipped.heading(), QString());
+        QCOMPARE(content.title(), QStringLiteral("Quillmote"));
     }
 
     // "Clear" takes the skipped files away with the copies: their rows stay while the cleared

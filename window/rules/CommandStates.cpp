@@ -2,8 +2,8 @@
 
 namespace quillmote {
 
-CommandStates commandStates(const Phase& phase, bool canStart) {
-    return {.open = canStart, .showInFinder = phase.isFinished(), .clear = phase.isFinished()};
+CommandStates commandStates(const Phase& phase, bool canStart, bool hasCopies) {
+    return {.open = canStart, .showInFinder = phase.isFinished() && hasCopies, .clear = phase.isFinished()};
 }
 
 }  // namespace quillmote

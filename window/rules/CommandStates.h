@@ -12,6 +12,8 @@ struct CommandStates {
     friend bool operator==(const CommandStates&, const CommandStates&) = default;
 };
 
-CommandStates commandStates(const Phase& phase, bool canStart);
+// `hasCopies`: whether the batch made any copy, which "Show in Folder" shows; a batch that
+// skipped all its files ends with none.
+CommandStates commandStates(const Phase& phase, bool canStart, bool hasCopies);
 
 }  // namespace quillmote

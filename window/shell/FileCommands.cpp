@@ -8,10 +8,12 @@ void FileCommands::follow(Batch& batch) {
     connect(&batch, &Batch::phaseChanged, this, &FileCommands::update);
     connect(&batch, &Batch::canStartChanged, this, &FileCommands::update);
     connect(&batch, &Batch::saveFailureChanged, this, &FileCommands::update);
+    connect(&batch, &Batch::resultsChanged, this, &FileCommands::update);
 }
 
 void FileCommands::refresh() {
-    states_ = batch() ? commandStates(batch()->phase(), batch()->canStart()) : CommandStates{};
+    states_ = batch() ? commandStates(batch()->phase(), batch()->canStart(), !batch()->results().isEmpty())
+                      : CommandStates{};
 }
 
 void FileCommands::setGlobalMenu(bool globalMenu) {

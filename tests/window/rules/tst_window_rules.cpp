@@ -9,6 +9,7 @@
 
 using namespace quillmote;
 
+Q_DECLARE_METATYPE(quillmote::CommandStates)
 Q_DECLARE_METATYPE(quillmote::Phase)
 Q_DECLARE_METATYPE(quillmote::ShortcutOwner)
 
@@ -65,25 +66,28 @@ private slots:
     void commandStates_data() {
         QTest::addColumn<Phase>("phase");
         QTest::addColumn<bool>("canStart");
-        QTest::addColumn<bool>("open");
-        QTest::addColumn<bool>("finishedCommands");
+        QTest::addColumn<bool>("hasCopies");
+        QTest::addColumn<CommandStates>("expected");
 
-        QTest::newRow("idle") << Phase::idle() << true << true << false;
-        QTest::newRow("idle with a save failure waiting") << Phase::idle() << false << false << false;
-        QTest::newRow("checking") << Phase::checking() << false << false << false;
-        QTest::newRow("compressing") << Phase::compressing(1, 4) << false << false << false;
-        QTest::newRow("problem") << Phase::problem(Problem::notPDF()) << false << false << false;
-        QTest::newRow("finished") << Phase::finished() << false << false << true;
+        QTest::newRow("idle") << Phase::idle() << true << false << CommandStates{.open = true};
+        QTest::newRow("idle with a save failure waiting")
+            << Phase::idle() << false << false << CommandStates{};
+        QTest::newRow("checking") << Phase::checking() << false << false << CommandStates{};
+        QTest::newRow("checking after copies") << Phase::checking() << false << true << CommandStates{};
+        QTest::newRow("compressing") << Phase::compressing(1, 4) << false << true << CommandStates{};
+        QTest::newRow("problem") << Phase::problem(Problem::notPDF()) << false << true << CommandStates{};
+        QTest::newRow("finished") << Phase::finished() << false << true
+                                  << CommandStates{.showInFinder = true, .clear = true};
+        QTest::newRow("finished with every file skipped")
+            << Phase::finished() << false << false << CommandStates{.clear = true};
     }
 
     void commandStates() {
         QFETCH(Phase, phase);
         QFETCH(bool, canStart);
-        QFETCH(bool, open);
-        QFETCH(bool, finishedCommands);
-        const CommandStates expected{
-            .open = open, .showInFinder = finishedCommands, .clear = finishedCommands};
-        QCOMPARE(quillmote::commandStates(phase, canStart), expected);
+        QFETCH(bool, hasCopies);
+        QFETCH(CommandStates, expected);
+        QCOMPARE(quillmote::commandStates(phase, canStart, hasCopies), expected);
     }
 
     void shortcutOwner_data() {
