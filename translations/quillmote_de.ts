@@ -760,10 +760,6 @@ bei einer Unterbrechung: 130 für Strg+C (SIGINT), 143 für SIGTERM, 129 für SI
             <numerusform>%n PDF-Dateien fertig</numerusform>
         </translation>
     </message>
-    <message>
-        <source>No copies</source>
-        <translation>Keine Kopien</translation>
-    </message>
 </context>
 <context>
     <name>quillmote::BatchNotices</name>

@@ -42,8 +42,8 @@ private slots:
 
     void noticeOfABatchWithoutCopies() {
         QCOMPARE(noticeFor(BatchFinished{{}, 3}, false, true),
-                 std::optional(Notice{QStringLiteral("Keine Kopien"),
-                                      QStringLiteral("3 Dateien waren bereits kleiner")}));
+                 std::optional(
+                     Notice{QStringLiteral("Quillmote"), QStringLiteral("3 Dateien waren bereits kleiner")}));
         QCOMPARE(noticeFor(BatchFinished{{}, 1}, false, true)->body,
                  QStringLiteral("1 Datei war bereits kleiner"));
     }

@@ -136,11 +136,11 @@ private slots:
         QTest::newRow("finished, every file skipped")
             << BatchEnd(BatchFinished{{}, 3}) << false << true
             << std::optional<Notice>(
-                   {QStringLiteral("No copies"), QStringLiteral("3 files were already smaller")});
+                   {QStringLiteral("Quillmote"), QStringLiteral("3 files were already smaller")});
         QTest::newRow("finished, one file skipped")
             << BatchEnd(BatchFinished{{}, 1}) << false << true
             << std::optional<Notice>(
-                   {QStringLiteral("No copies"), QStringLiteral("1 file was already smaller")});
+                   {QStringLiteral("Quillmote"), QStringLiteral("1 file was already smaller")});
         QTest::newRow("problem: its title, the file and the advice")
             << locked << false << true
             << std::optional<Notice>({QStringLiteral("Password required"),
@@ -220,7 +220,7 @@ private slots:
         QTRY_VERIFY(shell.batch().phase().isFinished());
         QCOMPARE(noticed.size(), 2);
         QCOMPARE(noticed.last().first().value<Notice>(),
-                 (Notice{QStringLiteral("No copies"), QStringLiteral("3 files were already smaller")}));
+                 (Notice{QStringLiteral("Quillmote"), QStringLiteral("3 files were already smaller")}));
     }
 
     void nothingWhileTheWindowIsActive() {

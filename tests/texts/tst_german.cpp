@@ -88,7 +88,6 @@ private slots:
         QCOMPARE(windowTitle(Phase::compressing(0, 1), 0, std::nullopt), QStringLiteral("Wird komprimiert"));
         QCOMPARE(windowTitle(Phase::finished(), 1, std::nullopt), QStringLiteral("1 PDF-Datei fertig"));
         QCOMPARE(windowTitle(Phase::finished(), 12, std::nullopt), QStringLiteral("12 PDF-Dateien fertig"));
-        QCOMPARE(windowTitle(Phase::finished(), 0, std::nullopt), QStringLiteral("Keine Kopien"));
     }
 
     // qsTr() in DropZone.qml looks its words up in the context of the file's name.

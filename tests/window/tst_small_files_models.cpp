@@ -126,8 +126,8 @@ private slots:
         QVERIFY(footer.hasCopies());
     }
 
-    // A batch whose files were all skipped ends with them listed and heard, titled as ended,
-    // and nothing to show in the folder.
+    // A batch whose files were all skipped ends with them listed and heard, under the title of
+    // a window without copies, and nothing to show in the folder.
     void nothingButSkippedFiles() {
         StatusBatch b;
         ContentMotion motion;
@@ -150,7 +150,7 @@ private slots:
         QVERIFY(b.batch->phase().isFinished());
         QCOMPARE(footer.row(), texts::FooterRow::Ended);
         QVERIFY(!footer.hasCopies());
-        QCOMPARE(content.title(), QStringLiteral("No copies"));
+        QCOMPARE(content.title(), QStringLiteral("Quillmote"));
         QVERIFY(!commands.canShowInFinder());
         QVERIFY(commands.canClear());
         QCOMPARE(skipped.rowCount(), 2);

@@ -13,9 +13,8 @@ QString windowTitle(const Phase& phase, qsizetype results, std::optional<qsizety
         return QCoreApplication::translate("WindowTitle", "Checking");
     }
     const qsizetype shown = departingResults.value_or(results);
-    // A batch ends without copies when it went past every file it was given: an end all the same.
     if (shown == 0) {
-        return phase.isFinished() ? QCoreApplication::translate("WindowTitle", "No copies") : product;
+        return product;
     }
     if (!phase.isFinished() && !departingResults) {
         return product;

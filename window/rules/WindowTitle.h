@@ -9,10 +9,8 @@
 
 namespace quillmote {
 
-// The card's title for the batch's phase: "{n} PDFs ready" once it ended with copies, "No
-// copies" once it ended with none (its files all skipped). `departingResults` is the number of
-// cleared results still fading out, when such a departure is running; their count stays on
-// show until it ends.
+// The card's title for the batch's phase. `departingResults` is the number of cleared results
+// still fading out, when such a departure is running; their count stays on show until it ends.
 QString windowTitle(const Phase& phase, qsizetype results, std::optional<qsizetype> departingResults);
 
 }  // namespace quillmote

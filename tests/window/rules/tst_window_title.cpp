@@ -32,8 +32,6 @@ private slots:
             << Phase::finished() << qsizetype(12) << none << "12 PDFs ready";
         QTest::newRow("finished with a thousand")
             << Phase::finished() << qsizetype(1000) << none << "1000 PDFs ready";
-        QTest::newRow("finished with every file skipped")
-            << Phase::finished() << qsizetype(0) << none << "No copies";
         QTest::newRow("problem after two copies")
             << Phase::problem(Problem::locked()) << qsizetype(2) << none << "Quillmote";
         QTest::newRow("problem without copies")
