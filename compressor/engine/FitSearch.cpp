@@ -91,7 +91,8 @@ struct Start {
 
 // The forecast set to the floor's estimate, its level being off by a third at times and its
 // growth up the ladder by as much for a photograph: the growth is fitted too, a power of
-// the forecast's, through the floor and the one rung asked about on the forecast's word.
+// the forecast's, through the floor and the one rung asked about on the forecast's word,
+// unless that rung fits so closely that the one above it is over by the typical step.
 Start forecastStart(int floor, double limit, FitProbe& probe) {
     const double floorSeen = static_cast<double>(probe.estimate(floor).total());
     // Nothing fits, or the rung above the floor is over the limit by the typical step.
@@ -111,6 +112,8 @@ Start forecastStart(int floor, double limit, FitProbe& probe) {
         return {first, 0, floor};
     const double seen = static_cast<double>(probe.estimate(first).total());
     const bool fitted = seen <= limit;
+    if (fitted && seen >= typicalStep * limit)
+        return {first, 0, first};
     const int from = fitted ? 0 : first + 1;
     const int to = fitted ? first : floor;
     const double power = std::log(std::max(seen, floorSeen) / floorSeen) / std::log(grown);

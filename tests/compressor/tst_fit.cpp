@@ -173,7 +173,8 @@ void TestFit::aCancelledCopyEndsTheSearch() {
 // The forecast is set to the floor's estimate (387), whatever its level: one that grows
 // as the copies do leads to the answer at once, rung 5 (590) for 600; one that grows too
 // slowly leads to rung 4 (656), over the limit, and the growth fitted through it and the
-// floor to rung 5. At the floor or close above it, nothing else is asked.
+// floor to rung 5; one that grows too fast leads to rung 6 (531), well under 600, and the
+// growth fitted to rung 5. At the floor or close above it, nothing else is asked.
 void TestFit::aForecastStartsTheSearchNearTheAnswer() {
     const struct {
         double power;
@@ -182,7 +183,9 @@ void TestFit::aForecastStartsTheSearchNearTheAnswer() {
         std::set<int> estimated;
         int rung;
     } cases[] = {
-        {1, 1.3, 600, {9, 5}, 5}, {0.8, 0.5, 600, {9, 4, 5}, 5}, {1, 1, 300, {9}, 9}, {1, 1, 400, {9}, 9}};
+        {1, 1.3, 600, {9, 5}, 5}, {0.8, 0.5, 600, {9, 4, 5}, 5}, {1.2, 1, 600, {9, 6, 5}, 5},
+        {1, 1, 300, {9}, 9},      {1, 1, 400, {9}, 9},
+    };
     for (const auto& c : cases) {
         ScriptedProbe probe;
         probe.bytes = tenthsSmaller();
