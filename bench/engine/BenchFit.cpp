@@ -170,7 +170,7 @@ int main(int argc, char** argv) {
                 couldFit += noneCould ? 0 : 1;
                 fitted += fits ? 1 : 0;
                 usedBudget += usesBudget ? 1 : 0;
-                inTime += cpuRatio <= 2.2 ? 1 : 0;
+                inTime += !noneCould && cpuRatio <= 2.2 ? 1 : 0;
                 std::printf("%-36s %-10s %10lld %10lld %5s %6s %5.0f/%.2f %6d %8.2f %8.2f\n",
                             qPrintable(name), qPrintable(label), static_cast<long long>(copy.bytes),
                             static_cast<long long>(target), qPrintable(fitsText),
@@ -192,8 +192,8 @@ int main(int argc, char** argv) {
         }
     }
     std::printf(
-        "\n%d copies; %d could fit, %d fit; %d use the budget; %d within 2.2x a Balanced copy's CPU "
-        "seconds\n",
+        "\n%d copies; %d could fit, %d fit; %d use the budget; %d of those that could fit within 2.2x a "
+        "Balanced copy's CPU seconds\n",
         copies, couldFit, fitted, usedBudget, inTime);
     return 0;
 }

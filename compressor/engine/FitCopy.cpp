@@ -28,6 +28,22 @@ constexpr int samplePages = 12;
 // in place when one of them is chosen: past this, a copy chosen is made again.
 constexpr std::int64_t copiesInMemoryBudget = std::int64_t{48} << 20;
 
+// How a page's picture grows from one rung to another, as fitted to pages of text,
+// drawings and photographs of the corpus: with a power of the resolution (between the
+// square of it, the count of blocks, and the resolution itself, the length of the edges
+// each shows), and a little with the quality, which falls with the resolution down the
+// ladder. Pages of text and drawings keep to it within a tenth or two and photographs grow
+// faster; the level drawn from the proxies may be off by a third. The search therefore
+// fits both to the estimates it asks for.
+constexpr double resolutionPower = 1.64;
+constexpr double qualityGrowth = 0.7;
+// What a page's JPEG takes whatever the rung: its markers, quantization and Huffman tables.
+constexpr std::int64_t pictureHeaderBytes = 160;
+
+double growth(const Rung& rung) {
+    return std::pow(rung.dpi, resolutionPower) * std::exp(qualityGrowth * rung.jpegQuality);
+}
+
 std::int64_t sum(const std::vector<std::int64_t>& bytes) {
     return std::accumulate(bytes.begin(), bytes.end(), std::int64_t{0});
 }
@@ -73,7 +89,7 @@ FitEstimate EngineFitProbe::estimate(int rung) {
         estimates_.emplace(rung, estimate);
         return estimate;
     }
-    const Proxies& proxies = proxiesOfPages();
+    const Pages& proxies = proxiesOfPages();
     std::int64_t samplesAtProxy = 0;
     for (const int page : samples_)
         samplesAtProxy += proxies.pictureBytes[static_cast<std::size_t>(page)];
@@ -83,6 +99,26 @@ FitEstimate EngineFitProbe::estimate(int rung) {
                                std::llround(scale * static_cast<double>(sum(proxies.pictureBytes)))};
     estimates_.emplace(rung, estimate);
     return estimate;
+}
+
+std::optional<std::int64_t> EngineFitProbe::forecast(int rung) {
+    const Pages& basis = forecastBasis();
+    const double grown = growth(fitLadder()[static_cast<std::size_t>(rung)]) / growth(basis.rung);
+    double bytes = static_cast<double>(basis.fixedBytes);
+    for (const std::int64_t picture : basis.pictureBytes) {
+        const std::int64_t header = std::min(picture, pictureHeaderBytes);
+        bytes += static_cast<double>(header) + grown * static_cast<double>(picture - header);
+    }
+    return std::llround(bytes);
+}
+
+const EngineFitProbe::Pages& EngineFitProbe::forecastBasis() {
+    if (pageCount() > samplePages)
+        return proxiesOfPages();
+    // A short document's copy at the floor: the cheapest to make, and one the search may keep.
+    const int floor = static_cast<int>(fitLadder().size()) - 1;
+    estimate(floor);
+    return floorPages_;
 }
 
 FitCopy EngineFitProbe::make(int rung) {
@@ -134,6 +170,8 @@ FitEstimate EngineFitProbe::copyInMemory(int rung) {
         stop_, options);
     const std::int64_t bytes = sizeOf(scratch);
     const std::int64_t picturesBytes = sum(pictureBytes);
+    if (rung == static_cast<int>(fitLadder().size()) - 1)
+        floorPages_ = Pages{pictureBytes, bytes - picturesBytes, fitLadder().back()};
     // A mixed copy is made from the source itself, whatever its pictures.
     if (!settings_.mixedPages && copiesBytes_ + bytes <= copiesInMemoryBudget) {
         copiesBytes_ += bytes;
@@ -142,7 +180,7 @@ FitEstimate EngineFitProbe::copyInMemory(int rung) {
     return {bytes - picturesBytes, picturesBytes};
 }
 
-const EngineFitProbe::Proxies& EngineFitProbe::proxiesOfPages() {
+const EngineFitProbe::Pages& EngineFitProbe::proxiesOfPages() {
     if (proxies_)
         return *proxies_;
     FileHandle scratch = scratchFile("quillmote-fit-proxy");
@@ -158,7 +196,9 @@ const EngineFitProbe::Proxies& EngineFitProbe::proxiesOfPages() {
     options.documentsOpened = nullptr;
     const Made made = compressInto(source_, scratch, proxy, {}, finding, stop_, options);
     const std::int64_t pictures = sum(pictureBytes);
-    proxies_ = Proxies{std::move(pictureBytes), std::max<std::int64_t>(sizeOf(scratch) - pictures, 0)};
+    proxies_ = Pages{std::move(pictureBytes),
+                     std::max<std::int64_t>(sizeOf(scratch) - pictures, 0),
+                     {proxyDPI, proxyQuality}};
     samples_ = samplesOf(static_cast<int>(made.pageCount), samplePages);
     return *proxies_;
 }

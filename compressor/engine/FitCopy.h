@@ -2,6 +2,7 @@
 
 #include "compressor/Compressor.h"
 #include "compressor/engine/EngineOptions.h"
+#include "compressor/engine/FitLadder.h"
 #include "compressor/engine/FitSearch.h"
 #include "compressor/engine/SourceFile.h"
 #include "core/FileHandle.h"
@@ -41,6 +42,10 @@ public:
     // The first call draws every page as a proxy, reported as Stage::FindingSize; each rung
     // asked about once draws the sample pages at it (or copies a short document whole).
     FitEstimate estimate(int rung) override;
+    // The pictures of every page at one rung grown to `rung` as pages' pictures commonly
+    // grow: the proxies of a long document (the first call draws them, as estimate does),
+    // the copy at the floor of a short one (the first call makes it).
+    std::optional<std::int64_t> forecast(int rung) override;
     // Empties `file` and makes the copy at `rung` into it, reported page by page, or puts
     // there the copy made at that rung while estimating.
     FitCopy make(int rung) override;
@@ -49,11 +54,12 @@ public:
     const Made& made() const { return made_; }
 
 private:
-    // What every page drawn as a proxy tells: what each picture takes at the proxy's
-    // resolution, and what the rest of the copy takes, which is the same at every rung.
-    struct Proxies {
+    // What every page drawn at one rung (or at the proxy's resolution) tells: what each
+    // picture takes there, and what the rest of the copy takes, which is the same at every rung.
+    struct Pages {
         std::vector<std::int64_t> pictureBytes;  // per page
         std::int64_t fixedBytes = 0;
+        Rung rung;
     };
 
     // A copy of a short document made while estimating, with what its run told.
@@ -66,7 +72,10 @@ private:
 
     int pageCount();
     FitEstimate copyInMemory(int rung);
-    const Proxies& proxiesOfPages();
+    const Pages& proxiesOfPages();
+    // The pages the forecast grows from: the proxies of a long document, the floor's copy of
+    // a short one.
+    const Pages& forecastBasis();
     // What the sample pages' pictures take at `rung`, drawn side by side as the copy's pages
     // are; the pages between them are skipped.
     std::int64_t samplesAt(int rung);
@@ -78,7 +87,8 @@ private:
     const Progress& progress_;
     const std::stop_token stop_;
     const EngineOptions& options_;
-    std::optional<Proxies> proxies_;
+    std::optional<Pages> proxies_;
+    Pages floorPages_;
     std::vector<int> samples_;
     std::optional<int> pageCount_;
     std::map<int, FitEstimate> estimates_;

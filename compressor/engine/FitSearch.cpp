@@ -81,6 +81,45 @@ std::optional<int> highestUnder(int from, int to, double limit, const Prediction
     return under;
 }
 
+// Where the search goes on from what the forecast said: the rung to ask about first, and
+// the rungs the answer is among, from those the forecast led it to estimate.
+struct Start {
+    int rung = 0;
+    int from = 0;
+    int to = 0;
+};
+
+// The forecast set to the floor's estimate, its level being off by a third at times and its
+// growth up the ladder by as much for a photograph: the growth is fitted too, a power of
+// the forecast's, through the floor and the one rung asked about on the forecast's word,
+// unless that rung fits so closely that the one above it is over by the typical step.
+Start forecastStart(int floor, double limit, FitProbe& probe) {
+    const double floorSeen = static_cast<double>(probe.estimate(floor).total());
+    // Nothing fits, or the rung above the floor is over the limit by the typical step.
+    if (floorSeen > typicalStep * limit)
+        return {floor, 0, floor};
+    const auto forecastAt = [&](int rung) { return std::max<double>(1, probe.forecast(rung).value_or(0)); };
+    const double floorForecast = forecastAt(floor);
+    const auto highestPredictedUnder = [&](double power, int from, int to) {
+        int rung = from;
+        while (rung < to && floorSeen * std::pow(forecastAt(rung) / floorForecast, power) > limit)
+            ++rung;
+        return rung;
+    };
+    const int first = highestPredictedUnder(1, 0, floor);
+    const double grown = forecastAt(first) / floorForecast;
+    if (first == floor || grown <= 1)
+        return {first, 0, floor};
+    const double seen = static_cast<double>(probe.estimate(first).total());
+    const bool fitted = seen <= limit;
+    if (fitted && seen >= typicalStep * limit)
+        return {first, 0, first};
+    const int from = fitted ? 0 : first + 1;
+    const int to = fitted ? first : floor;
+    const double power = std::log(std::max(seen, floorSeen) / floorSeen) / std::log(grown);
+    return {highestPredictedUnder(power, from, to), from, to};
+}
+
 // On the last pass a miss can no longer be mended, so the step aims this much under the
 // target: the measured ratio is off by a few hundredths at most.
 constexpr double lastPassAim = 0.97;
@@ -90,12 +129,13 @@ constexpr double lastPassAim = 0.97;
 FitOutcome searchFit(int rungs, std::int64_t target, FitProbe& probe) {
     const int floor = rungs - 1;
     const auto limit = static_cast<double>(target);
-    // The search starts at the floor: the cheapest rung to draw, and the one that tells at
-    // once when nothing fits.
-    int rung =
-        highestUnder(
-            0, floor, limit, [&](int r) { return static_cast<double>(probe.estimate(r).total()); }, floor)
-            .value_or(floor);
+    // Without a forecast the search starts at the floor: the cheapest rung to draw, and the
+    // one that tells at once when nothing fits.
+    const Start start = probe.forecast(floor) ? forecastStart(floor, limit, probe) : Start{floor, 0, floor};
+    int rung = highestUnder(
+                   start.from, start.to, limit,
+                   [&](int r) { return static_cast<double>(probe.estimate(r).total()); }, start.rung)
+                   .value_or(start.to);
     FitCopy copy = probe.make(rung);
     int passes = 1;
     std::optional<int> fitting;  // the highest rung whose copy was seen to fit

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace quillmote::Compressor {
 
@@ -28,6 +29,11 @@ class FitProbe {
 public:
     virtual ~FitProbe() = default;
     virtual FitEstimate estimate(int rung) = 0;
+    // A rough size of the copy at `rung` that costs next to nothing once known, falling from
+    // rung to rung as the estimates do, or none: the search asks its first estimate at the
+    // rung this puts under the target rather than at the floor, as each estimate may cost
+    // drawing pages at its rung.
+    virtual std::optional<std::int64_t> forecast(int /*rung*/) { return std::nullopt; }
     // Makes the copy at `rung` in place of any made before.
     virtual FitCopy make(int rung) = 0;
 };
@@ -49,11 +55,12 @@ struct FitOutcome {
 };
 
 // Finds the highest of `rungs` rungs whose copy fits under `target` bytes: the rung the
-// estimate puts under it, then, while passes are left, a step from the copy's measured size
-// when it missed (it is over the target, or well under it with a higher rung that should
-// fit), the estimate's share of the pictures scaled to what the copy's pictures took. A
-// step up is taken only with a pass left to come back. When nothing fits, the copy stays
-// at the lowest rung tried, and fits is false.
+// estimate puts under it (asked first where the forecast puts the answer, when there is
+// one), then, while passes are left, a step from the copy's measured size when it missed
+// (it is over the target, or well under it with a higher rung that should fit), the
+// estimate's share of the pictures scaled to what the copy's pictures took. A step up is
+// taken only with a pass left to come back. When nothing fits, the copy stays at the
+// lowest rung tried, and fits is false.
 FitOutcome searchFit(int rungs, std::int64_t target, FitProbe& probe);
 
 }  // namespace quillmote::Compressor

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -34,7 +35,10 @@ void emptyFile(FileHandle& file) {
 
 void copyContents(FileHandle& file, const FileHandle& from) {
     emptyFile(file);
-    std::vector<char> buffer(std::size_t{1} << 20);
+    // No larger than the file: the copies are often a few kilobytes, and a buffer of a
+    // megabyte costs more to clear and fault in than they take to copy.
+    constexpr std::int64_t largest = std::int64_t{1} << 20;
+    std::vector<char> buffer(static_cast<std::size_t>(std::clamp<std::int64_t>(sizeOf(from), 1, largest)));
     for (off_t offset = 0;;) {
         const ssize_t read = pread(from.fd(), buffer.data(), buffer.size(), offset);
         if (read < 0 && errno == EINTR)

@@ -15,6 +15,8 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
+#include <set>
 #include <vector>
 
 using namespace quillmote;
@@ -31,12 +33,23 @@ struct ScriptedProbe final : FitProbe {
     std::map<int, double> rungErrors;  // rungs estimated with errors of their own
     std::vector<int> made;             // the rungs copies were made at, in order
     int cancelAfterCopies = -1;
+    // The forecast, when there is one: each copy's size to this power, and times `forecastLevel`.
+    std::optional<double> forecastPower;
+    double forecastLevel = 1;
+    std::set<int> estimated;  // the rungs estimated
 
     FitEstimate estimate(int rung) override {
+        estimated.insert(rung);
         const auto pictures = static_cast<double>(bytes.at(static_cast<std::size_t>(rung)) - fixed);
         const auto own = rungErrors.find(rung);
         const double error = own != rungErrors.end() ? own->second : estimateError;
         return {fixed, std::llround(pictures * (1 + error))};
+    }
+    std::optional<std::int64_t> forecast(int rung) override {
+        if (!forecastPower)
+            return std::nullopt;
+        const auto size = static_cast<double>(bytes.at(static_cast<std::size_t>(rung)));
+        return std::llround(forecastLevel * std::pow(size, *forecastPower));
     }
     FitCopy make(int rung) override {
         if (static_cast<int>(made.size()) == cancelAfterCopies)
@@ -71,6 +84,7 @@ private slots:
     void theSearchFindsTheHighestRungThatFits_data();
     void theSearchFindsTheHighestRungThatFits();
     void aCancelledCopyEndsTheSearch();
+    void aForecastStartsTheSearchNearTheAnswer();
     void aDocumentFitsUnderItsTargetAtItsRung_data();
     void aDocumentFitsUnderItsTargetAtItsRung();
     void aTargetBelowTheFloorKeepsTheFloorsCopy();
@@ -154,6 +168,35 @@ void TestFit::aCancelledCopyEndsTheSearch() {
     probe.cancelAfterCopies = 1;
     QVERIFY_THROWS_EXCEPTION(Cancelled, searchFit(static_cast<int>(probe.bytes.size()), 640, probe));
     QCOMPARE(probe.made, std::vector<int>{4});
+}
+
+// The forecast is set to the floor's estimate (387), whatever its level: one that grows
+// as the copies do leads to the answer at once, rung 5 (590) for 600; one that grows too
+// slowly leads to rung 4 (656), over the limit, and the growth fitted through it and the
+// floor to rung 5; one that grows too fast leads to rung 6 (531), well under 600, and the
+// growth fitted to rung 5. At the floor or close above it, nothing else is asked.
+void TestFit::aForecastStartsTheSearchNearTheAnswer() {
+    const struct {
+        double power;
+        double level;
+        std::int64_t target;
+        std::set<int> estimated;
+        int rung;
+    } cases[] = {
+        {1, 1.3, 600, {9, 5}, 5}, {0.8, 0.5, 600, {9, 4, 5}, 5}, {1.2, 1, 600, {9, 6, 5}, 5},
+        {1, 1, 300, {9}, 9},      {1, 1, 400, {9}, 9},
+    };
+    for (const auto& c : cases) {
+        ScriptedProbe probe;
+        probe.bytes = tenthsSmaller();
+        probe.fixed = 10;
+        probe.forecastPower = c.power;
+        probe.forecastLevel = c.level;
+        const FitOutcome outcome = searchFit(static_cast<int>(probe.bytes.size()), c.target, probe);
+        QCOMPARE(probe.estimated, c.estimated);
+        QCOMPARE(probe.made, std::vector<int>{c.rung});
+        QCOMPARE(outcome.fits, c.target >= probe.bytes[static_cast<std::size_t>(c.rung)]);
+    }
 }
 
 // Pages of text and grey circles, whose copies shrink with every rung; every third page is
