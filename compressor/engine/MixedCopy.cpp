@@ -57,8 +57,7 @@ bool isSigned(fz_context* ctx, pdf_document* doc, std::vector<pdf_obj*>& stack) 
 }
 
 // The JPEG of a white page of `size` pixels.
-std::int64_t blankPictureBytes(PixelSize size, double quality, const JPEGOptions& jpeg,
-                               std::vector<unsigned char>& greyRows) {
+std::int64_t blankPictureBytes(PixelSize size, double quality, const JPEGOptions& jpeg, GreyRows& greyRows) {
     const int width = static_cast<int>(size.width);
     const int height = static_cast<int>(size.height);
     constexpr int bandRows = 16;
@@ -158,7 +157,7 @@ void MixedCopy::State::measureBlankPictures() {
     pdf_document* doc = pdf();
     blankBytes.assign(static_cast<std::size_t>(pageCount()), 0);
     std::map<std::pair<std::int64_t, std::int64_t>, std::int64_t> bySize;
-    std::vector<unsigned char> greyRows;
+    GreyRows greyRows;
     for (int i = 0; i < pageCount(); ++i) {
         fz_rect box{};
         fz_matrix pageMatrix = fz_identity;

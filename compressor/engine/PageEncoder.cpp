@@ -398,14 +398,22 @@ int wholeBlocks(int pixels) {
 
 }  // namespace
 
+unsigned char* GreyRows::atLeast(std::size_t bytes) {
+    if (size_ < bytes) {
+        bytes_.reset();
+        bytes_ = std::make_unique_for_overwrite<unsigned char[]>(bytes);
+        size_ = bytes;
+    }
+    return bytes_.get();
+}
+
 // The one place where pages become JPEGs.
 PageEncoder::PageEncoder(int width, int height, double quality, const JPEGOptions& options,
-                         std::vector<unsigned char>& greyRows)
+                         GreyRows& greyRows)
     : width_(width),
       height_(height),
       quality_(libjpegQuality(quality)),
       options_(options),
-      greyRows_(greyRows),
       greyStride_(wholeBlocks(width)) {
     if (!options_.greyWhenPossible) {
         colour_ = started(false);
@@ -413,8 +421,7 @@ PageEncoder::PageEncoder(int width, int height, double quality, const JPEGOption
     }
     const std::size_t bytes =
         static_cast<std::size_t>(greyStride_) * static_cast<std::size_t>(wholeBlocks(height_));
-    if (greyRows_.size() < bytes)
-        greyRows_.resize(bytes);
+    greyRows_ = greyRows.atLeast(bytes);
 }
 
 PageEncoder::~PageEncoder() = default;
@@ -427,7 +434,7 @@ std::unique_ptr<JPEGCompression> PageEncoder::started(bool grey) const {
 }
 
 unsigned char* PageEncoder::greyRow(int y) const {
-    return greyRows_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(greyStride_);
+    return greyRows_ + static_cast<std::size_t>(y) * static_cast<std::size_t>(greyStride_);
 }
 
 void PageEncoder::addRows(const unsigned char* rgb, int rows, std::ptrdiff_t stride) {
@@ -500,7 +507,7 @@ PageImage PageEncoder::finish() {
 
 PageImage encodeJPEG(const unsigned char* rgb, int width, int height, std::ptrdiff_t stride, double quality,
                      const JPEGOptions& options) {
-    std::vector<unsigned char> greyRows;
+    GreyRows greyRows;
     PageEncoder encoder(width, height, quality, options, greyRows);
     encoder.addRows(rgb, height, stride);
     return encoder.finish();

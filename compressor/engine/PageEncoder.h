@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <memory>
-#include <vector>
 
 namespace quillmote::Compressor {
 
@@ -20,6 +19,20 @@ struct JPEGOptions {
 
 struct JPEGCompression;
 
+// Where a page's grey rows are kept: memory the caller reuses from page to page, as
+// fetching it afresh from the system for every page costs a page fault for every 4 KB of
+// it. It grows without being filled, so that the rows no page has written take none of the
+// process's memory: a page of photographs, coloured from its first row, writes none.
+class GreyRows {
+public:
+    // At least `bytes` bytes, those written before kept only while they are enough.
+    unsigned char* atLeast(std::size_t bytes);
+
+private:
+    std::unique_ptr<unsigned char[]> bytes_;
+    std::size_t size_ = 0;
+};
+
 // The one place where pages become JPEGs. Takes a page in bands of packed 8-bit RGB rows,
 // top to bottom, so that the page's whole bitmap never has to exist at once.
 //
@@ -29,12 +42,9 @@ struct JPEGCompression;
 // encoding, which takes the grey rows before it as the RGB rows they were.
 class PageEncoder {
 public:
-    // `quality` is a fraction of 1. `greyRows` is where grey rows are kept: memory the
-    // caller reuses from page to page, as fetching it afresh from the system for every page
-    // costs a page fault for every 4 KB of it. It grows to width x height bytes, each
-    // rounded up to a multiple of 8, and is never shrunk here.
-    PageEncoder(int width, int height, double quality, const JPEGOptions& options,
-                std::vector<unsigned char>& greyRows);
+    // `quality` is a fraction of 1. `greyRows` is where grey rows are kept. It grows to
+    // width x height bytes, each rounded up to a multiple of 8, and is never shrunk here.
+    PageEncoder(int width, int height, double quality, const JPEGOptions& options, GreyRows& greyRows);
     PageEncoder(const PageEncoder&) = delete;
     PageEncoder& operator=(const PageEncoder&) = delete;
     ~PageEncoder();
@@ -58,7 +68,7 @@ private:
     const int quality_;
     const JPEGOptions options_;
     int rowsAdded_ = 0;
-    std::vector<unsigned char>& greyRows_;
+    unsigned char* greyRows_ = nullptr;
     // Grey rows are kept in whole blocks, as libjpeg takes them: the width rounded up to
     // them, the last column repeated to fill it.
     const int greyStride_;

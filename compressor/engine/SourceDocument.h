@@ -105,7 +105,7 @@ private:
     // every page costs a page fault for every 4 KB of it.
     struct Scratch {
         std::vector<unsigned char> band;
-        std::vector<unsigned char> greyRows;
+        GreyRows greyRows;
     };
     mutable Scratch scratch_;
 };

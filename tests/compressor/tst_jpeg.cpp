@@ -61,7 +61,7 @@ Compressor::PageImage encode(const std::vector<unsigned char>& rgb, const JPEGOp
 
 // The picture handed to a page encoder `bandRows` rows at a time.
 Compressor::PageImage encodeInBands(const std::vector<unsigned char>& rgb, int bandRows, const JPEGOptions& o,
-                                    std::vector<unsigned char>& greyRows) {
+                                    Compressor::GreyRows& greyRows) {
     Compressor::PageEncoder encoder(width, height, 0.75, o, greyRows);
     for (int y = 0; y < height; y += bandRows)
         encoder.addRows(&rgb[static_cast<std::size_t>(y) * width * 3], std::min(bandRows, height - y),
@@ -306,7 +306,8 @@ void TestJPEG::bandsGiveTheSameBytes() {
     QFETCH(int, bandRows);
 
     const auto rgb = greyAbove(greyRows);
-    std::vector<unsigned char> kept(3, 0);  // reused memory of another size
+    Compressor::GreyRows kept;  // reused memory of another size
+    kept.atLeast(3);
     const auto banded = encodeInBands(rgb, bandRows, options(true, true), kept);
     const bool grey = greyRows == height;
     QCOMPARE(banded.components, grey ? 1 : 3);
@@ -319,7 +320,7 @@ void TestJPEG::bandsGiveTheSameBytes() {
 
 void TestJPEG::rowsMustMatchThePage() {
     const auto rgb = picture(false);
-    std::vector<unsigned char> greyRows;
+    Compressor::GreyRows greyRows;
     Compressor::PageEncoder tooMany(width, height, 0.75, {}, greyRows);
     tooMany.addRows(rgb.data(), height - 1, width * 3);
     // A caller that miscounts is the engine's own fault, not the document's.
@@ -349,7 +350,7 @@ void TestJPEG::abandonedPagesFreeTheirMemory() {
         seed = seed * 1103515245 + 12345;
         byte = static_cast<unsigned char>(seed >> 16);
     }
-    std::vector<unsigned char> greyRows;
+    Compressor::GreyRows greyRows;
     for (const bool optimize : {false, true}) {
         Compressor::PageEncoder encoder(side, side, 0.95, options(optimize, true), greyRows);
         encoder.addRows(noise.data(), side / 2, side * 3);
