@@ -15,6 +15,7 @@
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -167,9 +168,11 @@ private slots:
         const std::string copy = QFile::encodeName(home->downloads()).toStdString() + "/" + copies().front();
         QVERIFY(std::filesystem::exists(name));
         endRunning(running ? *running : app);
-        // QTemporaryDir cannot remove a name that does not survive a QString.
+        // QTemporaryDir cannot remove a name that does not survive a QString. The copy may be
+        // gone already: ended while the copy was taking its name, the batch takes it back.
         QVERIFY(std::filesystem::remove(name));
-        QVERIFY(std::filesystem::remove(copy));
+        std::error_code notThere;
+        std::filesystem::remove(copy, notThere);
     }
 
     void aFirstLaunchCompressesItsFiles() {
