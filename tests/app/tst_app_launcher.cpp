@@ -75,7 +75,10 @@ private slots:
             QSKIP("no session bus (the suite runs under dbus-run-session)");
         QDBusConnection listenerBus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "listener");
         LauncherListener listener;
-        QVERIFY(listenerBus.connect(QString(), QStringLiteral("/Quillmote/LauncherEntry"),
+        // Only this process's updates: the suite's other tests run the application on the
+        // same session bus, and its launcher entry speaks there too.
+        const QString sender = QDBusConnection::sessionBus().baseService();
+        QVERIFY(listenerBus.connect(sender, QStringLiteral("/Quillmote/LauncherEntry"),
                                     QStringLiteral("com.canonical.Unity.LauncherEntry"),
                                     QStringLiteral("Update"), &listener, SLOT(update(QString, QVariantMap))));
 
@@ -102,7 +105,7 @@ private slots:
         QCOMPARE(shares, (QList<double>{0.0, 0.16, 0.33, 0.5, 0.66, 0.83, 1.0}));
         QCOMPARE(listener.updates.last().properties, (QVariantMap{{"progress-visible", false}}));
 
-        listenerBus.disconnect(QString(), QStringLiteral("/Quillmote/LauncherEntry"),
+        listenerBus.disconnect(sender, QStringLiteral("/Quillmote/LauncherEntry"),
                                QStringLiteral("com.canonical.Unity.LauncherEntry"), QStringLiteral("Update"),
                                &listener, SLOT(update(QString, QVariantMap)));
         QDBusConnection::disconnectFromBus("listener");
