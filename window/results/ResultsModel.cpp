@@ -2,24 +2,12 @@
 
 #include "texts/FitTexts.h"
 #include "texts/SizesTexts.h"
+#include "window/results/ListGrowth.h"
 
 #include <QCoreApplication>
 #include <QQmlEngine>
 
-#include <algorithm>
-
 namespace quillmote {
-
-namespace {
-
-// Whether next only adds copies at the end of shown, the common case while a batch runs.
-bool extends(const QList<SavedPDF>& shown, const QList<SavedPDF>& next) {
-    return next.size() >= shown.size() &&
-           std::equal(shown.begin(), shown.end(), next.begin(),
-                      [](const SavedPDF& a, const SavedPDF& b) { return a.url == b.url; });
-}
-
-}  // namespace
 
 QString fitSummary(const SavedPDF& result) {
     if (!result.fit)
@@ -99,7 +87,8 @@ QVariant ResultsModel::landing(const QUrl& url) const {
 }
 
 void ResultsModel::show(const QList<SavedPDF>& results) {
-    if (extends(results_, results)) {
+    if (extendsAtEnd(results_, results,
+                     [](const SavedPDF& a, const SavedPDF& b) { return a.url == b.url; })) {
         if (results.size() > results_.size()) {
             beginInsertRows({}, count(), static_cast<int>(results.size()) - 1);
             results_ = results;

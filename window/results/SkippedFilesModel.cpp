@@ -1,8 +1,7 @@
 #include "window/results/SkippedFilesModel.h"
 
 #include "texts/SkippedFileTexts.h"
-
-#include <algorithm>
+#include "window/results/ListGrowth.h"
 
 namespace quillmote {
 
@@ -44,9 +43,7 @@ void SkippedFilesModel::show(const QList<SkippedFile>& skipped) {
     if (skipped == skipped_) {
         return;
     }
-    const bool extends =
-        skipped.size() > skipped_.size() && std::equal(skipped_.begin(), skipped_.end(), skipped.begin());
-    if (extends) {
+    if (skipped.size() > skipped_.size() && extendsAtEnd(skipped_, skipped)) {
         beginInsertRows({}, count(), static_cast<int>(skipped.size()) - 1);
         skipped_ = skipped;
         endInsertRows();
