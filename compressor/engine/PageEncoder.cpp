@@ -2,6 +2,7 @@
 
 #include "compressor/Compressor.h"
 #include "compressor/engine/BlockSymbols.h"
+#include "compressor/engine/ColourRows.h"
 #include "compressor/engine/GreyPixels.h"
 
 #include <QString>
@@ -287,6 +288,15 @@ void copyFlatBlocks(JPEGCompression& c) {
     c.cinfo.fdct->forward_DCT = transformBlocks;
 }
 
+bool chromaHalved(const jpeg_compress_struct& cinfo) {
+    const jpeg_component_info* components = cinfo.comp_info;
+    return cinfo.num_components == 3 && components[0].h_samp_factor == 2 &&
+           components[0].v_samp_factor == 2 &&
+           std::all_of(components + 1, components + 3, [](const jpeg_component_info& c) {
+               return c.h_samp_factor == 1 && c.v_samp_factor == 1;
+           });
+}
+
 // The functions below call libjpeg, whose error exit leaves them by longjmp: each sets its
 // own jump point and holds nothing with a destructor. Each returns false when libjpeg
 // failed.
@@ -298,7 +308,7 @@ void useJumpingErrors(ErrorJump& error) {
 }
 
 // `grey` compressions take their rows through writeGreyRows, those of colour through
-// writeRows.
+// writeColourBand: both raw, as libjpeg's own conversion is done by ColourRows.
 bool startCompression(JPEGCompression& c, int width, int height, bool grey, int quality,
                       const JPEGOptions& options) {
     useJumpingErrors(c.error);
@@ -319,10 +329,13 @@ bool startCompression(JPEGCompression& c, int width, int height, bool grey, int 
     c.cinfo.optimize_coding = options.optimizeCoding ? TRUE : FALSE;
     if (options.progressive)
         jpeg_simple_progression(&c.cinfo);
-    c.cinfo.raw_data_in = grey ? TRUE : FALSE;
+    c.cinfo.raw_data_in = TRUE;
     jpeg_start_compress(&c.cinfo, TRUE);
     if (c.cinfo.num_components > FlatBlocks::components)
         ERREXIT(&c.cinfo, JERR_COMPONENT_COUNT);
+    // ColourRows makes chroma halved both ways, as jpeg_set_defaults has it for colour.
+    if (!grey && !chromaHalved(c.cinfo))
+        ERREXIT(&c.cinfo, JERR_BAD_SAMPLING);
     copyFlatBlocks(c);
     if (options.optimizeCoding && !options.progressive && c.cinfo.restart_interval == 0 &&
         !c.cinfo.arith_code)
@@ -330,18 +343,11 @@ bool startCompression(JPEGCompression& c, int width, int height, bool grey, int 
     return true;
 }
 
-bool writeRows(JPEGCompression& c, const unsigned char* first, int count, std::ptrdiff_t stride) {
+bool writeColourBand(JPEGCompression& c, ColourRows& band) {
     if (setjmp(c.error.jump))
         return false;
-    constexpr int rowsPerCall = 16;
-    JSAMPROW rows[rowsPerCall];
-    for (int done = 0; done < count;) {
-        const int now = std::min(rowsPerCall, count - done);
-        for (int i = 0; i < now; ++i)
-            rows[i] = const_cast<JSAMPROW>(first + (done + i) * stride);
-        jpeg_write_scanlines(&c.cinfo, rows, static_cast<JDIMENSION>(now));
-        done += now;
-    }
+    JSAMPARRAY components[] = {band.component(0), band.component(1), band.component(2)};
+    jpeg_write_raw_data(&c.cinfo, components, ColourRows::lumaRows);
     return true;
 }
 
@@ -416,7 +422,7 @@ PageEncoder::PageEncoder(int width, int height, double quality, const JPEGOption
       options_(options),
       greyStride_(wholeBlocks(width)) {
     if (!options_.greyWhenPossible) {
-        colour_ = started(false);
+        startColour();
         return;
     }
     const std::size_t bytes =
@@ -464,21 +470,29 @@ void PageEncoder::addRows(const unsigned char* rgb, int rows, std::ptrdiff_t str
 
 void PageEncoder::startColour() {
     colour_ = started(false);
-    constexpr int rowsAtOnce = 16;
-    const std::size_t rowBytes = static_cast<std::size_t>(width_) * 3;
-    std::vector<unsigned char> expanded(rowBytes * rowsAtOnce);
-    for (int first = 0; first < greyCount_; first += rowsAtOnce) {
-        const int count = std::min(rowsAtOnce, greyCount_ - first);
-        for (int i = 0; i < count; ++i)
-            expandGrey(greyRow(first + i), expanded.data() + i * rowBytes, static_cast<std::size_t>(width_));
-        write(expanded.data(), count, static_cast<std::ptrdiff_t>(rowBytes));
+    colourRows_ = std::make_unique<ColourRows>(width_);
+    for (int first = 0; first < greyCount_;) {
+        first += colourRows_->takeGrey(greyRow(first), greyCount_ - first, greyStride_);
+        if (colourRows_->full())
+            writeBand();
     }
     greyCount_ = 0;
 }
 
 void PageEncoder::write(const unsigned char* rows, int count, std::ptrdiff_t stride) {
-    if (!writeRows(*colour_, rows, count, stride))
+    while (count > 0) {
+        const int taken = colourRows_->takeRGB(rows, count, stride);
+        rows += taken * stride;
+        count -= taken;
+        if (colourRows_->full())
+            writeBand();
+    }
+}
+
+void PageEncoder::writeBand() {
+    if (!writeColourBand(*colour_, *colourRows_))
         throw libjpegFailure(colour_->error, "encoding rows");
+    colourRows_->clear();
 }
 
 PageImage PageEncoder::finish() {
@@ -486,6 +500,10 @@ PageImage PageEncoder::finish() {
         throw internal(
             QStringLiteral("a page finished after %1 of its %2 rows").arg(rowsAdded_).arg(height_));
     const bool grey = !colour_;
+    if (!grey && !colourRows_->empty()) {
+        colourRows_->repeatLastRow();
+        writeBand();
+    }
     std::unique_ptr<JPEGCompression> compression = std::move(colour_);
     if (grey) {
         // Grey rows keep their value exactly in a one-component JPEG, as they would through

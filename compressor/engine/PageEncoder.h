@@ -18,6 +18,7 @@ struct JPEGOptions {
 };
 
 struct JPEGCompression;
+class ColourRows;
 
 // Where a page's grey rows are kept: memory the caller reuses from page to page, as
 // fetching it afresh from the system for every page costs a page fault for every 4 KB of
@@ -61,6 +62,7 @@ private:
     std::unique_ptr<JPEGCompression> started(bool grey) const;
     void startColour();
     void write(const unsigned char* rows, int count, std::ptrdiff_t stride);
+    void writeBand();
     unsigned char* greyRow(int y) const;
 
     const int width_;
@@ -74,6 +76,7 @@ private:
     const int greyStride_;
     int greyCount_ = 0;                        // rows kept in greyRows_
     std::unique_ptr<JPEGCompression> colour_;  // once a row had colour
+    std::unique_ptr<ColourRows> colourRows_;   // the colour rows not yet handed to libjpeg
 };
 
 // Encodes a whole page of packed 8-bit RGB pixels (rows of `stride` bytes) at once.

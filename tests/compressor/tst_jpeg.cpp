@@ -1,7 +1,9 @@
 // The page encoder: optimized tables change the bytes, never the pixels; every coding gives
-// the bytes libjpeg itself would make of the same rows; grey pages become one-component JPEGs
-// showing the same picture; a page handed over in bands is encoded as if it had come whole.
+// the bytes libjpeg itself would make of the same rows, whatever the pixels and the page's
+// size; grey pages become one-component JPEGs showing the same picture; a page handed over
+// in bands is encoded as if it had come whole.
 
+#include "compressor/engine/ColourRows.h"
 #include "compressor/engine/PageEncoder.h"
 #include "tests/compressor/EngineRun.h"
 #include "tests/compressor/PDFTools.h"
@@ -100,7 +102,8 @@ std::vector<unsigned char> greyAbove(int greyRows) {
 // The picture through libjpeg alone, its rows handed over one by one, set up as the engine
 // sets up its own compressions: the reference for the engine's ways of counting the
 // symbols, of transforming flat blocks and of handing over grey rows.
-QByteArray libjpegAlone(const std::vector<unsigned char>& rgb, bool grey, int quality, const JPEGOptions& o) {
+QByteArray libjpegAlone(const std::vector<unsigned char>& rgb, int width, int height, bool grey, int quality,
+                        const JPEGOptions& o) {
     jpeg_compress_struct cinfo{};
     jpeg_error_mgr error{};
     cinfo.err = jpeg_std_error(&error);
@@ -134,6 +137,37 @@ QByteArray libjpegAlone(const std::vector<unsigned char>& rgb, bool grey, int qu
     return jpeg;
 }
 
+enum class Pixels { Noise, Saturated, GreyAndColour, NearlyGrey, Grey };
+
+// Pixels of one of the kinds above, from a fixed seed: runs of grey and coloured pixels of
+// every length, so that some of the sixteen pixels taken at once are all grey and some not.
+std::vector<unsigned char> pixels(Pixels kind, int w, int h) {
+    std::vector<unsigned char> rgb(static_cast<std::size_t>(w) * h * 3);
+    unsigned seed = 11;
+    const auto next = [&seed] {
+        seed = seed * 1103515245 + 12345;
+        return static_cast<int>(seed >> 16);
+    };
+    constexpr unsigned char extremes[] = {0, 1, 254, 255};
+    // Coloured first, so that no picture is grey all over.
+    int run = next() % 40;
+    bool grey = false;
+    for (std::size_t i = 0; i < rgb.size(); i += 3) {
+        unsigned char* px = &rgb[i];
+        for (int c = 0; c < 3; ++c)
+            px[c] = kind == Pixels::Saturated ? extremes[next() % 4] : static_cast<unsigned char>(next());
+        if (kind == Pixels::Grey || kind == Pixels::NearlyGrey || (kind == Pixels::GreyAndColour && grey))
+            px[1] = px[2] = px[0];
+        if (kind == Pixels::NearlyGrey && !grey)
+            px[next() % 3] ^= 1;
+        if (run-- == 0) {
+            run = next() % 40;
+            grey = next() % 2 == 0;
+        }
+    }
+    return rgb;
+}
+
 int largestDifference(const Picture& a, const Picture& b) {
     int largest = 0;
     for (std::size_t i = 0; i < a.rgb.size(); ++i)
@@ -142,6 +176,8 @@ int largestDifference(const Picture& a, const Picture& b) {
 }
 
 }  // namespace
+
+Q_DECLARE_METATYPE(Pixels)
 
 class TestJPEG : public QObject {
     Q_OBJECT
@@ -153,6 +189,10 @@ private slots:
     void optimizedTablesKeepThePixels();
     void bytesAreLibjpegsOwn_data();
     void bytesAreLibjpegsOwn();
+    void anyPixelsGiveLibjpegsBytes_data();
+    void anyPixelsGiveLibjpegsBytes();
+    void conversionsAgree_data();
+    void conversionsAgree();
     void greyPagesHaveOneComponent_data();
     void greyPagesHaveOneComponent();
     void greyJPEGShowsTheSamePicture();
@@ -213,9 +253,78 @@ void TestJPEG::bytesAreLibjpegsOwn() {
     const auto rgb = flatAreas ? withFlatAreas(picture(grey), grey) : picture(grey);
     const auto ours = Compressor::encodeJPEG(rgb.data(), width, height, width * 3, quality, coding);
 
-    const QByteArray theirs = libjpegAlone(rgb, grey, static_cast<int>(quality * 100 + 0.5), coding);
+    const QByteArray theirs =
+        libjpegAlone(rgb, width, height, grey, static_cast<int>(quality * 100 + 0.5), coding);
     QCOMPARE(ours.components, grey ? 1 : 3);
     QVERIFY(ours.jpeg == theirs);
+}
+
+void TestJPEG::anyPixelsGiveLibjpegsBytes_data() {
+    QTest::addColumn<Pixels>("kind");
+    QTest::addColumn<int>("w");
+    QTest::addColumn<int>("h");
+    QTest::addColumn<bool>("greyAllowed");
+
+    const std::pair<const char*, Pixels> kinds[] = {{"noise", Pixels::Noise},
+                                                    {"saturated", Pixels::Saturated},
+                                                    {"grey and colour", Pixels::GreyAndColour},
+                                                    {"nearly grey", Pixels::NearlyGrey}};
+    // Odd and even sizes either side of libjpeg's blocks of 8 and 16.
+    const std::pair<int, int> sizes[] = {{1, 1}, {7, 3}, {15, 17}, {16, 16}, {17, 15}, {33, 2}, {250, 95}};
+    for (const auto& [name, kind] : kinds) {
+        for (const auto& [w, h] : sizes)
+            QTest::addRow("%s, %d x %d", name, w, h) << kind << w << h << true;
+    }
+    QTest::addRow("grey pixels as colour, 17 x 15") << Pixels::Grey << 17 << 15 << false;
+    QTest::addRow("grey pixels as colour, 250 x 95") << Pixels::Grey << 250 << 95 << false;
+}
+
+// Colour rows are converted to YCbCr here, not by libjpeg; the bytes must still be libjpeg's
+// own from the same RGB rows.
+void TestJPEG::anyPixelsGiveLibjpegsBytes() {
+    QFETCH(Pixels, kind);
+    QFETCH(int, w);
+    QFETCH(int, h);
+    QFETCH(bool, greyAllowed);
+    const auto rgb = pixels(kind, w, h);
+    const auto coding = options(true, greyAllowed);
+    const auto ours = Compressor::encodeJPEG(rgb.data(), w, h, w * 3, 0.75, coding);
+    QCOMPARE(ours.components, 3);
+    QVERIFY(ours.jpeg == libjpegAlone(rgb, w, h, false, 75, coding));
+}
+
+void TestJPEG::conversionsAgree_data() {
+    QTest::addColumn<Pixels>("kind");
+    QTest::addColumn<int>("w");
+    QTest::newRow("grey and colour, 333") << Pixels::GreyAndColour << 333;
+    QTest::newRow("saturated, 47") << Pixels::Saturated << 47;
+    QTest::newRow("noise, 16") << Pixels::Noise << 16;
+    QTest::newRow("noise, 1") << Pixels::Noise << 1;
+}
+
+// Each set of instructions this processor has converts as the plain loop does.
+void TestJPEG::conversionsAgree() {
+    QFETCH(Pixels, kind);
+    QFETCH(int, w);
+    constexpr int rows = 64;
+    const auto rgb = pixels(kind, w, rows);
+    const std::size_t lumaWidth = static_cast<std::size_t>(w + 15) / 16 * 16;
+    const auto converted = [&](Compressor::Instructions instructions) {
+        std::vector<unsigned char> samples(rows * lumaWidth * 2);
+        for (int y = 0; y < rows; y += 2) {
+            unsigned char* luma = &samples[y * lumaWidth];
+            unsigned char* chroma = &samples[(rows + y) * lumaWidth];
+            const unsigned char* upper = &rgb[static_cast<std::size_t>(y) * w * 3];
+            Compressor::toYCbCr(upper, upper + w * 3, w, luma, luma + lumaWidth, chroma,
+                                chroma + lumaWidth / 2, instructions);
+        }
+        return samples;
+    };
+    const auto plain = converted(Compressor::Instructions::OneByOne);
+    for (const auto instructions : {Compressor::Instructions::SSSE3, Compressor::Instructions::AVX2}) {
+        if (instructions <= Compressor::fastestInstructions())
+            QVERIFY(converted(instructions) == plain);
+    }
 }
 
 void TestJPEG::greyPagesHaveOneComponent_data() {
@@ -296,6 +405,7 @@ void TestJPEG::bandsGiveTheSameBytes_data() {
         QTest::newRow("colour, bands of " + rows) << 0 << bandRows;
         // Grey rows kept back, then expanded again when the first coloured row arrives.
         QTest::newRow("grey above colour, bands of " + rows) << 120 << bandRows;
+        QTest::newRow("odd grey rows above colour, bands of " + rows) << 121 << bandRows;
         QTest::newRow("coloured last row, bands of " + rows) << height - 1 << bandRows;
         QTest::newRow("grey, bands of " + rows) << height << bandRows;
     }
