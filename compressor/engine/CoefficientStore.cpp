@@ -21,15 +21,16 @@ constexpr int masksPerBlock = sizeof(std::uint64_t) / sizeof(JCOEF);
 // Bit i set when coefficient i of the block is not zero.
 std::uint64_t nonzeroMask(const JCOEF* block) {
 #ifdef __SSE2__
+    // Packing to bytes with saturation keeps a coefficient zero or not.
+    const auto bytes = [block](int i) {
+        return _mm_packs_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i)),
+                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i + 8)));
+    };
     const __m128i zero = _mm_setzero_si128();
-    std::uint64_t mask = 0;
-    for (int i = 0; i < DCTSIZE2 / 16; ++i) {
-        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i));
-        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i + 8));
-        const __m128i zeros = _mm_packs_epi16(_mm_cmpeq_epi16(low, zero), _mm_cmpeq_epi16(high, zero));
-        mask |= static_cast<std::uint64_t>(~_mm_movemask_epi8(zeros) & 0xFFFF) << (16 * i);
-    }
-    return mask;
+    std::uint64_t zeros = 0;
+    for (int i = 0; i < DCTSIZE2 / 16; ++i)
+        zeros |= static_cast<std::uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes(i), zero))) << (16 * i);
+    return ~zeros;
 #else
     std::uint64_t mask = 0;
     for (int i = 0; i < DCTSIZE2; ++i)
@@ -40,30 +41,40 @@ std::uint64_t nonzeroMask(const JCOEF* block) {
 
 // A row of blocks packed: each block's mask of the coefficients that are not zero, then
 // those coefficients of every block in order.
-using PackedRow = std::vector<JCOEF>;
+using PackedRow = std::unique_ptr<JCOEF[]>;
 
-PackedRow packed(const JBLOCKROW row, JDIMENSION blocks, std::vector<std::uint64_t>& masks) {
-    std::size_t values = 0;
+// Packed first into `scratch`, room for a row of blocks whose every coefficient is not
+// zero, then copied to a block of its size.
+PackedRow packed(const JBLOCKROW row, JDIMENSION blocks, std::vector<JCOEF>& scratch) {
+    JCOEF* value = scratch.data() + blocks * masksPerBlock;
     for (JDIMENSION b = 0; b < blocks; ++b) {
-        masks[b] = nonzeroMask(row[b]);
-        values += static_cast<std::size_t>(std::popcount(masks[b]));
-    }
-    PackedRow packedRow(blocks * masksPerBlock + values);
-    std::memcpy(packedRow.data(), masks.data(), blocks * sizeof(std::uint64_t));
-    JCOEF* value = packedRow.data() + blocks * masksPerBlock;
-    for (JDIMENSION b = 0; b < blocks; ++b) {
-        for (std::uint64_t m = masks[b]; m != 0; m &= m - 1)
+        const std::uint64_t mask = nonzeroMask(row[b]);
+        std::memcpy(scratch.data() + b * masksPerBlock, &mask, sizeof mask);
+        for (std::uint64_t m = mask; m != 0; m &= m - 1)
             *value++ = row[b][std::countr_zero(m)];
     }
+    const auto size = static_cast<std::size_t>(value - scratch.data());
+    PackedRow packedRow = std::make_unique_for_overwrite<JCOEF[]>(size);
+    std::memcpy(packedRow.get(), scratch.data(), size * sizeof(JCOEF));
     return packedRow;
 }
 
+void zero(JBLOCK& block) {
+#ifdef __SSE2__
+    // Stores of its own: the compiler's rep stos takes longer to start than to clear a block.
+    for (int i = 0; i < DCTSIZE2; i += 8)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(block + i), _mm_setzero_si128());
+#else
+    std::memset(block, 0, sizeof(JBLOCK));
+#endif
+}
+
 void unpack(const PackedRow& packedRow, JBLOCKROW row, JDIMENSION blocks) {
-    const JCOEF* value = packedRow.data() + blocks * masksPerBlock;
+    const JCOEF* value = packedRow.get() + blocks * masksPerBlock;
     for (JDIMENSION b = 0; b < blocks; ++b) {
         std::uint64_t mask;
-        std::memcpy(&mask, packedRow.data() + b * masksPerBlock, sizeof mask);
-        std::memset(row[b], 0, sizeof(JBLOCK));
+        std::memcpy(&mask, packedRow.get() + b * masksPerBlock, sizeof mask);
+        zero(row[b]);
         for (; mask != 0; mask &= mask - 1)
             row[b][std::countr_zero(mask)] = *value++;
     }
@@ -80,10 +91,10 @@ struct CoefficientStore::Array {
     JDIMENSION blocksPerRow;
     JDIMENSION rows;
     JDIMENSION maxAccess;
-    std::vector<PackedRow> packedRows;  // by row, empty until the row has left the window
+    std::vector<PackedRow> packedRows;  // by row, once the row has left the window
     std::unique_ptr<JBLOCK[]> window;   // maxAccess rows, once realized
     std::unique_ptr<JBLOCKROW[]> windowRows;
-    std::vector<std::uint64_t> masks;  // of the row being packed
+    std::vector<JCOEF> scratch;  // for the row being packed
     JDIMENSION windowStart = 0;
     JDIMENSION windowCount = 0;
     bool windowWritten = false;  // since it was filled, so its rows must be packed again
@@ -95,17 +106,19 @@ struct CoefficientStore::Array {
         windowRows = std::make_unique<JBLOCKROW[]>(maxAccess);
         for (JDIMENSION r = 0; r < maxAccess; ++r)
             windowRows[r] = window.get() + static_cast<std::size_t>(r) * blocksPerRow;
-        masks.resize(blocksPerRow);
+        scratch.resize(static_cast<std::size_t>(blocksPerRow) * (masksPerBlock + DCTSIZE2));
         packedRows.resize(rows);
     }
 
     // Packs the window's rows if they were written, then fills it with rows `start` to
-    // `start + count`, those never written with zeros. False when memory ran out.
+    // `start + count`. Rows never written are left as the window held them, as libjpeg
+    // leaves those of its own arrays, which it writes in full before it reads them. False
+    // when memory ran out.
     bool moveWindow(JDIMENSION start, JDIMENSION count) noexcept {
         try {
             if (windowWritten) {
                 for (JDIMENSION r = 0; r < windowCount; ++r)
-                    packedRows[windowStart + r] = packed(windowRows[r], blocksPerRow, masks);
+                    packedRows[windowStart + r] = packed(windowRows[r], blocksPerRow, scratch);
             }
         } catch (const std::bad_alloc&) {
             return false;
@@ -113,12 +126,8 @@ struct CoefficientStore::Array {
         windowStart = start;
         windowCount = count;
         windowWritten = false;
-        for (JDIMENSION r = 0; r < count; ++r) {
-            if (start + r < firstUndefined)
-                unpack(packedRows[start + r], windowRows[r], blocksPerRow);
-            else
-                std::memset(windowRows[r], 0, blocksPerRow * sizeof(JBLOCK));
-        }
+        for (JDIMENSION r = 0; r < count && start + r < firstUndefined; ++r)
+            unpack(packedRows[start + r], windowRows[r], blocksPerRow);
         return true;
     }
 };
