@@ -1,86 +1,13 @@
 #include "compressor/engine/CoefficientStore.h"
 
+#include "compressor/engine/PackedBlocks.h"
+
 #include <jerror.h>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 #include <algorithm>
-#include <bit>
-#include <cstdint>
-#include <cstring>
 #include <new>
 
 namespace quillmote::Compressor {
-
-namespace {
-
-constexpr int masksPerBlock = sizeof(std::uint64_t) / sizeof(JCOEF);
-
-// Bit i set when coefficient i of the block is not zero.
-std::uint64_t nonzeroMask(const JCOEF* block) {
-#ifdef __SSE2__
-    // Packing to bytes with saturation keeps a coefficient zero or not.
-    const auto bytes = [block](int i) {
-        return _mm_packs_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i)),
-                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i + 8)));
-    };
-    const __m128i zero = _mm_setzero_si128();
-    std::uint64_t zeros = 0;
-    for (int i = 0; i < DCTSIZE2 / 16; ++i)
-        zeros |= static_cast<std::uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes(i), zero))) << (16 * i);
-    return ~zeros;
-#else
-    std::uint64_t mask = 0;
-    for (int i = 0; i < DCTSIZE2; ++i)
-        mask |= static_cast<std::uint64_t>(block[i] != 0) << i;
-    return mask;
-#endif
-}
-
-// A row of blocks packed: each block's mask of the coefficients that are not zero, then
-// those coefficients of every block in order.
-using PackedRow = std::unique_ptr<JCOEF[]>;
-
-// Packed first into `scratch`, room for a row of blocks whose every coefficient is not
-// zero, then copied to a block of its size.
-PackedRow packed(const JBLOCKROW row, JDIMENSION blocks, std::vector<JCOEF>& scratch) {
-    JCOEF* value = scratch.data() + blocks * masksPerBlock;
-    for (JDIMENSION b = 0; b < blocks; ++b) {
-        const std::uint64_t mask = nonzeroMask(row[b]);
-        std::memcpy(scratch.data() + b * masksPerBlock, &mask, sizeof mask);
-        for (std::uint64_t m = mask; m != 0; m &= m - 1)
-            *value++ = row[b][std::countr_zero(m)];
-    }
-    const auto size = static_cast<std::size_t>(value - scratch.data());
-    PackedRow packedRow = std::make_unique_for_overwrite<JCOEF[]>(size);
-    std::memcpy(packedRow.get(), scratch.data(), size * sizeof(JCOEF));
-    return packedRow;
-}
-
-void zero(JBLOCK& block) {
-#ifdef __SSE2__
-    // Stores of its own: the compiler's rep stos takes longer to start than to clear a block.
-    for (int i = 0; i < DCTSIZE2; i += 8)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(block + i), _mm_setzero_si128());
-#else
-    std::memset(block, 0, sizeof(JBLOCK));
-#endif
-}
-
-void unpack(const PackedRow& packedRow, JBLOCKROW row, JDIMENSION blocks) {
-    const JCOEF* value = packedRow.get() + blocks * masksPerBlock;
-    for (JDIMENSION b = 0; b < blocks; ++b) {
-        std::uint64_t mask;
-        std::memcpy(&mask, packedRow.get() + b * masksPerBlock, sizeof mask);
-        zero(row[b]);
-        for (; mask != 0; mask &= mask - 1)
-            row[b][std::countr_zero(mask)] = *value++;
-    }
-}
-
-}  // namespace
 
 // One whole-image array: the rows of its window as libjpeg's blocks, every other row it
 // has been given packed.
@@ -91,10 +18,15 @@ struct CoefficientStore::Array {
     JDIMENSION blocksPerRow;
     JDIMENSION rows;
     JDIMENSION maxAccess;
-    std::vector<PackedRow> packedRows;  // by row, once the row has left the window
-    std::unique_ptr<JBLOCK[]> window;   // maxAccess rows, once realized
+    std::vector<const std::uint8_t*> packedRows;  // by row, once the row has left the window
+    // Where packed rows are kept, one after another: a row's size is known only once it is
+    // packed, and a block of its own for each would cost an allocation and a copy. A row
+    // packed again leaves its old place unused, as libjpeg writes each row once.
+    std::vector<std::unique_ptr<std::uint8_t[]>> chunks;
+    std::size_t chunkUsed = 0;
+    std::size_t chunkSize = 0;
+    std::unique_ptr<JBLOCK[]> window;  // maxAccess rows, once realized
     std::unique_ptr<JBLOCKROW[]> windowRows;
-    std::vector<JCOEF> scratch;  // for the row being packed
     JDIMENSION windowStart = 0;
     JDIMENSION windowCount = 0;
     bool windowWritten = false;  // since it was filled, so its rows must be packed again
@@ -106,7 +38,6 @@ struct CoefficientStore::Array {
         windowRows = std::make_unique<JBLOCKROW[]>(maxAccess);
         for (JDIMENSION r = 0; r < maxAccess; ++r)
             windowRows[r] = window.get() + static_cast<std::size_t>(r) * blocksPerRow;
-        scratch.resize(static_cast<std::size_t>(blocksPerRow) * (masksPerBlock + DCTSIZE2));
         packedRows.resize(rows);
     }
 
@@ -118,7 +49,7 @@ struct CoefficientStore::Array {
         try {
             if (windowWritten) {
                 for (JDIMENSION r = 0; r < windowCount; ++r)
-                    packedRows[windowStart + r] = packed(windowRows[r], blocksPerRow, scratch);
+                    pack(windowStart + r, windowRows[r]);
             }
         } catch (const std::bad_alloc&) {
             return false;
@@ -127,8 +58,23 @@ struct CoefficientStore::Array {
         windowCount = count;
         windowWritten = false;
         for (JDIMENSION r = 0; r < count && start + r < firstUndefined; ++r)
-            unpack(packedRows[start + r], windowRows[r], blocksPerRow);
+            unpackRow(packedRows[start + r], windowRows[r], blocksPerRow);
         return true;
+    }
+
+    // Throws std::bad_alloc.
+    void pack(JDIMENSION r, const JBLOCKROW row) {
+        constexpr std::size_t chunkBytes = 256 * 1024;
+        const std::size_t room = packingRoom(blocksPerRow);
+        if (chunkSize - chunkUsed < room) {
+            chunks.push_back(nullptr);
+            chunkSize = std::max(room, chunkBytes);
+            chunks.back() = std::make_unique_for_overwrite<std::uint8_t[]>(chunkSize);
+            chunkUsed = 0;
+        }
+        std::uint8_t* packed = chunks.back().get() + chunkUsed;
+        chunkUsed += packRow(row, blocksPerRow, packed);
+        packedRows[r] = packed;
     }
 };
 

@@ -14,10 +14,11 @@ namespace quillmote::Compressor {
 // holds from the pass that counts the symbols for optimized tables to the pass that writes
 // them (and across progressive scans), 128 bytes a block: more of a page's memory than
 // anything but its picture. Of each array this keeps as libjpeg's blocks only the rows
-// libjpeg is working on; the others are packed to a mask of the coefficients that are not
-// zero and their values, most being zero at the qualities pages are encoded at (a page of
-// photographs at 0.75 packs to a tenth). Each coefficient comes back as it was, so the
-// bytes are those libjpeg makes with its own arrays.
+// libjpeg is working on; the others are packed (see PackedBlocks.h) to the coefficients of
+// each block up to its last row of them that is not all zero, the high frequencies being
+// mostly zero at the qualities pages are encoded at: a page of photographs at 0.75 packs to
+// a fifth, one of text to a half. Each coefficient comes back as it was, so the bytes are
+// those libjpeg makes with its own arrays.
 //
 // libjpeg reaches its arrays only through its memory manager's methods, which install
 // replaces. Arrays it does not take (those to be zeroed first, or of another pool) and

@@ -193,12 +193,13 @@ private slots:
     void pageWithoutMemoryForItsCoefficients();
 };
 
-// Two arrays shaped as a page's luma (two rows of blocks at a time, an odd number of them)
-// and chroma are written in turns, a window at a time and read back as each is written, as
-// libjpeg's first pass does; then read back twice over, as the scans of a progressive JPEG
-// are; then two rows written again.
+// Arrays shaped as a page's luma (two rows of blocks at a time, an odd number of them) and
+// chroma, and one of rows as wide as a page's at 600 dpi, more than the store keeps in one
+// block of memory, are written in turns, a window at a time and read back as each is
+// written, as libjpeg's first pass does; then read back twice over, as the scans of a
+// progressive JPEG are; then two rows written again.
 void TestCoefficientStore::coefficientsComeBackAsWritten() {
-    const Shape shapes[] = {{21, 13, 2}, {11, 7, 1}};
+    const std::vector<Shape> shapes = {{21, 13, 2}, {11, 7, 1}, {638, 30, 2}};
     Compression c(true);
     std::vector<jvirt_barray_ptr> arrays;
     std::vector<std::vector<int>> versions;
@@ -209,7 +210,7 @@ void TestCoefficientStore::coefficientsComeBackAsWritten() {
     c.realize();
 
     const auto readAll = [&] {
-        for (int a = 0; a < 2; ++a) {
+        for (int a = 0; a < static_cast<int>(shapes.size()); ++a) {
             const Shape& shape = shapes[a];
             for (JDIMENSION start = 0; start < shape.rows; start += shape.maxAccess) {
                 const JDIMENSION count = std::min(shape.maxAccess, shape.rows - start);
@@ -219,8 +220,8 @@ void TestCoefficientStore::coefficientsComeBackAsWritten() {
         }
         return true;
     };
-    for (JDIMENSION step = 0; step < 13; ++step) {
-        for (int a = 0; a < 2; ++a) {
+    for (JDIMENSION step = 0; step < 15; ++step) {
+        for (int a = 0; a < static_cast<int>(shapes.size()); ++a) {
             const Shape& shape = shapes[a];
             const JDIMENSION start = step * shape.maxAccess;
             if (start >= shape.rows)
