@@ -62,14 +62,16 @@ struct CoefficientStore::Array {
         return true;
     }
 
-    // Throws std::bad_alloc.
+    // Packs `row` as row `r`, after the rows packed before it or in a new chunk when they
+    // leave too little room. Throws std::bad_alloc.
     void pack(JDIMENSION r, const JBLOCKROW row) {
         constexpr std::size_t chunkBytes = 256 * 1024;
         const std::size_t room = packingRoom(blocksPerRow);
         if (chunkSize - chunkUsed < room) {
-            chunks.push_back(nullptr);
-            chunkSize = std::max(room, chunkBytes);
-            chunks.back() = std::make_unique_for_overwrite<std::uint8_t[]>(chunkSize);
+            const std::size_t size = std::max(room, chunkBytes);
+            auto chunk = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+            chunks.push_back(std::move(chunk));
+            chunkSize = size;
             chunkUsed = 0;
         }
         std::uint8_t* packed = chunks.back().get() + chunkUsed;
