@@ -315,7 +315,11 @@ bool startCompression(JPEGCompression& c, int width, int height, bool grey, int 
     if (setjmp(c.error.jump))
         return false;
     jpeg_create_compress(&c.cinfo);
-    c.coefficients.install<coefficientsOf>(&c.cinfo);
+    // Grey pages keep libjpeg's own arrays: most of them are text, whose blocks pack only to
+    // a half, for 3% more of the engine's time on two processors. A colour page's arrays are
+    // larger by half, and those of photographs pack to a fifth.
+    if (!grey)
+        c.coefficients.install<coefficientsOf>(&c.cinfo);
     c.cinfo.dest = &c.destination.manager;
     c.cinfo.image_width = static_cast<JDIMENSION>(width);
     c.cinfo.image_height = static_cast<JDIMENSION>(height);
