@@ -18,6 +18,9 @@
 #include <jpeglib.h>
 #include <turbojpeg.h>
 
+// Only once jpeglib.h has been read with JPEG_INTERNALS: it includes it without.
+#include "compressor/engine/CoefficientStore.h"
+
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -152,6 +155,7 @@ struct JPEGCompression {
     GrowingDestination destination{};
     SymbolCounts counts{};
     FlatBlocks flat;
+    CoefficientStore coefficients;
 
     JPEGCompression() {
         destination.manager.init_destination = startDestination;
@@ -170,6 +174,10 @@ namespace {
 
 SymbolCounts& countsOf(j_compress_ptr cinfo) {
     return static_cast<JPEGCompression*>(cinfo->client_data)->counts;
+}
+
+CoefficientStore& coefficientsOf(j_common_ptr cinfo) {
+    return static_cast<JPEGCompression*>(cinfo->client_data)->coefficients;
 }
 
 boolean countMCU(j_compress_ptr cinfo, JBLOCKROW* blocks) {
@@ -317,6 +325,11 @@ bool startCompression(JPEGCompression& c, int width, int height, bool grey, int 
     if (setjmp(c.error.jump))
         return false;
     jpeg_create_compress(&c.cinfo);
+    // Grey pages keep libjpeg's own arrays: most of them are text, whose blocks pack only to
+    // a half, for 3% more of the engine's time on two processors. A colour page's arrays are
+    // larger by half, and those of photographs pack to a fifth.
+    if (!grey)
+        c.coefficients.install<coefficientsOf>(&c.cinfo);
     c.cinfo.dest = &c.destination.manager;
     c.cinfo.image_width = static_cast<JDIMENSION>(width);
     c.cinfo.image_height = static_cast<JDIMENSION>(height);

@@ -30,8 +30,10 @@ Q_DECLARE_METATYPE(JPEGOptions)
 
 namespace {
 
-constexpr int width = 333;
-constexpr int height = 251;
+// An odd number of blocks each way: libjpeg pads the luma of the last column and row of
+// blocks to whole pairs, with blocks of its own.
+constexpr int width = 327;
+constexpr int height = 243;
 
 // A colourful picture with gradients, edges and noise, so that tables matter.
 std::vector<unsigned char> picture(bool grey) {
@@ -101,7 +103,8 @@ std::vector<unsigned char> greyAbove(int greyRows) {
 
 // The picture through libjpeg alone, its rows handed over one by one, set up as the engine
 // sets up its own compressions: the reference for the engine's ways of counting the
-// symbols, of transforming flat blocks and of handing over grey rows.
+// symbols, of transforming flat blocks, of keeping the coefficients and of handing over
+// grey or colour rows.
 QByteArray libjpegAlone(const std::vector<unsigned char>& rgb, int width, int height, bool grey, int quality,
                         const JPEGOptions& o) {
     jpeg_compress_struct cinfo{};
@@ -243,8 +246,8 @@ void TestJPEG::bytesAreLibjpegsOwn_data() {
 }
 
 // The encoder counts the symbols for optimized tables itself, copies the coefficients of
-// flat blocks and hands grey rows over as it keeps them; the bytes must be those libjpeg
-// makes of the rows on its own.
+// flat blocks, keeps the coefficients packed between passes and hands grey rows over as it
+// keeps them; the bytes must be those libjpeg makes of the rows on its own.
 void TestJPEG::bytesAreLibjpegsOwn() {
     QFETCH(bool, grey);
     QFETCH(bool, flatAreas);
