@@ -49,11 +49,17 @@ Vector straightened(Vector d) {
 // a character takes no room.
 constexpr double minimumExtent = 0.01;
 
-// Gathers the characters of one word of a line: where they start and end along the line,
-// the baseline they sit on and the size they are set at.
+// Gathers the characters of one word of a line after another: where they start and end
+// along the line, the baseline they sit on and the size they are set at.
 class WordBox {
 public:
-    WordBox(fz_rect visible, Vector direction) : visible_(visible), d_(direction) {}
+    explicit WordBox(fz_rect visible) : visible_(visible) {}
+
+    // Starts the words of a line that runs in `direction`.
+    void beginLine(Vector direction) {
+        reset();
+        d_ = direction;
+    }
 
     // `size`: the size the letter is set at, across the line.
     void add(const fz_stext_char& c, double size) {
@@ -105,19 +111,27 @@ public:
                 std::reverse(text_.begin(), text_.end());
             if (spaceAfter_)
                 text_.push_back(U' ');
-            word = PlacedWord{std::move(text_),
-                              reference_.x + along0_ * d_.x,
-                              reference_.y + along0_ * d_.y,
-                              d_.x,
-                              d_.y,
-                              width,
-                              size_};
+            // A copy of the letters, of their own size: the buffer is kept for the next word.
+            word = PlacedWord{
+                text_, reference_.x + along0_ * d_.x, reference_.y + along0_ * d_.y, d_.x, d_.y, width,
+                size_};
         }
-        *this = WordBox(visible_, d_);
+        reset();
         return word;
     }
 
 private:
+    void reset() {
+        reference_ = {};
+        along0_ = std::numeric_limits<double>::infinity();
+        along1_ = -std::numeric_limits<double>::infinity();
+        size_ = 0;
+        firstOrigin_ = 0;
+        lastOrigin_ = 0;
+        text_.clear();
+        spaceAfter_ = false;
+    }
+
     // MuPDF's page space has its origin at the visible page's top left and y going down;
     // the copy's page starts at the bottom left with y going up.
     Vector onCopy(fz_point p) const {
@@ -127,14 +141,14 @@ private:
     double alongLine(Vector p) const { return dot({p.x - reference_.x, p.y - reference_.y}, d_); }
 
     fz_rect visible_;
-    Vector d_;
+    Vector d_{1, 0};
     Vector reference_;  // the first letter's origin, on the baseline
     double along0_ = std::numeric_limits<double>::infinity();
     double along1_ = -std::numeric_limits<double>::infinity();
     double size_ = 0;
     double firstOrigin_ = 0;  // of the first and the last letter, along the line
     double lastOrigin_ = 0;
-    std::u32string text_;
+    std::u32string text_;  // kept from word to word, for its memory
     bool spaceAfter_ = false;
 };
 
@@ -239,12 +253,12 @@ void keepApart(PageText& words, std::size_t first) {
     }
 }
 
-void addWordsOf(const fz_stext_line& line, fz_rect visible, LetterSizes& sizes, PageText& words) {
+void addWordsOf(const fz_stext_line& line, WordBox& word, LetterSizes& sizes, PageText& words) {
     // MuPDF's direction is in its own page space, whose y runs down.
     const Vector direction = straightened({line.dir.x, -static_cast<double>(line.dir.y)});
     const Vector up{-direction.y, direction.x};
     const std::size_t first = words.size();
-    WordBox word(visible, direction);
+    word.beginLine(direction);
     const auto flush = [&] {
         if (word.empty())
             return;
@@ -380,15 +394,20 @@ fz_device* PageTextReader::device() const {
 PageText PageTextReader::words() {
     if (listening == this)
         listening = nullptr;
-    if (failed_ || mupdf::attempt(ctx_, [&] { fz_close_device(ctx_, device_.get()); }))
+    if (failed_)
         return {};
+    // Closing the device would only give each line and block the box of its characters,
+    // which the words are not made from: it is taken as closed, without that walk over
+    // every character of the page.
+    device_.get()->close_device = nullptr;
     PageText words;
     LetterSizes sizes(ctx_);
+    WordBox word(visible_);
     for (const fz_stext_block* block = page_.get()->first_block; block; block = block->next) {
         if (block->type != FZ_STEXT_BLOCK_TEXT)
             continue;
         for (const fz_stext_line* line = block->u.t.first_line; line; line = line->next)
-            addWordsOf(*line, visible_, sizes, words);
+            addWordsOf(*line, word, sizes, words);
     }
     return words;
 }
