@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <type_traits>
 
 namespace quillmote::Compressor {
 
@@ -298,21 +299,38 @@ void addWordsOf(const fz_stext_line& line, WordBox& word, LetterSizes& sizes, Pa
 // a time.
 thread_local PageTextReader* listening = nullptr;
 
-// One of the recorder's text callbacks, shown to the reader's device first. Called by MuPDF
-// only, inside its own error handling: nothing here has a destructor. What fails in the
-// reader ends the reading, never the recording.
+// The transformation among a text callback's arguments: after the text, or after its
+// stroke.
+template <class First, class... Rest>
+fz_matrix matrixAmong(const First& first, const Rest&... rest) {
+    if constexpr (std::is_same_v<First, fz_matrix>)
+        return first;
+    else
+        return matrixAmong(rest...);
+}
+
+// One of the recorder's text callbacks, shown to the reader's device first, without the
+// glyphs wholly outside the visible page. Called by MuPDF only, inside its own error
+// handling: nothing here has a destructor. What fails in the reader ends the reading, never
+// the recording.
 template <class Callback>
 struct Relay;
 
-template <class... Args>
-struct Relay<void (*fz_device::*)(fz_context*, fz_device*, Args...)> {
+template <class... Rest>
+struct Relay<void (*fz_device::*)(fz_context*, fz_device*, const fz_text*, Rest...)> {
     template <auto callback>
-    static void call(fz_context* ctx, fz_device* device, Args... args) {
+    static void call(fz_context* ctx, fz_device* device, const fz_text* text, Rest... rest) {
         PageTextReader& reader = *listening;
-        if (fz_device* text = reader.device(); text && text->*callback) {
+        if (fz_device* reading = reader.device(); reading && reading->*callback && reader.isNew(text)) {
             reader.enter();
+            fz_text* part = nullptr;
+            fz_var(part);
             fz_try(ctx) {
-                (text->*callback)(ctx, text, args...);
+                part = reader.visible().withoutGlyphsOutside(ctx, text, matrixAmong(rest...));
+                (reading->*callback)(ctx, reading, part ? part : text, rest...);
+            }
+            fz_always(ctx) {
+                fz_drop_text(ctx, part);
             }
             fz_catch(ctx) {
                 reader.fail();
@@ -320,7 +338,7 @@ struct Relay<void (*fz_device::*)(fz_context*, fz_device*, Args...)> {
             reader.leave();
         }
         if (const auto record = reader.recorder().*callback)
-            record(ctx, device, args...);
+            record(ctx, device, text, rest...);
     }
 };
 
@@ -330,7 +348,11 @@ constexpr auto relay = &Relay<decltype(callback)>::template call<callback>;
 }  // namespace
 
 PageTextReader::PageTextReader(const mupdf::Context& context, fz_rect visible, std::size_t memoryLimit)
-    : context_(context), ctx_(context.get()), visible_(visible), memoryLimit_(memoryLimit) {
+    : context_(context),
+      ctx_(context.get()),
+      visible_(visible),
+      memoryLimit_(memoryLimit),
+      insidePage_(std::make_unique<VisibleText>(visible)) {
     fz_context* ctx = ctx_;
     fz_stext_page* page = nullptr;
     const auto error = mupdf::attempt(ctx, [&] { page = fz_new_stext_page(ctx, visible); });
@@ -342,9 +364,9 @@ PageTextReader::PageTextReader(const mupdf::Context& context, fz_rect visible, s
     fz_device* device = nullptr;
     failed_ = mupdf::attempt(ctx, [&] {
                   // Ligatures come apart into their letters, as a search for the word needs
-                  // them; a letter wholly outside the visible page is left out.
+                  // them. The letters wholly outside the visible page are left out before the
+                  // device sees them (see VisibleText).
                   fz_stext_options options{};
-                  options.flags = FZ_STEXT_MEDIABOX_CLIP;
                   device = fz_new_stext_device(ctx, page, &options);
               }).has_value();
     device_ = TextDevice(ctx, device);
@@ -366,6 +388,13 @@ void PageTextReader::listenTo(fz_device* recorder) {
     recorder->clip_text = relay<&fz_device::clip_text>;
     recorder->clip_stroke_text = relay<&fz_device::clip_stroke_text>;
     recorder->ignore_text = relay<&fz_device::ignore_text>;
+}
+
+bool PageTextReader::isNew(const fz_text* text) {
+    if (text == last_.get())
+        return false;
+    last_ = ShownText(ctx_, fz_keep_text(ctx_, text));
+    return true;
 }
 
 void PageTextReader::enter() {
