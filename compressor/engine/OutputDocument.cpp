@@ -118,10 +118,16 @@ void OutputDocument::addPage(const PageImage& image, double width, double height
 
     const QByteArray drawing = "q " + w + " 0 0 " + h + " 0 0 cm /Im0 Do Q";
     beginObject(content);
-    // The text is set over the picture, after it.
-    put((words.isEmpty() ? pdf::stream({}, drawing)
-                         : pdf::stream("/Filter /FlateDecode", deflated(drawing + '\n' + words))) +
-        "\nendobj\n");
+    if (words.isEmpty()) {
+        put(pdf::stream({}, drawing) + "\nendobj\n");
+    } else {
+        // The text is set over the picture, after it. Its stream is written as it comes from
+        // zlib, not copied into the object first.
+        const QByteArray data = deflated({drawing, "\n", words});
+        put("<< /Filter /FlateDecode /Length " + QByteArray::number(data.size()) + " >>\nstream\n");
+        put(data);
+        put("\nendstream\nendobj\n");
+    }
 
     beginObject(picture);
     put("<< /Type /XObject /Subtype /Image /Width " + QByteArray::number(image.width) + " /Height " +

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <type_traits>
 
 namespace quillmote::Compressor {
 
@@ -49,11 +50,17 @@ Vector straightened(Vector d) {
 // a character takes no room.
 constexpr double minimumExtent = 0.01;
 
-// Gathers the characters of one word of a line: where they start and end along the line,
-// the baseline they sit on and the size they are set at.
+// Gathers the characters of one word of a line after another: where they start and end
+// along the line, the baseline they sit on and the size they are set at.
 class WordBox {
 public:
-    WordBox(fz_rect visible, Vector direction) : visible_(visible), d_(direction) {}
+    explicit WordBox(fz_rect visible) : visible_(visible) {}
+
+    // Starts the words of a line that runs in `direction`.
+    void beginLine(Vector direction) {
+        reset();
+        d_ = direction;
+    }
 
     // `size`: the size the letter is set at, across the line.
     void add(const fz_stext_char& c, double size) {
@@ -105,19 +112,27 @@ public:
                 std::reverse(text_.begin(), text_.end());
             if (spaceAfter_)
                 text_.push_back(U' ');
-            word = PlacedWord{std::move(text_),
-                              reference_.x + along0_ * d_.x,
-                              reference_.y + along0_ * d_.y,
-                              d_.x,
-                              d_.y,
-                              width,
-                              size_};
+            // A copy of the letters, of their own size: the buffer is kept for the next word.
+            word = PlacedWord{
+                text_, reference_.x + along0_ * d_.x, reference_.y + along0_ * d_.y, d_.x, d_.y, width,
+                size_};
         }
-        *this = WordBox(visible_, d_);
+        reset();
         return word;
     }
 
 private:
+    void reset() {
+        reference_ = {};
+        along0_ = std::numeric_limits<double>::infinity();
+        along1_ = -std::numeric_limits<double>::infinity();
+        size_ = 0;
+        firstOrigin_ = 0;
+        lastOrigin_ = 0;
+        text_.clear();
+        spaceAfter_ = false;
+    }
+
     // MuPDF's page space has its origin at the visible page's top left and y going down;
     // the copy's page starts at the bottom left with y going up.
     Vector onCopy(fz_point p) const {
@@ -127,14 +142,14 @@ private:
     double alongLine(Vector p) const { return dot({p.x - reference_.x, p.y - reference_.y}, d_); }
 
     fz_rect visible_;
-    Vector d_;
+    Vector d_{1, 0};
     Vector reference_;  // the first letter's origin, on the baseline
     double along0_ = std::numeric_limits<double>::infinity();
     double along1_ = -std::numeric_limits<double>::infinity();
     double size_ = 0;
     double firstOrigin_ = 0;  // of the first and the last letter, along the line
     double lastOrigin_ = 0;
-    std::u32string text_;
+    std::u32string text_;  // kept from word to word, for its memory
     bool spaceAfter_ = false;
 };
 
@@ -239,12 +254,12 @@ void keepApart(PageText& words, std::size_t first) {
     }
 }
 
-void addWordsOf(const fz_stext_line& line, fz_rect visible, LetterSizes& sizes, PageText& words) {
+void addWordsOf(const fz_stext_line& line, WordBox& word, LetterSizes& sizes, PageText& words) {
     // MuPDF's direction is in its own page space, whose y runs down.
     const Vector direction = straightened({line.dir.x, -static_cast<double>(line.dir.y)});
     const Vector up{-direction.y, direction.x};
     const std::size_t first = words.size();
-    WordBox word(visible, direction);
+    word.beginLine(direction);
     const auto flush = [&] {
         if (word.empty())
             return;
@@ -284,21 +299,38 @@ void addWordsOf(const fz_stext_line& line, fz_rect visible, LetterSizes& sizes, 
 // a time.
 thread_local PageTextReader* listening = nullptr;
 
-// One of the recorder's text callbacks, shown to the reader's device first. Called by MuPDF
-// only, inside its own error handling: nothing here has a destructor. What fails in the
-// reader ends the reading, never the recording.
+// The transformation among a text callback's arguments: after the text, or after its
+// stroke.
+template <class First, class... Rest>
+fz_matrix matrixAmong(const First& first, const Rest&... rest) {
+    if constexpr (std::is_same_v<First, fz_matrix>)
+        return first;
+    else
+        return matrixAmong(rest...);
+}
+
+// One of the recorder's text callbacks, shown to the reader's device first, without the
+// glyphs wholly outside the visible page. Called by MuPDF only, inside its own error
+// handling: nothing here has a destructor. What fails in the reader ends the reading, never
+// the recording.
 template <class Callback>
 struct Relay;
 
-template <class... Args>
-struct Relay<void (*fz_device::*)(fz_context*, fz_device*, Args...)> {
+template <class... Rest>
+struct Relay<void (*fz_device::*)(fz_context*, fz_device*, const fz_text*, Rest...)> {
     template <auto callback>
-    static void call(fz_context* ctx, fz_device* device, Args... args) {
+    static void call(fz_context* ctx, fz_device* device, const fz_text* text, Rest... rest) {
         PageTextReader& reader = *listening;
-        if (fz_device* text = reader.device(); text && text->*callback) {
+        if (fz_device* reading = reader.device(); reading && reading->*callback && reader.isNew(text)) {
             reader.enter();
+            fz_text* part = nullptr;
+            fz_var(part);
             fz_try(ctx) {
-                (text->*callback)(ctx, text, args...);
+                part = reader.visible().withoutGlyphsOutside(ctx, text, matrixAmong(rest...));
+                (reading->*callback)(ctx, reading, part ? part : text, rest...);
+            }
+            fz_always(ctx) {
+                fz_drop_text(ctx, part);
             }
             fz_catch(ctx) {
                 reader.fail();
@@ -306,7 +338,7 @@ struct Relay<void (*fz_device::*)(fz_context*, fz_device*, Args...)> {
             reader.leave();
         }
         if (const auto record = reader.recorder().*callback)
-            record(ctx, device, args...);
+            record(ctx, device, text, rest...);
     }
 };
 
@@ -316,7 +348,11 @@ constexpr auto relay = &Relay<decltype(callback)>::template call<callback>;
 }  // namespace
 
 PageTextReader::PageTextReader(const mupdf::Context& context, fz_rect visible, std::size_t memoryLimit)
-    : context_(context), ctx_(context.get()), visible_(visible), memoryLimit_(memoryLimit) {
+    : context_(context),
+      ctx_(context.get()),
+      visible_(visible),
+      memoryLimit_(memoryLimit),
+      insidePage_(std::make_unique<VisibleText>(visible)) {
     fz_context* ctx = ctx_;
     fz_stext_page* page = nullptr;
     const auto error = mupdf::attempt(ctx, [&] { page = fz_new_stext_page(ctx, visible); });
@@ -328,9 +364,9 @@ PageTextReader::PageTextReader(const mupdf::Context& context, fz_rect visible, s
     fz_device* device = nullptr;
     failed_ = mupdf::attempt(ctx, [&] {
                   // Ligatures come apart into their letters, as a search for the word needs
-                  // them; a letter wholly outside the visible page is left out.
+                  // them. The letters wholly outside the visible page are left out before the
+                  // device sees them (see VisibleText).
                   fz_stext_options options{};
-                  options.flags = FZ_STEXT_MEDIABOX_CLIP;
                   device = fz_new_stext_device(ctx, page, &options);
               }).has_value();
     device_ = TextDevice(ctx, device);
@@ -352,6 +388,13 @@ void PageTextReader::listenTo(fz_device* recorder) {
     recorder->clip_text = relay<&fz_device::clip_text>;
     recorder->clip_stroke_text = relay<&fz_device::clip_stroke_text>;
     recorder->ignore_text = relay<&fz_device::ignore_text>;
+}
+
+bool PageTextReader::isNew(const fz_text* text) {
+    if (text == last_.get())
+        return false;
+    last_ = ShownText(ctx_, fz_keep_text(ctx_, text));
+    return true;
 }
 
 void PageTextReader::enter() {
@@ -380,15 +423,20 @@ fz_device* PageTextReader::device() const {
 PageText PageTextReader::words() {
     if (listening == this)
         listening = nullptr;
-    if (failed_ || mupdf::attempt(ctx_, [&] { fz_close_device(ctx_, device_.get()); }))
+    if (failed_)
         return {};
+    // Closing the device would only give each line and block the box of its characters,
+    // which the words are not made from: it is taken as closed, without that walk over
+    // every character of the page.
+    device_.get()->close_device = nullptr;
     PageText words;
     LetterSizes sizes(ctx_);
+    WordBox word(visible_);
     for (const fz_stext_block* block = page_.get()->first_block; block; block = block->next) {
         if (block->type != FZ_STEXT_BLOCK_TEXT)
             continue;
         for (const fz_stext_line* line = block->u.t.first_line; line; line = line->next)
-            addWordsOf(*line, visible_, sizes, words);
+            addWordsOf(*line, word, sizes, words);
     }
     return words;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "compressor/engine/MuPDF.h"
+#include "compressor/engine/VisibleText.h"
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -58,10 +60,13 @@ public:
     bool tooLarge() const { return tooLarge_; }
 
     // For the recorder's callbacks: the device the text goes to, none once reading failed;
-    // the recorder's own callbacks; the bounds of each call to the device; and the end of
-    // reading.
+    // the recorder's own callbacks; whether a text is not the one shown last, which MuPDF's
+    // device would read only once; what of a text is inside the page; the bounds of each call
+    // to the device; and the end of reading.
     fz_device* device() const;
     const fz_device& recorder() const { return recorder_; }
+    bool isNew(const fz_text* text);
+    VisibleText& visible() { return *insidePage_; }
     void enter();
     void leave();
     void fail() { failed_ = true; }
@@ -69,6 +74,7 @@ public:
 private:
     using TextPage = mupdf::Owner<fz_stext_page, fz_drop_stext_page>;
     using TextDevice = mupdf::Owner<fz_device, fz_drop_device>;
+    using ShownText = mupdf::Owner<const fz_text, fz_drop_text>;
 
     const mupdf::Context& context_;
     fz_context* ctx_;
@@ -80,6 +86,8 @@ private:
     TextPage page_;
     TextDevice device_;  // after the page it writes to: dropped before it
     fz_device recorder_{};
+    std::unique_ptr<VisibleText> insidePage_;
+    ShownText last_;
     bool failed_ = false;
     bool tooLarge_ = false;
 };

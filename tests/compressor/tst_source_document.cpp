@@ -1,6 +1,7 @@
 // A source document over many pages: what letting go of its caches frees, and that
-// finding a page after letting go does not cost more the longer the document is; and
-// images drawn across bands, each from one decoding, where MuPDF draws them.
+// finding a page after letting go does not cost more the longer the document is; images
+// drawn across bands, each from one decoding, where MuPDF draws them; and the words read
+// of a page, none of them off it.
 
 #include "compressor/engine/SourceDocument.h"
 #include "tests/compressor/PDFTools.h"
@@ -20,6 +21,7 @@
 
 using namespace quillmote;
 using namespace quillmote::Compressor;
+using fixtures::Box;
 using fixtures::Page;
 
 class TestSourceDocument : public QObject {
@@ -30,6 +32,7 @@ private slots:
     void lettingGoFreesWhatPagesLoaded();
     void imagesAcrossBandsAreDrawnWhereMuPDFDrawsThem_data();
     void imagesAcrossBandsAreDrawnWhereMuPDFDrawsThem();
+    void wordsLeaveOutTheLettersOffThePage();
 };
 
 namespace {
@@ -273,6 +276,25 @@ void TestSourceDocument::imagesAcrossBandsAreDrawnWhereMuPDFDrawsThem() {
                                                 .arg(start / (drawn.width * 3))
                                                 .arg(difference)));
     }
+}
+
+// The letters wholly outside the visible page are left out of its words, whether their
+// text lies all outside or runs off the edge; those partly on the page stay.
+void TestSourceDocument::wordsLeaveOutTheLettersOffThePage() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("edges.pdf");
+    Page page;
+    page.cropBox = Box{0, 100, 612, 792};
+    page.text = "Seen";
+    page.outsideText = "Trimmed away";
+    page.edgeText = "in out";
+    fixtures::writePDF(path, {page});
+    Settings keepingText = tiny;
+    keepingText.keepText = true;
+    QStringList words;
+    for (const PlacedWord& word : SourceDocument::open(path).render(0, keepingText).text)
+        words << QString::fromUcs4(word.text.data(), static_cast<qsizetype>(word.text.size())).trimmed();
+    QCOMPARE(words, (QStringList{"Seen", "in"}));
 }
 
 QTEST_GUILESS_MAIN(TestSourceDocument)
