@@ -4,7 +4,7 @@
 #include <bit>
 #include <cstdlib>
 
-#include "compressor/engine/SSSE3.h"
+#include "compressor/engine/ProcessorFeatures.h"
 
 namespace quillmote::Compressor {
 

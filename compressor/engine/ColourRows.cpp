@@ -1,7 +1,7 @@
 #include "compressor/engine/ColourRows.h"
 
 #include "compressor/engine/GreyPixels.h"
-#include "compressor/engine/SSSE3.h"
+#include "compressor/engine/ProcessorFeatures.h"
 
 #ifdef QUILLMOTE_SSSE3
 #include <immintrin.h>
@@ -309,13 +309,9 @@ void toYCbCrBySixteen(const unsigned char* upper, const unsigned char* lower, in
 
 Instructions fastestInstructions() {
 #ifdef QUILLMOTE_SSSE3
-    static const Instructions fastest = [] {
-        __builtin_cpu_init();
-        if (__builtin_cpu_supports("avx2"))
-            return Instructions::AVX2;
-        return hasSSSE3() ? Instructions::SSSE3 : Instructions::OneByOne;
-    }();
-    return fastest;
+    if (hasAVX2())
+        return Instructions::AVX2;
+    return hasSSSE3() ? Instructions::SSSE3 : Instructions::OneByOne;
 #else
     return Instructions::OneByOne;
 #endif

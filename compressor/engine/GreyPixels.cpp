@@ -1,6 +1,6 @@
 #include "compressor/engine/GreyPixels.h"
 
-#include "compressor/engine/SSSE3.h"
+#include "compressor/engine/ProcessorFeatures.h"
 
 namespace quillmote::Compressor {
 
