@@ -16,15 +16,15 @@
 #include "compressor/engine/EngineOptions.h"
 #include "compressor/engine/FitCopy.h"
 #include "compressor/engine/FitLadder.h"
+#include "compressor/engine/ScratchFile.h"
 #include "compressor/engine/SourceFile.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QStringList>
 
-#include <sys/mman.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -48,16 +48,6 @@ double cpuSeconds() {
            static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-FileHandle memoryFile() {
-    return FileHandle(memfd_create("quillmote-bench-fit", MFD_CLOEXEC));
-}
-
-std::int64_t sizeOf(const FileHandle& file) {
-    struct stat status {};
-    fstat(file.fd(), &status);
-    return status.st_size;
-}
-
 struct Copy {
     Made made;
     std::int64_t bytes = 0;
@@ -67,7 +57,7 @@ struct Copy {
 
 // The copy in a descriptor of its own that stays open for its size to be read.
 Copy compressOnce(const QString& source, const Settings& settings) {
-    FileHandle file = memoryFile();
+    FileHandle file = scratchFile("quillmote-bench-fit");
     const int kept = dup(file.fd());
     const double cpu = cpuSeconds();
     const auto wall = std::chrono::steady_clock::now();
@@ -101,7 +91,7 @@ int balancedRung() {
 }
 
 double estimatorError(const QString& source, const Settings& settings, std::int64_t balancedBytes) {
-    FileHandle scratch = memoryFile();
+    FileHandle scratch = scratchFile("quillmote-bench-fit");
     const auto file = SourceFile::open(source);
     const Progress none;
     const EngineOptions options;

@@ -51,12 +51,14 @@ fz_pixmap* BandImages::decodeForBand(fz_context* ctx, fz_image* image, fz_irect*
     return drawing->decodePart(ctx, image, subarea, w, h, l2factor);
 }
 
-void BandImages::fillImage(fz_context* ctx, fz_device* device, fz_image* image, fz_matrix ctm, float alpha,
-                           fz_color_params params) {
+// Draws with `image` lent this page's decoder, and gives the image its own back however
+// the drawing ends.
+template <class Draw>
+void BandImages::drawLent(fz_context* ctx, fz_image* image, fz_matrix ctm, const Draw& draw) {
     BandImages& images = *drawing;
     fz_image_get_pixmap_fn* const decode = images.lend(ctx, image, ctm);
     fz_try(ctx) {
-        images.device_.fillImage(ctx, device, image, ctm, alpha, params);
+        draw(images.device_);
     }
     fz_always(ctx) {
         images.giveBack(image, decode);
@@ -64,37 +66,26 @@ void BandImages::fillImage(fz_context* ctx, fz_device* device, fz_image* image, 
     fz_catch(ctx) {
         fz_rethrow(ctx);
     }
+}
+
+void BandImages::fillImage(fz_context* ctx, fz_device* device, fz_image* image, fz_matrix ctm, float alpha,
+                           fz_color_params params) {
+    drawLent(ctx, image, ctm,
+             [&](const Device& own) { own.fillImage(ctx, device, image, ctm, alpha, params); });
 }
 
 void BandImages::fillImageMask(fz_context* ctx, fz_device* device, fz_image* image, fz_matrix ctm,
                                fz_colorspace* space, const float* colour, float alpha,
                                fz_color_params params) {
-    BandImages& images = *drawing;
-    fz_image_get_pixmap_fn* const decode = images.lend(ctx, image, ctm);
-    fz_try(ctx) {
-        images.device_.fillImageMask(ctx, device, image, ctm, space, colour, alpha, params);
-    }
-    fz_always(ctx) {
-        images.giveBack(image, decode);
-    }
-    fz_catch(ctx) {
-        fz_rethrow(ctx);
-    }
+    drawLent(ctx, image, ctm, [&](const Device& own) {
+        own.fillImageMask(ctx, device, image, ctm, space, colour, alpha, params);
+    });
 }
 
 void BandImages::clipImageMask(fz_context* ctx, fz_device* device, fz_image* image, fz_matrix ctm,
                                fz_rect scissor) {
-    BandImages& images = *drawing;
-    fz_image_get_pixmap_fn* const decode = images.lend(ctx, image, ctm);
-    fz_try(ctx) {
-        images.device_.clipImageMask(ctx, device, image, ctm, scissor);
-    }
-    fz_always(ctx) {
-        images.giveBack(image, decode);
-    }
-    fz_catch(ctx) {
-        fz_rethrow(ctx);
-    }
+    drawLent(ctx, image, ctm,
+             [&](const Device& own) { own.clipImageMask(ctx, device, image, ctm, scissor); });
 }
 
 BandImages::BandImages(const mupdf::Context& context, std::size_t memoryLimit, int pageRows)

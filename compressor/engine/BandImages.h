@@ -56,6 +56,8 @@ private:
                               fz_colorspace* space, const float* colour, float alpha, fz_color_params params);
     static void clipImageMask(fz_context* ctx, fz_device* device, fz_image* image, fz_matrix ctm,
                               fz_rect scissor);
+    template <class Draw>
+    static void drawLent(fz_context* ctx, fz_image* image, fz_matrix ctm, const Draw& draw);
     static fz_pixmap* decodeForBand(fz_context* ctx, fz_image* image, fz_irect* subarea, int w, int h,
                                     int* l2factor);
 

@@ -152,30 +152,34 @@ int EngineFitProbe::pageCount() {
     return *pageCount_;
 }
 
-FitEstimate EngineFitProbe::copyInMemory(int rung) {
-    FileHandle scratch = scratchFile("quillmote-fit-estimate");
-    Settings pictures = atRung(settings_, fitLadder()[static_cast<std::size_t>(rung)]);
+EngineFitProbe::ScratchCopy EngineFitProbe::scratchCopy(const char* name, const Rung& rung,
+                                                        const FirstPageJPEG& firstPageJPEG) {
+    ScratchCopy copy{scratchFile(name), {}, {}};
+    Settings pictures = atRung(settings_, rung);
     pictures.mixedPages = false;
     const Progress finding = [this](std::int64_t done, std::int64_t count, Stage) {
         if (progress_)
             progress_(done, count, Stage::FindingSize);
     };
-    QByteArray firstPage;
-    std::vector<std::int64_t> pictureBytes;
     EngineOptions options = options_;
-    options.pictureBytes = &pictureBytes;
+    options.pictureBytes = &copy.pictureBytes;
     options.documentsOpened = nullptr;
-    const Made made = compressInto(
-        source_, scratch, pictures, [&firstPage](const QByteArray& jpeg) { firstPage = jpeg; }, finding,
-        stop_, options);
-    const std::int64_t bytes = sizeOf(scratch);
-    const std::int64_t picturesBytes = sum(pictureBytes);
+    copy.made = compressInto(source_, copy.file, pictures, firstPageJPEG, finding, stop_, options);
+    return copy;
+}
+
+FitEstimate EngineFitProbe::copyInMemory(int rung) {
+    QByteArray firstPage;
+    ScratchCopy copy = scratchCopy("quillmote-fit-estimate", fitLadder()[static_cast<std::size_t>(rung)],
+                                   [&firstPage](const QByteArray& jpeg) { firstPage = jpeg; });
+    const std::int64_t bytes = sizeOf(copy.file);
+    const std::int64_t picturesBytes = sum(copy.pictureBytes);
     if (rung == static_cast<int>(fitLadder().size()) - 1)
-        floorPages_ = Pages{pictureBytes, bytes - picturesBytes, fitLadder().back()};
+        floorPages_ = Pages{copy.pictureBytes, bytes - picturesBytes, fitLadder().back()};
     // A mixed copy is made from the source itself, whatever its pictures.
     if (!settings_.mixedPages && copiesBytes_ + bytes <= copiesInMemoryBudget) {
         copiesBytes_ += bytes;
-        copies_.emplace(rung, CopyInMemory{std::move(scratch), made, firstPage, picturesBytes});
+        copies_.emplace(rung, CopyInMemory{std::move(copy.file), copy.made, firstPage, picturesBytes});
     }
     return {bytes - picturesBytes, picturesBytes};
 }
@@ -183,23 +187,12 @@ FitEstimate EngineFitProbe::copyInMemory(int rung) {
 const EngineFitProbe::Pages& EngineFitProbe::proxiesOfPages() {
     if (proxies_)
         return *proxies_;
-    FileHandle scratch = scratchFile("quillmote-fit-proxy");
-    Settings proxy = atRung(settings_, {proxyDPI, proxyQuality});
-    proxy.mixedPages = false;
-    const Progress finding = [this](std::int64_t done, std::int64_t count, Stage) {
-        if (progress_)
-            progress_(done, count, Stage::FindingSize);
-    };
-    std::vector<std::int64_t> pictureBytes;
-    EngineOptions options = options_;
-    options.pictureBytes = &pictureBytes;
-    options.documentsOpened = nullptr;
-    const Made made = compressInto(source_, scratch, proxy, {}, finding, stop_, options);
-    const std::int64_t pictures = sum(pictureBytes);
-    proxies_ = Pages{std::move(pictureBytes),
-                     std::max<std::int64_t>(sizeOf(scratch) - pictures, 0),
+    ScratchCopy copy = scratchCopy("quillmote-fit-proxy", {proxyDPI, proxyQuality}, {});
+    const std::int64_t pictures = sum(copy.pictureBytes);
+    proxies_ = Pages{std::move(copy.pictureBytes),
+                     std::max<std::int64_t>(sizeOf(copy.file) - pictures, 0),
                      {proxyDPI, proxyQuality}};
-    samples_ = samplesOf(static_cast<int>(made.pageCount), samplePages);
+    samples_ = samplesOf(static_cast<int>(copy.made.pageCount), samplePages);
     return *proxies_;
 }
 

@@ -70,6 +70,15 @@ private:
         std::int64_t pictureBytes = 0;
     };
 
+    // A copy of pictures alone into a scratch file named `name`, at `rung`, its progress
+    // reported as Stage::FindingSize, with what each page's picture took.
+    struct ScratchCopy {
+        FileHandle file;
+        Made made;
+        std::vector<std::int64_t> pictureBytes;  // per page
+    };
+    ScratchCopy scratchCopy(const char* name, const Rung& rung, const FirstPageJPEG& firstPageJPEG);
+
     int pageCount();
     FitEstimate copyInMemory(int rung);
     const Pages& proxiesOfPages();
