@@ -29,11 +29,8 @@ bool isMissing(const QByteArray& path) {
 }  // namespace
 
 QByteArray copyLine(const SavedPDF& result) {
-    QStringList notes{texts::mixedPagesSummary(result.mixed)};
-    if (result.fit)
-        notes.append(result.fit->fits ? texts::madeAtSummary(result.fit->dpi, result.fit->jpegQuality)
-                                      : texts::notFittedSummary(result.fit->targetSize, result.sizes.copy));
-    notes.append(texts::unlockedNote(result.unlocked));
+    QStringList notes{texts::mixedPagesSummary(result.mixed),
+                      texts::fitSummary(result.fit, result.sizes.copy), texts::unlockedNote(result.unlocked)};
     notes.removeAll(QString());
     const QString sizes = texts::sizesSummary(result.sizes);
     return localPathOf(result.url) + "  " +
