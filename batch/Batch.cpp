@@ -30,6 +30,12 @@ std::optional<MixedPages> mixedPagesOf(const Compressor::Made& made) {
     return MixedPages{made.picturePages, made.pageCount, made.recompressedPages > 0};
 }
 
+std::optional<FittedCopy> fittedCopyOf(const Compressor::Made& made) {
+    if (!made.fit)
+        return std::nullopt;
+    return FittedCopy{made.fit->dpi, made.fit->jpegQuality, made.fit->targetSize, made.fit->fits};
+}
+
 // Resumes the coroutine from the event loop, so that the command that started a run task
 // returns before the task does any work.
 struct NextTurn {
@@ -303,7 +309,7 @@ QCoro::Task<> Batch::process(std::shared_ptr<RunTask> task, QUrl url) {
     auto preview = std::make_shared<ResultPreview>();
     std::optional<SettledCopy> settled;
     std::optional<MixedPages> mixed;
-    std::optional<Compressor::Fit> fit;
+    std::optional<FittedCopy> fit;
     bool takeBack = false;
     std::exception_ptr failure;
     try {
@@ -316,7 +322,7 @@ QCoro::Task<> Batch::process(std::shared_ptr<RunTask> task, QUrl url) {
         if (!made.mixedNote.isEmpty())
             qCInfo(batchLog).noquote() << url.fileName() << "-" << made.mixedNote;
         mixed = mixedPagesOf(made);
-        fit = made.fit;
+        fit = fittedCopyOf(made);
         const Settling settling{.countPages = engine_.countPages,
                                 .pageCount = made.pageCount,
                                 .originalSize = file->originalSize,

@@ -9,6 +9,7 @@
 // apart by comparing the two.
 
 #include "batch/Engine.h"
+#include "batch/FittedCopy.h"
 #include "batch/MixedPages.h"
 #include "batch/Phase.h"
 #include "batch/ResultPreview.h"
@@ -42,9 +43,9 @@ struct SavedPDF {
     QUrl url;  // the copy under its final name
     Sizes sizes;
     std::shared_ptr<ResultPreview> preview;
-    std::optional<MixedPages> mixed;     // none: every page is a picture
-    std::optional<Compressor::Fit> fit;  // of a copy asked to fit under a size
-    bool unlocked = false;               // its source needed the password given; the copy needs none
+    std::optional<MixedPages> mixed;  // none: every page is a picture
+    std::optional<FittedCopy> fit;    // of a copy asked to fit under a size
+    bool unlocked = false;            // its source needed the password given; the copy needs none
 };
 
 class Batch : public QObject {

@@ -26,4 +26,11 @@ QString notFittedSummary(std::int64_t targetSize, std::int64_t copySize) {
         .arg(targetSizeText(targetSize), byteCount(copySize));
 }
 
+QString fitSummary(const std::optional<FittedCopy>& fit, std::int64_t copySize) {
+    if (!fit)
+        return {};
+    return fit->fits ? madeAtSummary(fit->dpi, fit->jpegQuality)
+                     : notFittedSummary(fit->targetSize, copySize);
+}
+
 }  // namespace quillmote::texts

@@ -3,9 +3,12 @@
 // What a copy asked to fit under a size says of it, on its tile and on the command line:
 // the resolution and quality it was made at, or that it could not fit and the size it reached.
 
+#include "batch/FittedCopy.h"
+
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 namespace quillmote::texts {
 
@@ -17,5 +20,9 @@ QString madeAtSummary(double dpi, double jpegQuality);
 
 // "Could not fit under 2 MB: the smallest readable copy is 2.6 MB".
 QString notFittedSummary(std::int64_t targetSize, std::int64_t copySize);
+
+// Of a copy of `copySize` bytes, the one of the two above that `fit` calls for; empty for a
+// copy made at a preset.
+QString fitSummary(const std::optional<FittedCopy>& fit, std::int64_t copySize);
 
 }  // namespace quillmote::texts

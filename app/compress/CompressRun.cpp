@@ -29,11 +29,8 @@ bool isMissing(const QByteArray& path) {
 }  // namespace
 
 QByteArray copyLine(const SavedPDF& result) {
-    QStringList notes{texts::mixedPagesSummary(result.mixed)};
-    if (result.fit)
-        notes.append(result.fit->fits ? texts::madeAtSummary(result.fit->dpi, result.fit->jpegQuality)
-                                      : texts::notFittedSummary(result.fit->targetSize, result.sizes.copy));
-    notes.append(texts::unlockedNote(result.unlocked));
+    QStringList notes{texts::mixedPagesSummary(result.mixed),
+                      texts::fitSummary(result.fit, result.sizes.copy), texts::unlockedNote(result.unlocked)};
     notes.removeAll(QString());
     const QString sizes = texts::sizesSummary(result.sizes);
     return localPathOf(result.url) + "  " +
@@ -112,18 +109,14 @@ QByteArray CompressRun::problemLine(const Problem& problem) const {
     if (problem.kind == Problem::Kind::Unreadable && isMissing(source))
         return source + ": " + tr("File does not exist \u2014 Check its name and folder").toUtf8();
     // The window's advice is for its own controls.
+    QString text;
     if (problem.kind == Problem::Kind::Locked)
-        return source + ": " +
-               withDetails(tr("Password required \u2014 Give it on standard input with --password-stdin"),
-                           problem.reason)
-                   .toUtf8();
-    if (problem.kind == Problem::Kind::WrongPassword)
-        return source + ": " +
-               withDetails(tr("Wrong password \u2014 The password on standard input does not open it"),
-                           problem.reason)
-                   .toUtf8();
-    const QString text =
-        QStringLiteral("%1 \u2014 %2").arg(texts::problemTitle(problem), texts::problemAdvice(problem));
+        text = tr("Password required \u2014 Give it on standard input with --password-stdin");
+    else if (problem.kind == Problem::Kind::WrongPassword)
+        text = tr("Wrong password \u2014 The password on standard input does not open it");
+    else
+        text =
+            QStringLiteral("%1 \u2014 %2").arg(texts::problemTitle(problem), texts::problemAdvice(problem));
     return source + ": " + withDetails(text, problem.reason).toUtf8();
 }
 

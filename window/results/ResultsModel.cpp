@@ -9,18 +9,12 @@
 
 namespace quillmote {
 
-QString fitSummary(const SavedPDF& result) {
-    if (!result.fit)
-        return {};
-    return result.fit->fits ? texts::madeAtSummary(result.fit->dpi, result.fit->jpegQuality)
-                            : texts::notFittedSummary(result.fit->targetSize, result.sizes.copy);
-}
-
 QString tileAccessibleName(const SavedPDF& result) {
     QString name = QCoreApplication::translate("SavedPDFTile", "%1, %2, Ready")
                        .arg(result.url.fileName(), texts::spokenSizes(result.sizes));
     for (const QString& more :
-         {texts::mixedPagesSummary(result.mixed), fitSummary(result), texts::unlockedNote(result.unlocked)}) {
+         {texts::mixedPagesSummary(result.mixed), texts::fitSummary(result.fit, result.sizes.copy),
+          texts::unlockedNote(result.unlocked)}) {
         if (!more.isEmpty())
             name += QStringLiteral(", ") + more;
     }
@@ -123,7 +117,7 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const {
         case MixedPagesRole:
             return texts::mixedPagesSummary(result.mixed);
         case FitRole:
-            return fitSummary(result);
+            return texts::fitSummary(result.fit, result.sizes.copy);
         case UnlockedRole:
             return texts::unlockedNote(result.unlocked);
         case AccessibleNameRole:

@@ -65,10 +65,6 @@ private:
     FollowSlot<ContentMotion> motion_{*this, [this](ContentMotion& motion) { followMotion(motion); }};
 };
 
-// What a copy fitted under a size was made at, or that it could not fit; empty for a copy
-// made at a preset.
-QString fitSummary(const SavedPDF& result);
-
 // "{name}, {spoken sizes}, Ready", then what a mixed or fitted copy is: what assistive
 // technology reads for a tile.
 QString tileAccessibleName(const SavedPDF& result);
